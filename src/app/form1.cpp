@@ -1,0 +1,273 @@
+#include "form1.h"
+
+#include "clock.h"
+#include "form1_layout.h"
+#include "jog_button.h"
+#include "looks.h"
+#include "prompts.h"
+#include "serial_line.h"
+#include "texts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <map>
+
+namespace kt540 {
+
+namespace {
+
+std::optional<ArmButton> armButtonNamed(const QString &name)
+{
+    for (int i = 0; i <= static_cast<int>(ArmButton::cmdWait); ++i) {
+        const auto button = static_cast<ArmButton>(i);
+        if (buttonName(button) == name)
+            return button;
+    }
+    return std::nullopt;
+}
+
+void place(QWidget *widget, const layout::ControlPlace &spec, const QPoint &origin = {})
+{
+    widget->setObjectName(QLatin1String(spec.name));
+    widget->setGeometry(looks::twipsRect(spec.left, spec.top, spec.width, spec.height).translated(origin));
+    if (spec.points > 0)
+        widget->setFont(looks::programFont(spec.points, spec.bold));
+}
+
+QLabel *makeLabel(const layout::ControlPlace &spec, QWidget *parent, const QPoint &origin, const QColor &back)
+{
+    auto *label = new QLabel(QString::fromUtf8(spec.caption), parent);
+    place(label, spec, origin);
+    looks::setBackColour(label, back);
+    // Labels size themselves to their text, from their designed top-left corner.
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+Form1::Form1(Form1Services services, QWidget *parent)
+    : QMainWindow(parent),
+      services_(std::move(services)),
+      link_(*services_.line, *services_.prompts, [this](const QString &line) { addLogLine(line); },
+            services_.timings)
+{
+    setWindowTitle(text::t(text::WindowTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/app-icon.png")));
+    createControls();
+    createMenu();
+    applyTabOrder();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls()
+{
+    central_ = new QWidget(this);
+    central_->setFixedSize(looks::pixels(layout::kClientWidth), looks::pixels(layout::kClientHeight));
+    setCentralWidget(central_);
+    const QColor buttonFace = looks::systemColour(looks::SystemColour::ButtonFace);
+
+    std::map<std::string, const layout::ControlPlace *> spec;
+    for (const auto &s : layout::kWindowControls)
+        spec[s.name] = &s;
+    auto caption = [&](const char *name) { return QString::fromUtf8(spec.at(name)->caption); };
+    auto pushButton = [&](const char *name) {
+        auto *button = new QPushButton(caption(name), central_);
+        place(button, *spec.at(name));
+        // Enter on a focused button clicks it, as space does.
+        button->setAutoDefault(true);
+        return button;
+    };
+
+    Label2 = makeLabel(*spec.at("Label2"), central_, {}, buttonFace);
+    List1 = new QListWidget(central_);
+    place(List1, *spec.at("List1"));
+    optMT = new QRadioButton(caption("optMT"), central_);
+    place(optMT, *spec.at("optMT"));
+    optAT = new QRadioButton(caption("optAT"), central_);
+    place(optAT, *spec.at("optAT"));
+    optMT->setChecked(true);
+    chkLoop = new QCheckBox(caption("chkLoop"), central_);
+    place(chkLoop, *spec.at("chkLoop"));
+    Label1 = makeLabel(*spec.at("Label1"), central_, {}, buttonFace);
+
+    Picture1 = new QLabel(central_);
+    place(Picture1, *spec.at("Picture1"));
+    Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Picture1->setLineWidth(2);
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setPixmap(QPixmap(QStringLiteral(":/assets/arm.gif")));
+    looks::setBackColour(Picture1, looks::systemColour(looks::SystemColour::Window));
+
+    cmdSave_Start = pushButton("cmdSave_Start");
+    cmdSave_End = pushButton("cmdSave_End");
+    cmd = pushButton("cmd");
+    looks::setBackColour(cmd, buttonFace);
+    cmdCls = pushButton("cmdCls");
+    End = pushButton("End");
+
+    // Children of the picture stand inside its sunken border.
+    const QPoint inner = Picture1->contentsRect().topLeft();
+    for (const auto &place_spec : layout::kPictureControls) {
+        const QString name = QLatin1String(place_spec.name);
+        if (const auto button = armButtonNamed(name)) {
+            auto *jog = new JogButton(QString::fromUtf8(place_spec.caption), Picture1);
+            place(jog, place_spec, inner);
+            looks::setBackColour(jog, buttonFace);
+            armButtons_[static_cast<size_t>(*button)] = jog;
+            if (*button == ArmButton::cmdWait) {
+                connect(jog, &JogButton::jogPressed, this, &Form1::cmdWait_MouseDown);
+                connect(jog, &JogButton::jogReleased, this, &Form1::cmdWait_MouseUp);
+            } else {
+                const ArmButton which = *button;
+                connect(jog, &JogButton::jogPressed, this, [this, which] { jogPressed(which); });
+                connect(jog, &JogButton::jogReleased, this, [this, which] { jogReleased(which); });
+            }
+        } else {
+            // Label3 takes the caption-text colour, the other joint labels the highlight-text colour.
+            const auto colour = name == QLatin1String("Label3") ? looks::SystemColour::CaptionText
+                                                                 : looks::SystemColour::HighlightText;
+            makeLabel(place_spec, Picture1, inner, looks::systemColour(colour));
+        }
+    }
+
+    connect(End, &QPushButton::clicked, this, &Form1::End_Click);
+    connect(cmdCls, &QPushButton::clicked, this, &Form1::cmdCls_Click);
+    connect(cmdSave_Start, &QPushButton::clicked, this, &Form1::cmdSave_Start_Click);
+    connect(cmdSave_End, &QPushButton::clicked, this, &Form1::cmdSave_End_Click);
+    connect(cmd, &QPushButton::clicked, this, &Form1::cmd_Click);
+}
+
+void Form1::createMenu()
+{
+    file = menuBar()->addMenu(QString::fromUtf8("ﾌｧｲﾙ(&F)"));
+    file->setObjectName(QStringLiteral("file"));
+    mnuFileOpen = file->addAction(QString::fromUtf8("開く"));
+    mnuFileOpen->setObjectName(QStringLiteral("mnuFileOpen"));
+    mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuFileSave = file->addAction(QString::fromUtf8("名前を付けて保存"));
+    mnuFileSave->setObjectName(QStringLiteral("mnuFileSave"));
+    mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    Version = menuBar()->addAction(QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+    Version->setObjectName(QStringLiteral("Version"));
+    connect(mnuFileOpen, &QAction::triggered, this, &Form1::mnuFileOpen_Click);
+    connect(mnuFileSave, &QAction::triggered, this, &Form1::mnuFileSave_Click);
+    connect(Version, &QAction::triggered, this, &Form1::Version_Click);
+}
+
+void Form1::applyTabOrder()
+{
+    std::vector<std::pair<int, QWidget *>> order;
+    auto collect = [&](const auto &table) {
+        for (const auto &spec : table) {
+            if (auto *widget = findChild<QWidget *>(QLatin1String(spec.name)))
+                order.emplace_back(spec.tab, widget);
+        }
+    };
+    collect(layout::kWindowControls);
+    collect(layout::kPictureControls);
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QWidget *previous = nullptr;
+    for (const auto &[tab, widget] : order) {
+        if (widget->focusPolicy() == Qt::NoFocus)
+            continue; // labels and the picture hold places but never take the focus
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+QWidget *Form1::armButton(ArmButton button) const
+{
+    return armButtons_[static_cast<size_t>(button)];
+}
+
+void Form1::addLogLine(const QString &line)
+{
+    List1->addItem(line);
+    List1->scrollToBottom();
+}
+
+void Form1::Load()
+{
+    link_.open(services_.device);
+    optMT->setChecked(true);
+    cmd->setText(text::t(text::ExecuteFirst));
+    LoadAutoRunFile();
+    End->setFocus();
+}
+
+void Form1::cmdCls_Click()
+{
+    List1->clear();
+}
+
+void Form1::End_Click()
+{
+    link_.beginOperatorAction();
+    if (!services_.prompts->askYesNo(text::t(text::ExitTitle), text::t(text::ExitQuestion)))
+        return;
+    if (RecordingStarted != 0 && !SaveAutoRunFile())
+        return;
+    endNow();
+}
+
+void Form1::endNow()
+{
+    // A replay in progress has started a joint: stop every joint before the port goes.
+    if (runActive())
+        StopAllAxes();
+    link_.close();
+    ending_ = true;
+    CancelRequested = 1;
+    services_.endProgram();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // Closing from the title bar asks nothing and saves nothing. The window is only hidden
+    // here, never destroyed, so a replay still on the stack unwinds safely.
+    if (runActive()) {
+        link_.beginOperatorAction();
+        StopAllAxes();
+        CancelRequested = 1;
+        ending_ = true;
+    }
+    link_.close();
+    event->accept();
+}
+
+bool Form1::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowBlocked:
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+        // A modal box or another window took the mouse: the release may never reach the button.
+        releaseHeldButtons();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void Form1::releaseHeldButtons()
+{
+    for (JogButton *button : armButtons_)
+        button->releaseIfHeld();
+}
+
+void Form1::Version_Click()
+{
+}
+
+} // namespace kt540

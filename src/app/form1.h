@@ -1,0 +1,142 @@
+#pragma once
+
+#include "board_link.h"
+#include "motion_codes.h"
+#include "step_program.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace kt540 {
+
+class Clock;
+class JogButton;
+class Prompts;
+class SerialLine;
+
+// The three seams of the main window, passed in so tests can drive them.
+struct Form1Services {
+    SerialLine *line = nullptr;
+    Clock *clock = nullptr;
+    Prompts *prompts = nullptr;
+    QString device;      // the board's serial device
+    QString autoRunPath; // the step program read at start and written after a recording
+    LinkTimings timings;
+    // Ends the process at once: no further handler runs. Tests record the call instead.
+    std::function<void()> endProgram;
+};
+
+// The program's working window. It owns the link, the step program and the timing and
+// replay state; its handlers read the controls, call the link and teach units, and show
+// the result.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(Form1Services services, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // The load sequence, run while the window is still hidden.
+    void Load();
+
+    // State, for the windows that show it and for tests.
+    const StepProgram &program() const { return program_; }
+    StepProgram &program() { return program_; }
+    qint16 recordingStarted() const { return RecordingStarted; }
+    qint16 runClickCount() const { return RunClickCount; }
+    qint16 cancelRequested() const { return CancelRequested; }
+    double startTick() const { return StartTick; }
+    double elapsedTime() const { return ElapsedTime; }
+    const QString &lastStartCommand() const { return LastStartCommand; }
+    bool isLinkOpen() const { return link_.isOpen(); }
+    BoardLink &link() { return link_; }
+    QWidget *armButton(ArmButton button) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    // Window and layout.
+    void createControls();
+    void createMenu();
+    void applyTabOrder();
+    void addLogLine(const QString &line);
+
+    // Window-level handlers.
+    void End_Click();
+    void cmdCls_Click();
+    void Version_Click();
+    void endNow();
+
+    // Jogging and recording.
+    void jogPressed(ArmButton button);
+    void jogReleased(ArmButton button);
+    void cmdWait_MouseDown();
+    void cmdWait_MouseUp();
+    void cmdSave_Start_Click();
+    void cmdSave_End_Click();
+    void SendStartCommand(const QString &code);
+    void SendStopCommand(const QString &code);
+    void recordStep(const QString &code);
+    void measureElapsed();
+    void releaseHeldButtons();
+
+    // Playback.
+    void cmd_Click();
+    void RunProgram();
+    void PlayStep(qint16 index, const QString &code);
+    void WaitStepDuration(qint16 index);
+    void StopAllAxes();
+    bool runActive() const;
+
+    // Program files.
+    void mnuFileOpen_Click();
+    void mnuFileSave_Click();
+    void LoadAutoRunFile();
+    bool SaveAutoRunFile();
+
+    Form1Services services_;
+    BoardLink link_;
+
+    // The taught program and the recorder's and the replay's state.
+    StepProgram program_;
+    double StartTick = 0;   // ms
+    double ElapsedTime = 0; // s when jogging, ms while a replay waits
+    QString LastStartCommand;
+    qint16 RecordingStarted = 0;
+    qint16 RunClickCount = 0;
+    qint16 CancelRequested = 0;
+    bool ending_ = false; // the program is ending: a running replay must not go on
+    int runDepth_ = 0;    // replays on the stack, nested ones included
+
+    // Controls, named as designed.
+    QWidget *central_ = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QListWidget *List1 = nullptr;
+    QRadioButton *optMT = nullptr;
+    QRadioButton *optAT = nullptr;
+    QCheckBox *chkLoop = nullptr;
+    QLabel *Picture1 = nullptr;
+    QPushButton *cmdSave_Start = nullptr;
+    QPushButton *cmdSave_End = nullptr;
+    QPushButton *cmd = nullptr;
+    QPushButton *cmdCls = nullptr;
+    QPushButton *End = nullptr;
+    std::array<JogButton *, kJogButtonCount + 1> armButtons_{}; // indexed by ArmButton
+    QMenu *file = nullptr;
+    QAction *mnuFileOpen = nullptr;
+    QAction *mnuFileSave = nullptr;
+    QAction *Version = nullptr;
+};
+
+} // namespace kt540

@@ -1,0 +1,104 @@
+// Jogging and recording: the ten jog buttons, the pause button and the two record buttons.
+#include "form1.h"
+
+#include "clock.h"
+#include "duration_text.h"
+#include "jog_button.h"
+#include "texts.h"
+
+#include <QListWidget>
+#include <QRadioButton>
+#include <cmath>
+
+namespace kt540 {
+
+namespace {
+
+std::int64_t elapsedMilliseconds(double elapsedSeconds)
+{
+    return std::llround(elapsedSeconds * 1000.0);
+}
+
+} // namespace
+
+void Form1::jogPressed(ArmButton button)
+{
+    const auto motion = manualMotion(button);
+    link_.beginOperatorAction();
+    addLogLine(QString::fromUtf8(motion->label));
+    SendStartCommand(QLatin1String(motion->startCode));
+}
+
+void Form1::jogReleased(ArmButton button)
+{
+    const auto motion = manualMotion(button);
+    link_.beginOperatorAction();
+    SendStopCommand(QLatin1String(motion->stopCode));
+}
+
+void Form1::SendStartCommand(const QString &code)
+{
+    LastStartCommand = code;
+    link_.sendCode(code);
+    link_.WaitForReply();
+    // Timed from the board's answer: the wait for it does not count.
+    StartTick = static_cast<double>(services_.clock->tickMs());
+}
+
+void Form1::SendStopCommand(const QString &code)
+{
+    // The time held ends when the release is handled, before the stop code goes out.
+    measureElapsed();
+    link_.sendCode(code);
+    link_.WaitForReply();
+    if (!optAT->isChecked())
+        return;
+    recordStep(LastStartCommand);
+}
+
+void Form1::measureElapsed()
+{
+    // Whole milliseconds on a 64-bit tick, so the rounding to tenths is exact at any tick value.
+    const std::int64_t now = services_.clock->tickMs();
+    const std::int64_t spanMs = now - static_cast<std::int64_t>(StartTick);
+    ElapsedTime = static_cast<double>(spanMs) / 1000.0;
+    addLogLine(formatSpanSeconds(spanMs) + text::t(text::Seconds));
+}
+
+void Form1::recordStep(const QString &code)
+{
+    if (!program_.append(code, durationTextForSpan(elapsedMilliseconds(ElapsedTime))))
+        addLogLine(text::t(text::ProgramFull));
+}
+
+void Form1::cmdWait_MouseDown()
+{
+    addLogLine(text::t(text::Pause));
+    StartTick = static_cast<double>(services_.clock->tickMs());
+}
+
+void Form1::cmdWait_MouseUp()
+{
+    // A pause is recorded in either mode.
+    measureElapsed();
+    recordStep(QLatin1String(kWaitMarker));
+}
+
+void Form1::cmdSave_Start_Click()
+{
+    program_.clear();
+    optAT->setChecked(true);
+    List1->clear();
+    addLogLine(text::t(text::RecordingStarted));
+    program_.StepCount = 0;
+    RecordingStarted = 1;
+}
+
+void Form1::cmdSave_End_Click()
+{
+    SaveAutoRunFile();
+    addLogLine(text::t(text::RecordingEnded));
+    optMT->setChecked(true);
+}
+
+} // namespace kt540

@@ -1,0 +1,149 @@
+// Playback: the Execute/Cancel button replays the step program with its recorded timings.
+// The run lives inside the click handler and lets window events in at one point per played
+// row, so every other handler of the window may run nested there.
+#include "form1.h"
+
+#include "clock.h"
+#include "duration_text.h"
+#include "form1_layout.h"
+#include "jog_button.h"
+#include "looks.h"
+#include "texts.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kt540 {
+
+namespace {
+
+constexpr int kPollMs = 50;
+
+} // namespace
+
+bool Form1::runActive() const
+{
+    return runDepth_ > 0;
+}
+
+void Form1::cmd_Click()
+{
+    link_.beginOperatorAction();
+    ++RunClickCount;
+    if (RunClickCount == 1) {
+        cmd->setText(text::t(text::Cancel));
+        RunProgram();
+    }
+    if (RunClickCount == 2) {
+        // A second click, handled at a row's event point of the active run: cancel it.
+        cmd->setText(text::t(text::Execute));
+        addLogLine(text::t(text::Cancelled));
+        StopAllAxes();
+        chkLoop->setChecked(false);
+        CancelRequested = 1;
+        RunClickCount = 0;
+    }
+}
+
+void Form1::RunProgram()
+{
+    ++runDepth_;
+    optAT->setChecked(true);
+    List1->clear();
+    const qint16 listed = program_.StepCount;
+    for (qint16 i = 0; i < listed; ++i) {
+        const Step &step = program_.Steps[i];
+        if (const auto entry = playbackLookup(step.code)) {
+            addLogLine(QString::fromUtf8(entry->label));
+            addLogLine(formatSeconds(leadingNumber(step.duration) / 1000.0) + text::t(text::Seconds));
+        }
+    }
+
+    bool running = true;
+    while (running) {
+        const qint16 passRows = program_.StepCount;
+        bool playedAny = false;
+        for (qint16 i = 0; i < passRows && running; ++i) {
+            if (CancelRequested == 1)
+                break;
+            const QString code = program_.Steps[i].code;
+            List1->setFocus();
+            List1->move(looks::pixels(layout::kListReplayLeft), List1->y());
+            if (const auto entry = playbackLookup(code)) {
+                playedAny = true;
+                JogButton *highlight = armButtons_[static_cast<size_t>(entry->highlight)];
+                looks::setBackColour(highlight, looks::kHighlightWhite);
+                PlayStep(i, code);
+                if (entry->kind == StepKind::Motion)
+                    StopAllAxes();
+                else
+                    looks::setBackColour(highlight, looks::systemColour(looks::SystemColour::ButtonFace));
+            }
+            if (CancelRequested == 1 || ending_)
+                break;
+            if (link_.silent() || link_.lineLost()) {
+                // The board stopped answering: end as a cancel would, having told the operator once.
+                addLogLine(text::t(text::Cancelled));
+                chkLoop->setChecked(false);
+                break;
+            }
+        }
+        // A pass that played nothing has no event point: repeating it could never be cancelled.
+        running = playedAny && CancelRequested != 1 && !ending_ && chkLoop->isChecked();
+    }
+
+    cmd->setText(text::t(text::Execute));
+    RunClickCount = 0;
+    CancelRequested = 0;
+    optMT->setChecked(true);
+    --runDepth_;
+}
+
+void Form1::PlayStep(qint16 index, const QString &code)
+{
+    const auto entry = playbackLookup(code);
+    if (entry->kind == StepKind::Wait) {
+        QCoreApplication::processEvents(); // the row's event point
+        if (!ending_)
+            WaitStepDuration(index);
+        return;
+    }
+    link_.sendCode(code);
+    QCoreApplication::processEvents(); // the row's event point
+    if (ending_)
+        return;
+    WaitStepDuration(index);
+    if (CancelRequested != 1)
+        link_.WaitForReply();
+    StartTick = 0;
+    ElapsedTime = 0;
+}
+
+void Form1::WaitStepDuration(qint16 index)
+{
+    Clock &clock = *services_.clock;
+    StartTick = static_cast<double>(clock.tickMs());
+    for (;;) {
+        clock.sleepMs(kPollMs);
+        ElapsedTime = static_cast<double>(clock.tickMs());
+        const double elapsed = ElapsedTime - StartTick;
+        // Read afresh at every poll: a nested edit of the row takes effect at once.
+        const double duration = leadingNumber(program_.Steps[index].duration);
+        if (!(duration >= elapsed))
+            return;
+    }
+}
+
+void Form1::StopAllAxes()
+{
+    const QColor buttonFace = looks::systemColour(looks::SystemColour::ButtonFace);
+    for (const StopEntry &entry : stopAllSequence()) {
+        link_.SendCommand(QLatin1String(entry.stopCode));
+        looks::setBackColour(armButtons_[static_cast<size_t>(entry.button)], buttonFace);
+    }
+}
+
+} // namespace kt540

@@ -1,0 +1,71 @@
+#include "jog_button.h"
+
+#include <QMouseEvent>
+
+namespace kt540 {
+
+JogButton::JogButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+{
+    setAutoDefault(false);
+}
+
+void JogButton::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (held_)
+        return; // a second mouse button on a held button: its joint already runs
+    held_ = true;
+    releaseDue_ = false;
+    setDown(true);
+    inPress_ = true;
+    emit jogPressed();
+    inPress_ = false;
+    if (releaseDue_)
+        finishHold();
+}
+
+void JogButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->buttons() != Qt::NoButton)
+        return; // another mouse button still holds it
+    releaseIfHeld();
+}
+
+void JogButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A quick second press is a press like any other.
+    mousePressEvent(event);
+}
+
+void JogButton::releaseIfHeld()
+{
+    if (!held_)
+        return;
+    if (inPress_) {
+        releaseDue_ = true;
+        return;
+    }
+    finishHold();
+}
+
+void JogButton::finishHold()
+{
+    held_ = false;
+    releaseDue_ = false;
+    setDown(false);
+    emit jogReleased();
+}
+
+void JogButton::keyPressEvent(QKeyEvent *event)
+{
+    // Skip QAbstractButton's handling, which would press the button on space or Enter.
+    QWidget::keyPressEvent(event);
+}
+
+void JogButton::keyReleaseEvent(QKeyEvent *event)
+{
+    QWidget::keyReleaseEvent(event);
+}
+
+} // namespace kt540

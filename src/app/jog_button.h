@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace kt540 {
+
+// A press-and-hold button: any mouse button, with or without modifier keys, holds it; the
+// keyboard never does. It has no click.
+//
+// The press handler blocks until the board has answered, so a release that reaches the
+// button while the press is still being handled (through a modal box's event loop) is kept
+// and delivered once the press handling has finished: the stop never overtakes the start.
+class JogButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit JogButton(const QString &caption, QWidget *parent = nullptr);
+
+    bool isHeld() const { return held_; }
+
+    // For when the release may never arrive (a modal box took the mouse, the window lost the
+    // focus): ends the hold now, or right after the press handling if that is still running.
+    void releaseIfHeld();
+
+signals:
+    void jogPressed();
+    void jogReleased();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void finishHold();
+
+    bool held_ = false;
+    bool inPress_ = false;
+    bool releaseDue_ = false;
+};
+
+} // namespace kt540

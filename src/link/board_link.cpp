@@ -1,0 +1,177 @@
+#include "board_link.h"
+
+#include "prompts.h"
+#include "serial_line.h"
+#include "texts.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace kt540 {
+
+namespace {
+
+QString openFailureText(const QString &device, const OpenResult &result)
+{
+    QString text = text::t(text::PortOpenFailedBox).arg(device, result.reason);
+    if (result.failure == OpenFailure::Permission) {
+        const QString group = QFileInfo(device).group();
+        text += group.isEmpty() ? text::t(text::PortPermissionHintNoGroup)
+                                : text::t(text::PortPermissionHint).arg(group);
+    }
+    return text;
+}
+
+} // namespace
+
+BoardLink::BoardLink(SerialLine &line, Prompts &prompts, LogLine log, LinkTimings timings)
+    : line_(line), prompts_(prompts), log_(std::move(log)), timings_(timings)
+{
+}
+
+bool BoardLink::open(const QString &device)
+{
+    device_ = device;
+    const OpenResult result = line_.open(device);
+    if (result.ok()) {
+        log_(text::t(text::PortOpen));
+        return true;
+    }
+    log_(text::t(text::PortOpenFailedLog).arg(device, result.reason));
+    prompts_.critical(text::t(text::ErrorTitle), openFailureText(device, result));
+    return false;
+}
+
+void BoardLink::close()
+{
+    line_.close();
+}
+
+bool BoardLink::isOpen() const
+{
+    return line_.isOpen();
+}
+
+void BoardLink::beginOperatorAction()
+{
+    silent_ = false;
+    silenceReported_ = false;
+}
+
+bool BoardLink::sendCode(const QString &code)
+{
+    if (!line_.isOpen() && !reopenLostLine())
+        return false;
+    if (!line_.write(code.toLatin1() + '\r') || line_.lost()) {
+        reportLostLine();
+        return false;
+    }
+    return true;
+}
+
+ReplyOutcome BoardLink::SendCommand(const QString &code)
+{
+    if (!sendCode(code))
+        return ReplyOutcome::NoLine;
+    return WaitForReply();
+}
+
+ReplyOutcome BoardLink::WaitForReply()
+{
+    if (!line_.isOpen())
+        return ReplyOutcome::NoLine;
+    ReplyScanner scanner(ReplyScanner::Phase::Answer);
+    const int timeoutMs = currentTimeoutMs();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QByteArray read = line_.readAvailable();
+        if (line_.lost()) {
+            reportLostLine();
+            return ReplyOutcome::NoLine;
+        }
+        switch (scanner.scan(read)) {
+        case Marker::Ok:
+            silent_ = false;
+            return ReplyOutcome::Ok;
+        case Marker::Error:
+            silent_ = false;
+            prompts_.critical(text::t(text::ErrorTitle), text::t(text::ErrorReturned));
+            return waitForBanner();
+        default:
+            break;
+        }
+        const qint64 left = timeoutMs - waited.elapsed();
+        if (left <= 0)
+            return reportSilence();
+        line_.waitForInput(static_cast<int>(std::min<qint64>(left, timings_.pollSliceMs)));
+    }
+}
+
+ReplyOutcome BoardLink::waitForBanner()
+{
+    // Only reads taken after the box was closed count, and only the banner ends the wait.
+    ReplyScanner scanner(ReplyScanner::Phase::Banner);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QByteArray read = line_.readAvailable();
+        if (line_.lost()) {
+            reportLostLine();
+            return ReplyOutcome::NoLine;
+        }
+        if (scanner.scan(read) == Marker::Banner) {
+            log_(QString::fromLatin1(scanner.bannerText()));
+            return ReplyOutcome::Recovered;
+        }
+        const qint64 left = timings_.replyTimeoutMs - waited.elapsed();
+        if (left <= 0)
+            return reportSilence();
+        line_.waitForInput(static_cast<int>(std::min<qint64>(left, timings_.pollSliceMs)));
+    }
+}
+
+qint16 BoardLink::ComPort_Ready_check()
+{
+    if (!line_.isOpen() || !line_.write(QByteArrayLiteral("AT\r")))
+        return 1;
+    return line_.readAvailable().contains(kOkMarker) ? 0 : 1;
+}
+
+int BoardLink::currentTimeoutMs() const
+{
+    return silent_ ? timings_.afterSilenceMs : timings_.replyTimeoutMs;
+}
+
+ReplyOutcome BoardLink::reportSilence()
+{
+    silent_ = true;
+    if (!silenceReported_) {
+        silenceReported_ = true;
+        log_(text::t(text::NoAnswerLog));
+        prompts_.critical(text::t(text::ErrorTitle), text::t(text::NoAnswerBox));
+    }
+    return ReplyOutcome::TimedOut;
+}
+
+void BoardLink::reportLostLine()
+{
+    line_.close();
+    if (lost_)
+        return;
+    lost_ = true;
+    log_(text::t(text::PortLostLog).arg(device_));
+    prompts_.critical(text::t(text::ErrorTitle), text::t(text::PortLostBox).arg(device_));
+}
+
+bool BoardLink::reopenLostLine()
+{
+    if (!lost_ || !line_.open(device_).ok())
+        return false;
+    lost_ = false;
+    log_(text::t(text::PortReopenedLog).arg(device_));
+    return true;
+}
+
+} // namespace kt540

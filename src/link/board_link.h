@@ -1,0 +1,77 @@
+#pragma once
+
+#include "reply_scanner.h"
+
+#include <QString>
+#include <functional>
+
+namespace kt540 {
+
+class Prompts;
+class SerialLine;
+
+struct LinkTimings {
+    // A working board answers a frame at 9600 baud within about 10 ms (six bytes out, four back,
+    // each about 1 ms). Three seconds is hundreds of times that, yet short enough that an operator
+    // sees the window come back quickly when the cable is out.
+    int replyTimeoutMs = 3000;
+    // Once the board has been silent for a whole time-out in one operator action, the remaining
+    // waits of that action (the ten stop codes, say) only give a board that came back this long.
+    int afterSilenceMs = 50;
+    // Longest single block on the line between reads; an answer still ends the block at once.
+    int pollSliceMs = 100;
+};
+
+enum class ReplyOutcome {
+    Ok,        // a read held "OK"
+    Recovered, // "ERROR", the operator's box, then the board's banner
+    TimedOut,  // no marker within the time-out; the operator has been told
+    NoLine     // no open port: nothing was sent, nothing awaited
+};
+
+// The serial connection to the I/O board and the protocol on it: framing, reply waits,
+// the "ERROR" recovery, the readiness probe. Waits block and process no window events.
+class BoardLink {
+public:
+    using LogLine = std::function<void(const QString &)>;
+
+    BoardLink(SerialLine &line, Prompts &prompts, LogLine log, LinkTimings timings = {});
+
+    // Opens the device and logs "Port Open"; on failure logs and shows why instead.
+    bool open(const QString &device);
+    void close();
+    bool isOpen() const;
+
+    // One operator action (a press, a click, a menu command) may show one "no answer" box.
+    void beginOperatorAction();
+
+    // The code and a carriage return as one write, handed to the line whole. No wait.
+    bool sendCode(const QString &code);
+    ReplyOutcome WaitForReply();
+    ReplyOutcome SendCommand(const QString &code);
+    // 0 when the single read right after "AT" holds "OK", otherwise 1.
+    qint16 ComPort_Ready_check();
+
+    // The board let a whole time-out pass in this operator action and has not answered since.
+    bool silent() const { return silent_; }
+    // The device went away and has not been opened again.
+    bool lineLost() const { return lost_; }
+
+private:
+    ReplyOutcome waitForBanner();
+    ReplyOutcome reportSilence();
+    void reportLostLine();
+    bool reopenLostLine();
+    int currentTimeoutMs() const;
+
+    SerialLine &line_;
+    Prompts &prompts_;
+    LogLine log_;
+    LinkTimings timings_;
+    QString device_;
+    bool silent_ = false;            // timed out in this operator action
+    bool silenceReported_ = false;   // box shown in this operator action
+    bool lost_ = false;              // the device vanished; reported once until it is back
+};
+
+} // namespace kt540

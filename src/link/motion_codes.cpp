@@ -1,0 +1,88 @@
+#include "motion_codes.h"
+
+namespace kt540 {
+
+using B = ArmButton;
+
+QString buttonName(ArmButton button)
+{
+    static const char *const names[] = {
+        "Gripper_close", "Gripper_open", "Elbow_up",      "Elbow_down",  "Base_right", "Base_left",
+        "Shoulder_up",   "Shoulder_down", "Wrist_right", "Wrist_left", "cmdWait"};
+    return QString::fromLatin1(names[static_cast<int>(button)]);
+}
+
+const std::array<ManualMotion, kJogButtonCount> &manualTable()
+{
+    // The elbow buttons send the RCA codes and the shoulder buttons the RCS codes.
+    static const std::array<ManualMotion, kJogButtonCount> table{{
+        {B::Gripper_close, "指を閉じる",   "RCFCC", "RCFC0"},
+        {B::Gripper_open,  "指を開く",     "RCFOC", "RCFO0"},
+        {B::Elbow_up,      "肘を上げる",   "RCAUC", "RCAU0"},
+        {B::Elbow_down,    "肘を下げる",   "RCADC", "RCAD0"},
+        {B::Base_right,    "土台を右回転", "RCRRC", "RCRR0"},
+        {B::Base_left,     "土台を左回転", "RCRLC", "RCRL0"},
+        {B::Shoulder_up,   "肩を上げる",   "RCSUC", "RCSU0"},
+        {B::Shoulder_down, "肩を下げる",   "RCSDC", "RCSD0"},
+        {B::Wrist_right,   "手首を右回転", "RCNRC", "RCNR0"},
+        {B::Wrist_left,    "手首を左回転", "RCNLC", "RCNL0"},
+    }};
+    return table;
+}
+
+std::optional<ManualMotion> manualMotion(ArmButton button)
+{
+    for (const ManualMotion &motion : manualTable()) {
+        if (motion.button == button)
+            return motion;
+    }
+    return std::nullopt;
+}
+
+const std::array<PlaybackEntry, kJogButtonCount + 1> &playbackTable()
+{
+    // Crossed over against the manual table on the elbow and shoulder rows: a step taught with
+    // Elbow_up ("RCAUC") is listed as a shoulder motion and lights Shoulder_up.
+    static const std::array<PlaybackEntry, kJogButtonCount + 1> table{{
+        {"RCFCC", "指を閉じる",   B::Gripper_close, StepKind::Motion},
+        {"RCFOC", "指を開く",     B::Gripper_open,  StepKind::Motion},
+        {"RCSUC", "肘を上げる",   B::Elbow_up,      StepKind::Motion},
+        {"RCSDC", "肘を下げる",   B::Elbow_down,    StepKind::Motion},
+        {"RCRRC", "土台を右回転", B::Base_right,    StepKind::Motion},
+        {"RCRLC", "土台を左回転", B::Base_left,     StepKind::Motion},
+        {"RCAUC", "肩を上げる",   B::Shoulder_up,   StepKind::Motion},
+        {"RCADC", "肩を下げる",   B::Shoulder_down, StepKind::Motion},
+        {"RCNRC", "手首を右回転", B::Wrist_right,   StepKind::Motion},
+        {"RCNLC", "手首を左回転", B::Wrist_left,    StepKind::Motion},
+        {kWaitMarker, "一時停止", B::cmdWait,       StepKind::Wait},
+    }};
+    return table;
+}
+
+std::optional<PlaybackEntry> playbackLookup(const QString &code)
+{
+    for (const PlaybackEntry &entry : playbackTable()) {
+        if (code == QLatin1String(entry.code))
+            return entry;
+    }
+    return std::nullopt;
+}
+
+const std::array<StopEntry, kJogButtonCount> &stopAllSequence()
+{
+    static const std::array<StopEntry, kJogButtonCount> table{{
+        {"RCFC0", B::Gripper_close},
+        {"RCFO0", B::Gripper_open},
+        {"RCSU0", B::Elbow_up},
+        {"RCSD0", B::Elbow_down},
+        {"RCRR0", B::Base_right},
+        {"RCRL0", B::Base_left},
+        {"RCAU0", B::Shoulder_up},
+        {"RCAD0", B::Shoulder_down},
+        {"RCNR0", B::Wrist_right},
+        {"RCNL0", B::Wrist_left},
+    }};
+    return table;
+}
+
+} // namespace kt540

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace kt540 {
+
+// The eleven buttons of the arm panel; their object names are these enumerators' names.
+enum class ArmButton {
+    Gripper_close,
+    Gripper_open,
+    Elbow_up,
+    Elbow_down,
+    Base_right,
+    Base_left,
+    Shoulder_up,
+    Shoulder_down,
+    Wrist_right,
+    Wrist_left,
+    cmdWait
+};
+
+inline constexpr int kJogButtonCount = 10;
+inline constexpr char kWaitMarker[] = "waitT";
+
+QString buttonName(ArmButton button);
+
+// Used when a jog button is pressed and released.
+struct ManualMotion {
+    ArmButton button;
+    const char *label;     // UTF-8, logged on press
+    const char *startCode;
+    const char *stopCode;
+};
+
+const std::array<ManualMotion, kJogButtonCount> &manualTable();
+// Nothing for cmdWait, which has no codes.
+std::optional<ManualMotion> manualMotion(ArmButton button);
+
+// Used to list and replay a step.
+enum class StepKind { Motion, Wait };
+struct PlaybackEntry {
+    const char *code;
+    const char *label;     // UTF-8, listed before a run
+    ArmButton highlight;
+    StepKind kind;
+};
+
+const std::array<PlaybackEntry, kJogButtonCount + 1> &playbackTable();
+// Whole text, case-sensitive; nothing for any text not in the table, stop codes included.
+std::optional<PlaybackEntry> playbackLookup(const QString &code);
+
+// Every joint is stopped in this order; the button is reset once its code was answered.
+struct StopEntry {
+    const char *stopCode;
+    ArmButton button;
+};
+
+const std::array<StopEntry, kJogButtonCount> &stopAllSequence();
+
+} // namespace kt540

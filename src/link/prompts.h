@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kt540 {
+
+// What a file dialog is told before it is shown.
+struct FileDialogRequest {
+    QString folder;         // the folder the dialog opens in
+    QStringList filters;    // captions with their patterns, e.g. "テキスト ファイル (*.txt)"
+    int selectedFilter = 0; // index into filters
+    bool confirmOverwrite = false;
+};
+
+// Every question the program puts to the operator goes through here, so tests can answer them.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // A modal box with the critical icon and one OK button.
+    virtual void critical(const QString &title, const QString &text) = 0;
+    // A modal Yes/No box with the question icon, Yes the default; true for Yes.
+    virtual bool askYesNo(const QString &title, const QString &text) = 0;
+    // The chosen path, or nothing when the operator cancelled.
+    virtual std::optional<QString> chooseFileToOpen(const FileDialogRequest &request) = 0;
+    virtual std::optional<QString> chooseFileToSave(const FileDialogRequest &request) = 0;
+};
+
+} // namespace kt540

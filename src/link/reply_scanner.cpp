@@ -1,0 +1,42 @@
+#include "reply_scanner.h"
+
+namespace kt540 {
+
+namespace {
+
+constexpr int markerLength(const char *marker)
+{
+    int n = 0;
+    while (marker[n] != '\0')
+        ++n;
+    return n;
+}
+
+} // namespace
+
+Marker ReplyScanner::scan(const QByteArray &read)
+{
+    const QByteArray joined = carry_ + read;
+    int keep = 0;
+    if (phase_ == Phase::Answer) {
+        if (joined.contains(kErrorMarker))
+            return Marker::Error;
+        if (joined.contains(kOkMarker))
+            return Marker::Ok;
+        keep = markerLength(kErrorMarker) - 1;
+    } else {
+        if (read.contains(kBannerMarker)) {
+            bannerText_ = read;
+            return Marker::Banner;
+        }
+        if (joined.contains(kBannerMarker)) {
+            bannerText_ = joined;
+            return Marker::Banner;
+        }
+        keep = markerLength(kBannerMarker) - 1;
+    }
+    carry_ = joined.right(keep);
+    return Marker::None;
+}
+
+} // namespace kt540

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QSerialPort;
+
+namespace kt540 {
+
+enum class OpenFailure { None, NotFound, Busy, Permission, Other };
+
+struct OpenResult {
+    OpenFailure failure = OpenFailure::None;
+    QString reason; // the system's own words, for the log and the message box
+    bool ok() const { return failure == OpenFailure::None; }
+};
+
+// The serial line to the board, as the link needs it. The real one is QtSerialLine;
+// tests put a scripted line here to feed reads one by one.
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+    // Opens at 9600 baud, no parity, 8 data bits, 1 stop bit, with RTS and DTR asserted,
+    // and discards whatever arrived before.
+    virtual OpenResult open(const QString &device) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Hands every byte of the frame to the line before returning; false when the line failed.
+    virtual bool write(const QByteArray &frame) = 0;
+    // All bytes received and not yet read, possibly none; never blocks.
+    virtual QByteArray readAvailable() = 0;
+    // Blocks until input may be waiting or ms have passed; processes no window events.
+    virtual void waitForInput(int ms) = 0;
+    // The device went away under the open port (an adapter pulled out, a simulator ended).
+    virtual bool lost() const = 0;
+};
+
+class QtSerialLine final : public SerialLine {
+public:
+    QtSerialLine();
+    ~QtSerialLine() override;
+    OpenResult open(const QString &device) override;
+    void close() override;
+    bool isOpen() const override;
+    bool write(const QByteArray &frame) override;
+    QByteArray readAvailable() override;
+    void waitForInput(int ms) override;
+    bool lost() const override;
+
+private:
+    std::unique_ptr<QSerialPort> port_;
+};
+
+// The device that stands for the board's port 1 when no --port is given.
+QString defaultBoardDevice();
+
+} // namespace kt540

@@ -1,0 +1,60 @@
+#pragma once
+
+// Every text the program shows or logs, in one place. The program speaks Japanese; the
+// board speaks ASCII. Source files are UTF-8.
+
+#include <QString>
+
+namespace kt540::text {
+
+inline QString t(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// Board link
+inline constexpr char PortOpen[] = "Port Open";
+inline constexpr char ErrorTitle[] = "ERROR";
+inline constexpr char ErrorReturned[] =
+    "エラーが返ってきました。\r\nボードのストップスイッチを押してから[ＯＫ]をｸﾘｯｸしてください";
+inline constexpr char PortOpenFailedLog[] = "ポートを開けません: %1 (%2)";
+inline constexpr char PortOpenFailedBox[] = "ポート %1 を開けませんでした。\r\n%2";
+inline constexpr char PortPermissionHint[] =
+    "\r\nシリアルポートを使う権限がありません。デバイスの所有グループ %1 に参加してから、再ログインしてください";
+inline constexpr char PortPermissionHintNoGroup[] =
+    "\r\nシリアルポートを使う権限がありません。シリアルポートを使えるユーザーで起動してください";
+inline constexpr char NoAnswerLog[] = "ボードから応答がありません";
+inline constexpr char NoAnswerBox[] =
+    "ボードから応答がありません。\r\nケーブルとボードの電源を確認してください";
+inline constexpr char PortLostLog[] = "ポートが切断されました: %1";
+inline constexpr char PortLostBox[] =
+    "ポート %1 が切断されました。\r\nケーブルを確認してください。次の操作で再接続します";
+inline constexpr char PortReopenedLog[] = "ポートを再接続しました: %1";
+inline constexpr char NoPortLog[] = "ポートが開いていません";
+
+// Main window
+inline constexpr char WindowTitle[] = "KT540 ARM CTRL";
+inline constexpr char ExitTitle[] = "KT540 CTRL";
+inline constexpr char ExitQuestion[] = "終了しますか？";
+inline constexpr char ExecuteFirst[] = "実　　　行(&G)";
+inline constexpr char Execute[] = "実　　行(&G)";
+inline constexpr char Cancel[] = "キャンセル(&C)";
+inline constexpr char Cancelled[] = "キャンセルしました";
+
+// Recorder
+inline constexpr char Pause[] = "一時停止";
+inline constexpr char Seconds[] = "秒";
+inline constexpr char RecordingStarted[] = "記録開始";
+inline constexpr char RecordingEnded[] = "記録終了";
+inline constexpr char ProgramFull[] = "ステップが一杯です (最大101ステップ)。この動作は記録されません";
+
+// Program files: each reason names the file; %2 is a reason from the list below or the system's.
+inline constexpr char StepFileReadFailed[] = "ファイルを読み込めません: %1 (%2)";
+inline constexpr char StepFileWriteFailed[] = "ファイルに書き込めません: %1 (%2)";
+inline constexpr char StepFileCreateFailed[] = "ファイルを作成できません: %1 (%2)";
+inline constexpr char StepFolderCreateFailed[] = "フォルダーを作成できません: %1";
+inline constexpr char StepFileNotRegular[] = "通常のファイルではありません";
+inline constexpr char StepFileTooLarge[] = "ファイルが大きすぎます (最大 %1 バイト)";
+inline constexpr char StepFileHasNul[] = "テキストファイルではありません (NUL 文字があります)";
+inline constexpr char StepFileTooManySteps[] = "ステップが多すぎます (最大101ステップ)";
+// For the window's log when the start-up load kept only the first 101 rows.
+inline constexpr char AutoRunTruncatedLog[] = "自動実行ファイルの先頭101ステップを読み込みました (%1ステップを読み捨てました)";
+
+} // namespace kt540::text

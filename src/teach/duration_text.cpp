@@ -1,0 +1,104 @@
+#include "duration_text.h"
+
+#include <cmath>
+
+namespace kt540 {
+
+namespace {
+
+std::int64_t tenthsOfSpan(std::int64_t spanMs)
+{
+    // Integer rounding, half away from zero: no binary fraction can push 1450 below the midpoint.
+    return spanMs >= 0 ? (spanMs + 50) / 100 : -((-spanMs + 50) / 100);
+}
+
+QString formatTenths(std::int64_t tenths)
+{
+    const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
+    return QStringLiteral("%1%2.%3")
+        .arg(tenths < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 10)
+        .arg(magnitude % 10);
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+} // namespace
+
+QString formatSeconds(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return QStringLiteral("0.0");
+    // Rounding the six-decimal text rather than the binary value keeps 1.45 (stored as
+    // 1.4499999...) on the midpoint, where it belongs.
+    const QString fixed = QString::number(std::fabs(seconds), 'f', 6);
+    const int point = fixed.indexOf(QLatin1Char('.'));
+    const QString whole = fixed.left(point);
+    const int firstDecimal = fixed.at(point + 1).digitValue();
+    const int secondDecimal = fixed.at(point + 2).digitValue();
+    bool ok = false;
+    const qint64 wholeValue = whole.toLongLong(&ok);
+    if (!ok)
+        return QStringLiteral("0.0");
+    std::int64_t tenths = wholeValue * 10 + firstDecimal + (secondDecimal >= 5 ? 1 : 0);
+    if (seconds < 0)
+        tenths = -tenths;
+    return formatTenths(tenths);
+}
+
+QString formatSpanSeconds(std::int64_t spanMs)
+{
+    return formatTenths(tenthsOfSpan(spanMs));
+}
+
+QString durationTextForSpan(std::int64_t spanMs)
+{
+    return QString::number(tenthsOfSpan(spanMs) * 100);
+}
+
+double leadingNumber(const QString &text)
+{
+    QString compact;
+    compact.reserve(text.size());
+    for (QChar c : text) {
+        if (!isBlank(c))
+            compact.append(c);
+    }
+    // The longest prefix of the form [sign] digits [. digits] [e|E [sign] digits].
+    int end = 0;
+    const int n = static_cast<int>(compact.size());
+    auto digitsFrom = [&](int i) {
+        while (i < n && compact.at(i).isDigit() && compact.at(i).unicode() < 128)
+            ++i;
+        return i;
+    };
+    if (end < n && (compact.at(end) == QLatin1Char('+') || compact.at(end) == QLatin1Char('-')))
+        ++end;
+    const int intStart = end;
+    end = digitsFrom(end);
+    bool anyDigit = end > intStart;
+    if (end < n && compact.at(end) == QLatin1Char('.')) {
+        const int fracStart = end + 1;
+        const int fracEnd = digitsFrom(fracStart);
+        anyDigit = anyDigit || fracEnd > fracStart;
+        end = fracEnd;
+    }
+    if (!anyDigit)
+        return 0.0;
+    if (end < n && (compact.at(end) == QLatin1Char('e') || compact.at(end) == QLatin1Char('E'))) {
+        int expEnd = end + 1;
+        if (expEnd < n && (compact.at(expEnd) == QLatin1Char('+') || compact.at(expEnd) == QLatin1Char('-')))
+            ++expEnd;
+        const int expDigitsEnd = digitsFrom(expEnd);
+        if (expDigitsEnd > expEnd)
+            end = expDigitsEnd;
+    }
+    bool ok = false;
+    const double value = compact.left(end).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace kt540

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace kt540 {
+
+// Seconds as the log shows them: "###0.0", rounded to the nearest tenth with a value midway
+// between two tenths rounded away from zero. 1.45 gives "1.5", -0.05 gives "-0.1".
+QString formatSeconds(double seconds);
+
+// A measured span of whole milliseconds, formatted and recorded without floating-point error:
+// 1450 ms gives "1.5" and the duration text "1500", 1449 ms "1.4" and "1400", 49 ms "0.0" and "0".
+QString formatSpanSeconds(std::int64_t spanMs);
+QString durationTextForSpan(std::int64_t spanMs);
+
+// The number at the start of a duration text: blanks ignored, a full stop as decimal point,
+// an optional sign and exponent; 0 when the text does not begin with a number.
+// "1500" and " 1 500" give 1500, "abc" and "" give 0, "12x" gives 12.
+double leadingNumber(const QString &text);
+
+} // namespace kt540
