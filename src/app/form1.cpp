@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "assets.h"
 #include "clock.h"
 #include "form1_layout.h"
 #include "jog_button.h"
@@ -59,6 +60,7 @@ Form1::Form1(Form1Services services, QWidget *parent)
       link_(*services_.line, *services_.prompts, [this](const QString &line) { addLogLine(line); },
             services_.timings)
 {
+    ensureAssetsLoaded();
     setWindowTitle(text::t(text::WindowTitle));
     setWindowIcon(QIcon(QStringLiteral(":/assets/app-icon.png")));
     createControls();
@@ -264,10 +266,6 @@ void Form1::releaseHeldButtons()
 {
     for (JogButton *button : armButtons_)
         button->releaseIfHeld();
-}
-
-void Form1::Version_Click()
-{
 }
 
 } // namespace kt540

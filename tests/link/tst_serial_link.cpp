@@ -1,0 +1,155 @@
+// The board link through a real serial port on a pseudo-terminal: the exact bytes on the
+// line, and the protocol against the simulated board.
+#include "board_link.h"
+#include "board_sim_process.h"
+#include "pty_pair.h"
+#include "scripted_prompts.h"
+#include "serial_line.h"
+#include "texts.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace kt540;
+using namespace kt540::test;
+
+namespace {
+
+struct LinkOnDevice {
+    QtSerialLine line;
+    ScriptedPrompts prompts;
+    QStringList log;
+    BoardLink link;
+
+    explicit LinkOnDevice(LinkTimings timings = {})
+        : link(line, prompts, [this](const QString &l) { log.append(l); }, timings)
+    {
+    }
+};
+
+} // namespace
+
+class SerialLink : public QObject {
+    Q_OBJECT
+private slots:
+    void codeGoesOutAsSixBytesWhole_data();
+    void codeGoesOutAsSixBytesWhole();
+    void inputBeforeOpenIsDiscarded();
+    void simulatedBoardAnswersEveryMotionCode();
+    void errorRecoveryWaitsForTheBanner();
+    void readinessProbeDoesNotWaitAndLateOkEndsNextWait();
+    void silentBoardTimesOutWithOneMessage();
+    void deviceInUseIsRefused();
+};
+
+void SerialLink::codeGoesOutAsSixBytesWhole_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("RCFCC") << QStringLiteral("RCFCC") << QByteArray("\x52\x43\x46\x43\x43\x0D");
+    QTest::newRow("RCAUC") << QStringLiteral("RCAUC") << QByteArray("\x52\x43\x41\x55\x43\x0D");
+    QTest::newRow("RCFO0 holds the letter O and the digit zero")
+        << QStringLiteral("RCFO0") << QByteArray("\x52\x43\x46\x4F\x30\x0D");
+}
+
+void SerialLink::codeGoesOutAsSixBytesWhole()
+{
+    QFETCH(QString, code);
+    QFETCH(QByteArray, bytes);
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    LinkOnDevice d;
+    QVERIFY(d.link.open(pty.device()));
+    QCOMPARE(d.log, QStringList{QStringLiteral("Port Open")});
+    QVERIFY(d.link.sendCode(code));
+    // Read more than expected: nothing may follow the carriage return.
+    QCOMPARE(pty.read(bytes.size() + 1, 300), bytes);
+}
+
+void SerialLink::inputBeforeOpenIsDiscarded()
+{
+    PtyPair pty;
+    pty.write("OK\r\n");
+    LinkOnDevice d({300, 20, 50});
+    QVERIFY(d.link.open(pty.device()));
+    QCOMPARE(d.link.WaitForReply(), ReplyOutcome::TimedOut);
+}
+
+void SerialLink::simulatedBoardAnswersEveryMotionCode()
+{
+    BoardSimProcess board;
+    QVERIFY(board.start());
+    LinkOnDevice d;
+    QVERIFY(d.link.open(board.device()));
+    const QStringList codes{QStringLiteral("RCAUC"), QStringLiteral("RCAU0"), QStringLiteral("RCFOC"),
+                            QStringLiteral("RCFO0")};
+    for (const QString &code : codes)
+        QCOMPARE(d.link.SendCommand(code), ReplyOutcome::Ok);
+    QVERIFY(board.waitForFrames(codes.size()));
+    QCOMPARE(board.frames(), codes);
+    QVERIFY(d.prompts.shown.empty());
+}
+
+void SerialLink::errorRecoveryWaitsForTheBanner()
+{
+    BoardSimProcess board({QStringLiteral("--error-on"), QStringLiteral("1"), QStringLiteral("--reset-after"),
+                           QStringLiteral("300")});
+    QVERIFY(board.start());
+    LinkOnDevice d;
+    QVERIFY(d.link.open(board.device()));
+    QCOMPARE(d.link.SendCommand(QStringLiteral("RCFCC")), ReplyOutcome::Recovered);
+    QCOMPARE(d.prompts.shown.size(), size_t(1));
+    QCOMPARE(d.prompts.shown[0].title, QStringLiteral("ERROR"));
+    QCOMPARE(d.prompts.shown[0].text,
+             QString::fromUtf8("エラーが返ってきました。\r\nボードのストップスイッチを押してから[ＯＫ]をｸﾘｯｸしてください"));
+    QVERIFY(d.log.last().contains(QStringLiteral("VXAN-4 I/O Control Ver1.0")));
+    // The board is back: the next code is answered as usual.
+    QCOMPARE(d.link.SendCommand(QStringLiteral("RCFC0")), ReplyOutcome::Ok);
+}
+
+void SerialLink::readinessProbeDoesNotWaitAndLateOkEndsNextWait()
+{
+    BoardSimProcess board({QStringLiteral("--delay"), QStringLiteral("200")});
+    QVERIFY(board.start());
+    LinkOnDevice d;
+    QVERIFY(d.link.open(board.device()));
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(d.link.ComPort_Ready_check(), qint16(1));
+    QVERIFY(board.waitForFrames(1));
+    QCOMPARE(board.frames(), QStringList{QStringLiteral("AT")});
+    // The probe's late "OK" stays queued and answers the next wait, though nothing new was sent.
+    QCOMPARE(d.link.WaitForReply(), ReplyOutcome::Ok);
+    QCOMPARE(board.frames().size(), 1);
+}
+
+void SerialLink::silentBoardTimesOutWithOneMessage()
+{
+    BoardSimProcess board({QStringLiteral("--silent-from"), QStringLiteral("2")});
+    QVERIFY(board.start());
+    LinkOnDevice d({400, 30, 50});
+    QVERIFY(d.link.open(board.device()));
+    QCOMPARE(d.link.SendCommand(QStringLiteral("RCFCC")), ReplyOutcome::Ok);
+    QCOMPARE(d.link.SendCommand(QStringLiteral("RCFC0")), ReplyOutcome::TimedOut);
+    QCOMPARE(d.link.SendCommand(QStringLiteral("RCFO0")), ReplyOutcome::TimedOut);
+    QCOMPARE(d.prompts.count(QStringLiteral("critical")), 1);
+    QCOMPARE(d.log.last(), text::t(text::NoAnswerLog));
+    // The stop codes still reached the board.
+    QVERIFY(board.waitForFrames(3));
+    QCOMPARE(board.frames(), (QStringList{QStringLiteral("RCFCC"), QStringLiteral("RCFC0"), QStringLiteral("RCFO0")}));
+}
+
+void SerialLink::deviceInUseIsRefused()
+{
+    BoardSimProcess board;
+    QVERIFY(board.start());
+    LinkOnDevice first;
+    QVERIFY(first.link.open(board.device()));
+    LinkOnDevice second;
+    QVERIFY(!second.link.open(board.device()));
+    QCOMPARE(second.prompts.count(QStringLiteral("critical")), 1);
+    QVERIFY(second.log.constFirst().contains(board.device()));
+}
+
+QTEST_GUILESS_MAIN(SerialLink)
+#include "tst_serial_link.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "clock.h"
+
+#include <vector>
+
+namespace kt540::test {
+
+// Time that moves only when the program sleeps or the test says so.
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(std::int64_t start = 1'000'000) : now_(start) {}
+    std::int64_t tickMs() override { return now_; }
+    void sleepMs(int ms) override
+    {
+        sleeps.push_back(ms);
+        now_ += ms;
+    }
+    void advance(std::int64_t ms) { now_ += ms; }
+    void set(std::int64_t now) { now_ = now; }
+
+    std::vector<int> sleeps;
+
+private:
+    std::int64_t now_;
+};
+
+} // namespace kt540::test

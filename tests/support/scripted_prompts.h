@@ -1,0 +1,77 @@
+#pragma once
+
+#include "prompts.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace kt540::test {
+
+// Answers the operator's boxes and dialogs as the test scripted them, and remembers each one.
+class ScriptedPrompts final : public Prompts {
+public:
+    struct Shown {
+        QString kind; // "critical", "question", "open", "save"
+        QString title;
+        QString text;
+        FileDialogRequest request;
+    };
+
+    void critical(const QString &title, const QString &text) override
+    {
+        shown.push_back({QStringLiteral("critical"), title, text, {}});
+        if (whileCriticalOpen)
+            whileCriticalOpen();
+    }
+    bool askYesNo(const QString &title, const QString &text) override
+    {
+        shown.push_back({QStringLiteral("question"), title, text, {}});
+        if (whileQuestionOpen)
+            whileQuestionOpen();
+        if (yesNoAnswers.empty())
+            return false;
+        const bool answer = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return answer;
+    }
+    std::optional<QString> chooseFileToOpen(const FileDialogRequest &request) override
+    {
+        return answerFile(QStringLiteral("open"), request);
+    }
+    std::optional<QString> chooseFileToSave(const FileDialogRequest &request) override
+    {
+        return answerFile(QStringLiteral("save"), request);
+    }
+
+    int count(const QString &kind) const
+    {
+        int n = 0;
+        for (const Shown &s : shown)
+            n += s.kind == kind ? 1 : 0;
+        return n;
+    }
+
+    std::vector<Shown> shown;
+    std::deque<bool> yesNoAnswers;                   // none left: No
+    std::deque<QString> fileAnswers;                 // a null text, or none left: cancelled
+    std::function<void()> whileCriticalOpen;         // runs as if while the box is open
+    std::function<void()> whileQuestionOpen;
+
+private:
+    std::optional<QString> answerFile(const QString &kind, const FileDialogRequest &request)
+    {
+        shown.push_back({kind, QString(), QString(), request});
+        if (fileAnswers.empty())
+            return std::nullopt;
+        const QString answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        if (answer.isNull())
+            return std::nullopt;
+        return answer;
+    }
+};
+
+} // namespace kt540::test
