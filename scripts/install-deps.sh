@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program, its tests and its tools need, only those missing.
+# Runs as root, or as a normal user through sudo.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  fonts-ipafont-gothic            # stands in for the MS P Gothic face the windows ask for
+  xvfb xauth                      # screenshots and a display for the start command's smoke run
+  python3 python3-serial          # the reference script the benchmarks compare against
+  clang libclang-rt-14-dev        # fuzzing and sanitizer builds
+  desktop-file-utils              # checks the desktop entry
+  procps                          # ps and pkill for the scripts
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

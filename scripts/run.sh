@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The start command: installs what is missing, builds, and starts the program.
+#   scripts/run.sh                   with the simulated board (its trace goes to build/board-sim.log)
+#   scripts/run.sh --port /dev/ttyUSB0   with a real board on that device
+#   scripts/run.sh --smoke           start both headless for a few seconds and check they ran
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+port=""
+smoke=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --port) port=${2:?--port needs a device}; shift 2 ;;
+    --port=*) port=${1#--port=}; shift ;;
+    --smoke) smoke=1; shift ;;
+    *) echo "usage: scripts/run.sh [--port DEVICE] [--smoke]" >&2; exit 2 ;;
+  esac
+done
+
+scripts/install-deps.sh
+scripts/build.sh
+
+sim_pid=""
+cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+if [ -z "$port" ]; then
+  trace=build/board-sim.log
+  build/kt540-board-sim >"$trace" &
+  sim_pid=$!
+  for _ in $(seq 50); do
+    port=$(sed -n 's/^PTY //p' "$trace" | head -n 1)
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "run.sh: the simulated board did not start" >&2; exit 1; }
+  echo "Simulated board on $port; watch the arm move with: tail -f $trace"
+fi
+
+if [ "$smoke" -eq 1 ]; then
+  QT_QPA_PLATFORM=offscreen build/kt540-arm-ctrl --port "$port" &
+  app_pid=$!
+  sleep 4
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    echo "run.sh: the program ended early" >&2
+    exit 1
+  fi
+  kill "$app_pid"
+  echo "run.sh: the program started and ran against $port"
+  exit 0
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display; run from a desktop session (or try: xvfb-run -a scripts/run.sh)" >&2
+  exit 1
+fi
+build/kt540-arm-ctrl --port "$port"

@@ -1,0 +1,118 @@
+#pragma once
+
+// A real main window wired to test seams: a clock that moves when told, scripted prompts,
+// and either the simulated board on a pseudo-terminal or scripted reads.
+
+#include "board_sim_process.h"
+#include "fake_clock.h"
+#include "form1.h"
+#include "looks.h"
+#include "scripted_line.h"
+#include "scripted_prompts.h"
+#include "serial_line.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace kt540::test {
+
+struct Form1Fixture {
+    FakeClock clock;
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    std::unique_ptr<SerialLine> line;
+    std::unique_ptr<BoardSimProcess> board;
+    std::unique_ptr<Form1> form;
+    int endCalls = 0;
+
+    // With the simulated board, started with these options.
+    static std::unique_ptr<Form1Fixture> withBoard(const QStringList &boardOptions = {},
+                                                   LinkTimings timings = {1500, 50, 100})
+    {
+        auto f = std::make_unique<Form1Fixture>();
+        f->board = std::make_unique<BoardSimProcess>(boardOptions);
+        if (!f->board->start())
+            return nullptr;
+        f->line = std::make_unique<QtSerialLine>();
+        f->build(f->board->device(), timings);
+        return f;
+    }
+
+    // With a device name that the real serial line cannot open.
+    static std::unique_ptr<Form1Fixture> withMissingDevice()
+    {
+        auto f = std::make_unique<Form1Fixture>();
+        f->line = std::make_unique<QtSerialLine>();
+        f->build(f->dir.filePath(QStringLiteral("no-such-tty")), {});
+        return f;
+    }
+
+    QString autoRunPath() const { return dir.filePath(QStringLiteral("KT540 ARM CTRL/auto_run.txt")); }
+
+    void build(const QString &device, LinkTimings timings)
+    {
+        Form1Services services;
+        services.line = line.get();
+        services.clock = &clock;
+        services.prompts = &prompts;
+        services.device = device;
+        services.autoRunPath = autoRunPath();
+        services.timings = timings;
+        services.endProgram = [this] { ++endCalls; };
+        form = std::make_unique<Form1>(services);
+        form->Load();
+    }
+
+    template <typename T> T *child(const char *name) const
+    {
+        return form->findChild<T *>(QLatin1String(name));
+    }
+    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
+    QWidget *arm(ArmButton b) const { return form->armButton(b); }
+
+    QStringList log() const
+    {
+        QStringList lines;
+        const auto *list = child<QListWidget>("List1");
+        for (int i = 0; i < list->count(); ++i)
+            lines.append(list->item(i)->text());
+        return lines;
+    }
+
+    bool automatic() const { return child<QRadioButton>("optAT")->isChecked(); }
+    void setAutomatic(bool on) { child<QRadioButton>(on ? "optAT" : "optMT")->setChecked(true); }
+
+    // Holds a jog or pause button for `heldMs` on the test clock.
+    void hold(ArmButton b, qint64 heldMs, Qt::MouseButton mouse = Qt::LeftButton,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *w = arm(b);
+        QTest::mousePress(w, mouse, modifiers, w->rect().center());
+        clock.advance(heldMs);
+        QTest::mouseRelease(w, mouse, modifiers, w->rect().center());
+    }
+
+    QList<Step> steps() const
+    {
+        const StepProgram &p = form->program();
+        return QList<Step>(p.Steps.begin(), p.Steps.begin() + p.StepCount);
+    }
+};
+
+inline bool operator==(const QList<Step> &a, const QList<std::pair<QString, QString>> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i].code != b[i].first || a[i].duration != b[i].second)
+            return false;
+    }
+    return true;
+}
+
+} // namespace kt540::test
