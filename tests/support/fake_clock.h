@@ -2,6 +2,7 @@
 
 #include "clock.h"
 
+#include <functional>
 #include <vector>
 
 namespace kt540::test {
@@ -15,11 +16,14 @@ public:
     {
         sleeps.push_back(ms);
         now_ += ms;
+        if (onSleep)
+            onSleep(ms);
     }
     void advance(std::int64_t ms) { now_ += ms; }
     void set(std::int64_t now) { now_ = now; }
 
     std::vector<int> sleeps;
+    std::function<void(int)> onSleep; // runs after each sleep, as if during the wait
 
 private:
     std::int64_t now_;

@@ -1,0 +1,414 @@
+// Replaying the step program: bytes on the line, the listing, the timing rule, cancelling,
+// and everything that may run nested at a row's event point.
+#include "event_points.h"
+#include "form1_fixture.h"
+#include "texts.h"
+
+#include <QtTest>
+
+using namespace kt540;
+using namespace kt540::test;
+
+namespace {
+
+const QStringList kStopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
+
+void load(Form1Fixture &f, std::initializer_list<std::pair<const char *, const char *>> rows)
+{
+    f.form->program().clear();
+    for (const auto &[code, duration] : rows)
+        f.form->program().append(QString::fromUtf8(code), QString::fromUtf8(duration));
+}
+
+QStringList framesThen(std::initializer_list<QStringList> parts)
+{
+    QStringList all;
+    for (const QStringList &p : parts)
+        all += p;
+    return all;
+}
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+class Playback : public QObject {
+    Q_OBJECT
+private slots:
+    void runListsThenPlaysEveryRow();
+    void waitEndsAtFirstPollPastTheDuration_data();
+    void waitEndsAtFirstPollPastTheDuration();
+    void pauseOnlyProgramSendsNothing();
+    void rowsOutsideThePlaybackTableAreSkipped();
+    void highlightIsWhileTheRowPlays();
+    void cancelAtMotionRow();
+    void cancelAtPauseRow();
+    void clickAfterCancelStartsNestedRunThatEndsAtOnce();
+    void repeatPassesDoNotRelist();
+    void jogDuringRunIsPlayedInNextPass();
+    void nestedEditsTakeEffectAtTheirReads();
+    void clearAndAboutMayRunNested();
+    void clickDuringLastRowStartsNewRunAfterwards();
+    void repeatingRunThatPlaysNothingEnds_data();
+    void repeatingRunThatPlaysNothingEnds();
+    void silentBoardEndsTheRunAsACancel();
+    void exitDuringRunStopsEveryJointFirst();
+    void titleBarCloseDuringRunStopsEveryJoint();
+};
+
+void Playback::runListsThenPlaysEveryRow()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    load(*f, {{"RCFCC", "300"}, {"waitT", "800"}, {"RCAUC", "1500"}});
+    QCOMPARE(f->button("cmd")->text(), u("実　　　行(&G)"));
+    EventPoints points;
+    QString captionDuringRun;
+    bool automaticDuringRun = false;
+    points.at(1, [&] {
+        captionDuringRun = f->button("cmd")->text();
+        automaticDuringRun = f->automatic();
+    });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+
+    QCOMPARE(points.count(), 3);
+    QCOMPARE(captionDuringRun, u("キャンセル(&C)"));
+    QVERIFY(automaticDuringRun);
+    QCOMPARE(f->log(), (QStringList{u("指を閉じる"), u("0.3秒"), u("一時停止"), u("0.8秒"), u("肩を上げる"), u("1.5秒")}));
+    QVERIFY(f->board->waitForFrames(22));
+    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll, {"RCAUC"}, kStopAll}));
+    QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
+    QVERIFY(!f->automatic());
+    QCOMPARE(f->form->runClickCount(), qint16(0));
+    QCOMPARE(f->form->cancelRequested(), qint16(0));
+    QCOMPARE(f->form->startTick(), 0.0);
+    QCOMPARE(f->child<QWidget>("List1")->x(), 0); // 1 twip: the left edge, and it stays there
+    QCOMPARE(f->child<QWidget>("List1")->y(), 32);
+    // Every wait sleeps 50 ms at a time: 300 ms takes 7 polls, 800 ms 17, 1500 ms 31.
+    QCOMPARE(f->clock.sleeps.size(), size_t(7 + 17 + 31));
+    QVERIFY(std::all_of(f->clock.sleeps.begin(), f->clock.sleeps.end(), [](int ms) { return ms == 50; }));
+}
+
+void Playback::waitEndsAtFirstPollPastTheDuration_data()
+{
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<int>("polls");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("1500") << "1500" << 31 << "1.5秒";
+    QTest::newRow("0") << "0" << 1 << "0.0秒";
+    QTest::newRow("49") << "49" << 1 << "0.0秒";
+    QTest::newRow("50") << "50" << 2 << "0.1秒";
+    QTest::newRow("blanks are ignored") << " 1 500" << 31 << "1.5秒";
+    QTest::newRow("not a number") << "abc" << 1 << "0.0秒";
+    QTest::newRow("empty") << "" << 1 << "0.0秒";
+    QTest::newRow("leading number only") << "120ms" << 3 << "0.1秒";
+    QTest::newRow("decimal point") << "99.5" << 2 << "0.1秒";
+    QTest::newRow("negative") << "-200" << 1 << "-0.2秒";
+    QTest::newRow("1450 lists as 1.5") << "1450" << 30 << "1.5秒";
+}
+
+void Playback::waitEndsAtFirstPollPastTheDuration()
+{
+    QFETCH(QString, duration);
+    QFETCH(int, polls);
+    QFETCH(QString, listed);
+    auto f = Form1Fixture::withMissingDevice(); // a pause row needs no board
+    f->form->program().append(QStringLiteral("waitT"), duration);
+    f->button("cmd")->click();
+    QCOMPARE(int(f->clock.sleeps.size()), polls);
+    QCOMPARE(f->log(), (QStringList{u("一時停止"), listed}));
+}
+
+void Playback::pauseOnlyProgramSendsNothing()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    load(*f, {{"waitT", "200"}, {"waitT", "100"}});
+    f->button("cmd")->click();
+    QTest::qWait(150);
+    QVERIFY(f->board->frames().isEmpty());
+    QCOMPARE(f->log(), (QStringList{u("一時停止"), u("0.2秒"), u("一時停止"), u("0.1秒")}));
+}
+
+void Playback::rowsOutsideThePlaybackTableAreSkipped()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    load(*f, {{"RCFC0", "500"}, {"rcfcc", "500"}, {"", ""}, {"RCFCC ", "500"}});
+    EventPoints points;
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QCOMPARE(points.count(), 0);
+    QVERIFY(f->log().isEmpty());
+    QVERIFY(f->clock.sleeps.empty());
+    QTest::qWait(150);
+    QVERIFY(f->board->frames().isEmpty());
+    QCOMPARE(f->child<QWidget>("List1")->x(), 0);
+    QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
+}
+
+void Playback::highlightIsWhileTheRowPlays()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    // A step taught with Elbow_up replays lighting Shoulder_up.
+    load(*f, {{"RCAUC", "100"}, {"waitT", "100"}});
+    const QColor face = looks::systemColour(looks::SystemColour::ButtonFace);
+    QList<QPair<QColor, QColor>> seen; // (Shoulder_up, cmdWait) at each poll
+    f->clock.onSleep = [&](int) {
+        seen.append({looks::backColour(f->arm(ArmButton::Shoulder_up)), looks::backColour(f->arm(ArmButton::cmdWait))});
+        QCOMPARE(looks::backColour(f->arm(ArmButton::Elbow_up)), face);
+    };
+    f->button("cmd")->click();
+    QCOMPARE(seen.size(), 3 + 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(seen[i], qMakePair(looks::kHighlightWhite, face));
+    for (int i = 3; i < 6; ++i)
+        QCOMPARE(seen[i], qMakePair(face, looks::kHighlightWhite));
+    QCOMPARE(looks::backColour(f->arm(ArmButton::Shoulder_up)), face);
+    QCOMPARE(looks::backColour(f->arm(ArmButton::cmdWait)), face);
+}
+
+void Playback::cancelAtMotionRow()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    load(*f, {{"RCFCC", "1000"}, {"RCFOC", "1000"}});
+    f->child<QCheckBox>("chkLoop")->setChecked(true);
+    EventPoints points;
+    points.at(1, [&] {
+        f->button("cmd")->click();
+        QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
+        QCOMPARE(f->form->cancelRequested(), qint16(1));
+        QCOMPARE(f->form->runClickCount(), qint16(0));
+        QVERIFY(f->automatic());
+        QVERIFY(f->board->waitForFrames(11));
+    });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    // The start code, the cancel's ten stops, the row's full wait, ten stops again; no RCFOC.
+    QVERIFY(f->board->waitForFrames(21));
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll, kStopAll}));
+    QCOMPARE(int(f->clock.sleeps.size()), 21);
+    QCOMPARE(f->log().last(), u("キャンセルしました"));
+    QVERIFY(!f->child<QCheckBox>("chkLoop")->isChecked());
+    QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
+    QVERIFY(!f->automatic());
+    QCOMPARE(f->form->cancelRequested(), qint16(0));
+}
+
+void Playback::cancelAtPauseRow()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    load(*f, {{"waitT", "500"}, {"RCFCC", "500"}});
+    EventPoints points;
+    points.at(1, [&] { f->button("cmd")->click(); });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QVERIFY(f->board->waitForFrames(10));
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames(), kStopAll); // no second stop-all after a pause row
+    QCOMPARE(int(f->clock.sleeps.size()), 11);
+    QCOMPARE(looks::backColour(f->arm(ArmButton::cmdWait)), looks::systemColour(looks::SystemColour::ButtonFace));
+}
+
+void Playback::clickAfterCancelStartsNestedRunThatEndsAtOnce()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    load(*f, {{"waitT", "100"}, {"RCFCC", "100"}});
+    EventPoints points;
+    points.at(1, [&] {
+        f->button("cmd")->click(); // cancels
+        f->button("cmd")->click(); // a first click again: a nested run that ends at once
+    });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    // The nested run relisted the log and cleared the cancel, so the outer run went on.
+    QCOMPARE(f->log(), (QStringList{u("一時停止"), u("0.1秒"), u("指を閉じる"), u("0.1秒")}));
+    QVERIFY(f->board->waitForFrames(21));
+    QCOMPARE(f->board->frames(), framesThen({kStopAll, {"RCFCC"}, kStopAll}));
+    QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
+    QCOMPARE(f->form->runClickCount(), qint16(0));
+    QCOMPARE(f->form->cancelRequested(), qint16(0));
+}
+
+void Playback::repeatPassesDoNotRelist()
+{
+    auto f = Form1Fixture::withMissingDevice();
+    load(*f, {{"waitT", "100"}});
+    f->child<QCheckBox>("chkLoop")->setChecked(true);
+    EventPoints points;
+    points.at(4, [&] { f->button("cmd")->click(); });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QCOMPARE(points.count(), 4);
+    QCOMPARE(f->log(), (QStringList{u("一時停止"), u("0.1秒"), u("キャンセルしました")}));
+    QVERIFY(!f->child<QCheckBox>("chkLoop")->isChecked());
+    QCOMPARE(int(f->clock.sleeps.size()), 4 * 3);
+}
+
+void Playback::jogDuringRunIsPlayedInNextPass()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    load(*f, {{"waitT", "100"}});
+    f->child<QCheckBox>("chkLoop")->setChecked(true);
+    EventPoints points;
+    points.at(1, [&] { f->hold(ArmButton::Elbow_up, 500); }); // recorded: the run selected optAT
+    points.at(3, [&] { f->button("cmd")->click(); });         // the new row's event point
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QCOMPARE(f->steps(), (QList<Step>{{"waitT", "100"}, {"RCAUC", "500"}}));
+    QVERIFY(f->board->waitForFrames(23));
+    QCOMPARE(f->board->frames(), framesThen({{"RCAUC", "RCAU0", "RCAUC"}, kStopAll, kStopAll}));
+}
+
+void Playback::nestedEditsTakeEffectAtTheirReads()
+{
+    auto f = Form1Fixture::withMissingDevice();
+    load(*f, {{"waitT", "5000"}, {"waitT", "100"}});
+    EventPoints points;
+    points.at(1, [&] {
+        // The duration is read at every poll, so the first wait ends at its first poll;
+        // the second row's code is read when the row starts, so that row is now skipped.
+        f->form->program().Steps[0].duration = QStringLiteral("0");
+        f->form->program().Steps[1].code = QStringLiteral("RCFC0");
+    });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QCOMPARE(points.count(), 1);
+    QCOMPARE(int(f->clock.sleeps.size()), 1);
+}
+
+void Playback::clearAndAboutMayRunNested()
+{
+    auto f = Form1Fixture::withMissingDevice();
+    load(*f, {{"waitT", "100"}, {"waitT", "100"}});
+    EventPoints points;
+    points.at(1, [&] { f->button("cmdCls")->click(); });
+    points.at(2, [&] { f->button("cmdSave_Start")->click(); });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    // Clearing emptied the listing; starting a recording emptied the program under the run.
+    QCOMPARE(f->log(), QStringList{u("記録開始")});
+    QCOMPARE(f->form->program().StepCount, qint16(0));
+    QCOMPARE(f->form->recordingStarted(), qint16(1));
+    QVERIFY(!f->automatic()); // the run's end selects the manual option
+}
+
+void Playback::clickDuringLastRowStartsNewRunAfterwards()
+{
+    auto f = Form1Fixture::withMissingDevice();
+    load(*f, {{"waitT", "100"}});
+    bool clicked = false;
+    // A click made during the wait stays queued: the run has no later event point.
+    f->clock.onSleep = [&](int) {
+        if (clicked)
+            return;
+        clicked = true;
+        QWidget *cmd = f->button("cmd");
+        QCoreApplication::postEvent(cmd, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
+                                                         cmd->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                                                         Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(cmd, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5),
+                                                         cmd->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                                                         Qt::NoButton, Qt::NoModifier));
+    };
+    f->button("cmd")->click();
+    QCOMPARE(int(f->clock.sleeps.size()), 3);
+    QCoreApplication::processEvents(); // the queued click: a new run
+    QCOMPARE(int(f->clock.sleeps.size()), 6);
+    QCOMPARE(f->log(), (QStringList{u("一時停止"), u("0.1秒")}));
+}
+
+void Playback::repeatingRunThatPlaysNothingEnds_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("empty program") << QString();
+    QTest::newRow("only a stop code") << QStringLiteral("RCFC0");
+}
+
+void Playback::repeatingRunThatPlaysNothingEnds()
+{
+    QFETCH(QString, code);
+    auto f = Form1Fixture::withMissingDevice();
+    if (!code.isEmpty())
+        f->form->program().append(code, QStringLiteral("100"));
+    f->child<QCheckBox>("chkLoop")->setChecked(true);
+    f->button("cmd")->click(); // returns: it used to spin for ever
+    QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
+    QVERIFY(!f->automatic());
+    QCOMPARE(f->form->runClickCount(), qint16(0));
+}
+
+void Playback::silentBoardEndsTheRunAsACancel()
+{
+    auto f = Form1Fixture::withBoard({QStringLiteral("--silent-from"), QStringLiteral("2")}, {300, 30, 50});
+    QVERIFY(f);
+    load(*f, {{"RCFCC", "100"}, {"RCFOC", "100"}});
+    f->child<QCheckBox>("chkLoop")->setChecked(true);
+    f->button("cmd")->click();
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    QCOMPARE(f->log().last(), u("キャンセルしました"));
+    QVERIFY(!f->child<QCheckBox>("chkLoop")->isChecked());
+    // Every stop code still went out, in case the board can hear them.
+    QVERIFY(f->board->waitForFrames(11));
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
+}
+
+void Playback::exitDuringRunStopsEveryJointFirst()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    load(*f, {{"RCFCC", "1000"}, {"RCFOC", "1000"}});
+    f->prompts.yesNoAnswers = {true};
+    EventPoints points;
+    points.at(1, [&] { f->button("End")->click(); });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QCOMPARE(f->endCalls, 1);
+    QVERIFY(!f->form->isLinkOpen());
+    QVERIFY(f->board->waitForFrames(11));
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
+}
+
+void Playback::titleBarCloseDuringRunStopsEveryJoint()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->form->show();
+    load(*f, {{"RCFCC", "1000"}, {"RCFOC", "1000"}});
+    EventPoints points;
+    points.at(1, [&] { f->form->close(); });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QVERIFY(!f->form->isVisible());
+    QVERIFY(!f->form->isLinkOpen());
+    QVERIFY(f->prompts.shown.empty());
+    QVERIFY(f->board->waitForFrames(11));
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
+}
+
+QTEST_MAIN(Playback)
+#include "tst_playback.moc"
