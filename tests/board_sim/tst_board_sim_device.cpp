@@ -1,0 +1,446 @@
+// The real kt540-board-sim executable, driven through its pseudo-terminal with QSerialPort the
+// way the program drives the board.
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kOk = "OK\r\n";
+const QByteArray kError = "ERROR\r\n";
+const QByteArray kBanner = "VXAN-4 I/O Control Ver1.0\r\n";
+
+// How long a reply may take on a busy machine before the test gives up on it.
+constexpr int kReplyTimeoutMs = 5000;
+// How long the test listens to be sure that no reply comes.
+constexpr int kSilenceMs = 300;
+
+// The simulator as a child process: started, its device read from the first line, its trace kept.
+class BoardProcess {
+public:
+    enum class Input { Closed, Pipe };
+
+    explicit BoardProcess(const QStringList &arguments, Input input = Input::Closed)
+    {
+        process_.setProgram(QStringLiteral(KT540_BOARD_SIM));
+        process_.setArguments(arguments);
+        if (input == Input::Closed)
+            process_.setStandardInputFile(QProcess::nullDevice());
+    }
+
+    ~BoardProcess()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+
+    // False when the process did not start or printed no PTY line.
+    bool start()
+    {
+        process_.start();
+        if (!process_.waitForStarted(kReplyTimeoutMs))
+            return false;
+        const QDeadlineTimer deadline(kReplyTimeoutMs);
+        while (!process_.canReadLine() && !deadline.hasExpired()
+               && process_.state() == QProcess::Running)
+            process_.waitForReadyRead(50);
+        const QByteArray first = process_.readLine();
+        if (!first.startsWith("PTY /"))
+            return false;
+        device_ = QString::fromLocal8Bit(first.mid(4).trimmed());
+        return true;
+    }
+
+    QString device() const { return device_; }
+    QProcess &process() { return process_; }
+
+    // Waits for the process to end by itself; false if it is still running after the time-out.
+    bool finish()
+    {
+        return process_.state() == QProcess::NotRunning || process_.waitForFinished(kReplyTimeoutMs);
+    }
+
+    // Enter on the simulator's standard input.
+    bool pressEnter()
+    {
+        return process_.write("\n") == 1 && process_.waitForBytesWritten(kReplyTimeoutMs);
+    }
+
+    // Ends it as a user would, with SIGTERM, and returns its whole trace.
+    QStringList stop()
+    {
+        process_.terminate();
+        process_.waitForFinished(kReplyTimeoutMs);
+        return trace();
+    }
+
+    // The trace lines printed so far after the PTY line.
+    QStringList trace()
+    {
+        output_ += process_.readAllStandardOutput();
+        return QString::fromLatin1(output_).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    bool waitForTrace(const QRegularExpression &pattern)
+    {
+        const QDeadlineTimer deadline(kReplyTimeoutMs);
+        while (!deadline.hasExpired()) {
+            for (const QString &line : trace()) {
+                if (pattern.match(line).hasMatch())
+                    return true;
+            }
+            process_.waitForReadyRead(20);
+        }
+        return false;
+    }
+
+private:
+    QProcess process_;
+    QString device_;
+    QByteArray output_;
+};
+
+std::unique_ptr<QSerialPort> openBoardPort(const QString &device)
+{
+    auto port = std::make_unique<QSerialPort>(device);
+    port->setBaudRate(QSerialPort::Baud9600);
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port->open(QIODevice::ReadWrite))
+        return nullptr;
+    return port;
+}
+
+bool writeFrame(QSerialPort &port, const QByteArray &frame)
+{
+    return port.write(frame) == frame.size() && port.waitForBytesWritten(kReplyTimeoutMs);
+}
+
+// Reads until `expected` bytes arrived; an empty expectation listens for kSilenceMs instead.
+QByteArray readReply(QSerialPort &port, int expected)
+{
+    QByteArray reply;
+    const QDeadlineTimer deadline(expected > 0 ? kReplyTimeoutMs : kSilenceMs);
+    while ((expected == 0 || reply.size() < expected) && !deadline.hasExpired()) {
+        if (port.bytesAvailable() == 0 && !port.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            continue;
+        reply += port.readAll();
+    }
+    return reply;
+}
+
+bool anyLineMatches(const QStringList &lines, const QString &pattern)
+{
+    const QRegularExpression expression(pattern);
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const QString &line) { return expression.match(line).hasMatch(); });
+}
+
+// The time stamp of the first trace line that matches.
+double stampOf(const QStringList &lines, const QString &pattern)
+{
+    const QRegularExpression expression(QStringLiteral(R"(^(\d+\.\d{6}) )") + pattern);
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = expression.match(line);
+        if (match.hasMatch())
+            return match.captured(1).toDouble();
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestBoardSimDevice : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exchanges_data();
+    void exchanges();
+    void stopReportsRunTime();
+    void delayedAnswersDoNotHoldBackReading();
+    void enterPressesStopSwitch();
+    void exitAfterFramesHangsUp();
+    void quietPrintsOnlyTheDevice();
+    void linkPointsToTheDevice_data();
+    void linkPointsToTheDevice();
+    void refusesToReplaceAFile();
+    void badArgumentsAreRefused_data();
+    void badArgumentsAreRefused();
+};
+
+void TestBoardSimDevice::exchanges_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArrayList>("frames");
+    QTest::addColumn<QByteArrayList>("replies"); // empty: nothing may come
+    QTest::addColumn<int>("minReplyMs");          // no reply may come sooner
+    QTest::addColumn<QStringList>("traceHas");    // patterns, each matching some trace line
+    QTest::addColumn<QStringList>("traceLacks");  // patterns matching no trace line
+
+    QTest::newRow("start and stop")
+        << QStringList{} << QByteArrayList{"RCFCC\r", "RCFC0\r"} << QByteArrayList{kOk, kOk} << 0
+        << QStringList{R"(^\d+\.\d{6} RX RCFCC$)", R"(^\d+\.\d{6} START RCFCC motor F close$)",
+                       R"(^\d+\.\d{6} TX OK$)", R"(^\d+\.\d{6} RX RCFC0$)",
+                       R"(^\d+\.\d{6} STOP RCFCC ran \d+\.\d ms$)", R"(^\d+\.\d{6} EXIT signal 15$)"}
+        << QStringList{"ERROR"};
+    QTest::newRow("terminal line ends")
+        << QStringList{} << QByteArrayList{"AT\r\n", "RCSUC\r\n", "RCSU0\r\n"}
+        << QByteArrayList{kOk, kOk, kOk} << 0
+        << QStringList{" RX AT$", " START RCSUC motor S up$", " STOP RCSUC ran "} << QStringList{"RX \\?\\?"};
+    QTest::newRow("unknown frame, stop switch by timer")
+        << QStringList{"--reset-after", "300"} << QByteArrayList{"rcfcc\r", "AT\r", "AT\r"}
+        << QByteArrayList{kError, kBanner, kOk} << 0
+        << QStringList{R"( RX \?\? "rcfcc"$)", " WAIT stop-switch$", " DROP waiting-for-stop-switch$",
+                       " SWITCH$", " TX VXAN-4 I/O Control Ver1.0$"}
+        << QStringList{" START "};
+    QTest::newRow("error-on, then reset")
+        << QStringList{"--error-on", "2", "--reset-after", "300"}
+        << QByteArrayList{"RCFCC\r", "RCNLC\r", "AT\r", "AT\r"} << QByteArrayList{kOk, kError, kBanner, kOk}
+        << 0 << QStringList{" FAULT error-on 2$", " TX ERROR$", " STOP RCFCC ran \\d+\\.\\d ms$"}
+        << QStringList{" START RCNLC "};
+    QTest::newRow("silent-from")
+        << QStringList{"--silent-from", "2"} << QByteArrayList{"AT\r", "RCFCC\r", "AT\r"}
+        << QByteArrayList{kOk, "", ""} << 0 << QStringList{" RX RCFCC$", " DROP silent$"}
+        << QStringList{" START "};
+    QTest::newRow("delay") << QStringList{"--delay", "250"} << QByteArrayList{"AT\r", "AT\r"}
+                           << QByteArrayList{kOk, kOk} << 250 << QStringList{" TX OK$"} << QStringList{};
+    QTest::newRow("byte-gap") << QStringList{"--byte-gap", "40"} << QByteArrayList{"AT\r"}
+                              << QByteArrayList{kOk} << 3 * 40 << QStringList{" TX OK$"} << QStringList{};
+    QTest::newRow("noise") << QStringList{"--noise", R"(\r\n#\x07)"} << QByteArrayList{"AT\r"}
+                           << QByteArrayList{"\r\n#\x07OK\r\n"} << 0
+                           << QStringList{R"( TX NOISE "\\r\\n#\\x07"$)"} << QStringList{};
+    QTest::newRow("noise also before the banner")
+        << QStringList{"--noise", "~", "--error-on", "1", "--reset-after", "50"} << QByteArrayList{"AT\r"}
+        << QByteArrayList{"~ERROR\r\n~VXAN-4 I/O Control Ver1.0\r\n"} << 50 << QStringList{" SWITCH$"}
+        << QStringList{};
+    QTest::newRow("delay, byte-gap and noise together")
+        << QStringList{"--delay", "100", "--byte-gap", "20", "--noise", "~"} << QByteArrayList{"AT\r"}
+        << QByteArrayList{"~OK\r\n"} << 100 + 4 * 20 << QStringList{} << QStringList{};
+}
+
+void TestBoardSimDevice::exchanges()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArrayList, frames);
+    QFETCH(QByteArrayList, replies);
+    QFETCH(int, minReplyMs);
+    QFETCH(QStringList, traceHas);
+    QFETCH(QStringList, traceLacks);
+
+    BoardProcess board(arguments);
+    QVERIFY(board.start());
+    const std::unique_ptr<QSerialPort> port = openBoardPort(board.device());
+    QVERIFY2(port, qPrintable(board.device()));
+
+    for (int i = 0; i < frames.size(); ++i) {
+        QElapsedTimer sinceWrite;
+        sinceWrite.start();
+        QVERIFY(writeFrame(*port, frames.at(i)));
+        const QByteArray reply = readReply(*port, int(replies.at(i).size()));
+        QCOMPARE(reply, replies.at(i));
+        if (!replies.at(i).isEmpty())
+            QVERIFY2(sinceWrite.elapsed() >= minReplyMs, qPrintable(QString::number(sinceWrite.elapsed())));
+    }
+
+    const QStringList trace = board.stop();
+    for (const QString &pattern : traceHas)
+        QVERIFY2(anyLineMatches(trace, pattern), qPrintable(pattern + " not in\n" + trace.join('\n')));
+    for (const QString &pattern : traceLacks)
+        QVERIFY2(!anyLineMatches(trace, pattern), qPrintable(pattern + " in\n" + trace.join('\n')));
+}
+
+void TestBoardSimDevice::stopReportsRunTime()
+{
+    BoardProcess board({});
+    QVERIFY(board.start());
+    const std::unique_ptr<QSerialPort> port = openBoardPort(board.device());
+    QVERIFY(port);
+
+    QVERIFY(writeFrame(*port, "RCAUC\r"));
+    QCOMPARE(readReply(*port, 4), kOk);
+    QTest::qWait(200);
+    QVERIFY(writeFrame(*port, "RCAU0\r"));
+    QCOMPARE(readReply(*port, 4), kOk);
+    QVERIFY(board.waitForTrace(QRegularExpression(QStringLiteral(" STOP "))));
+
+    const QStringList trace = board.trace();
+    const QRegularExpression stopLine(QStringLiteral(R"(^(\d+\.\d{6}) STOP RCAUC ran (\d+\.\d) ms$)"));
+    QRegularExpressionMatch match;
+    QVERIFY(std::any_of(trace.begin(), trace.end(),
+                        [&](const QString &line) { return (match = stopLine.match(line)).hasMatch(); }));
+    const double ranMs = match.captured(2).toDouble();
+    QVERIFY2(ranMs >= 200.0, qPrintable(match.captured(0)));
+    // The run time is the span between the START and STOP lines of the same trace.
+    const double spanMs = (stampOf(trace, QStringLiteral("STOP RCAUC")) - stampOf(trace, QStringLiteral("START RCAUC"))) * 1000;
+    QVERIFY2(qAbs(spanMs - ranMs) <= 0.1, qPrintable(QString::number(spanMs)));
+}
+
+void TestBoardSimDevice::delayedAnswersDoNotHoldBackReading()
+{
+    BoardProcess board({"--delay", "300"});
+    QVERIFY(board.start());
+    const std::unique_ptr<QSerialPort> port = openBoardPort(board.device());
+    QVERIFY(port);
+
+    QVERIFY(writeFrame(*port, "AT\rRCFCC\r"));
+    QCOMPARE(readReply(*port, 8), kOk + kOk);
+    const QStringList trace = board.stop();
+    const double secondReceived = stampOf(trace, QStringLiteral("RX RCFCC$"));
+    const double firstSent = stampOf(trace, QStringLiteral("TX OK$"));
+    QVERIFY(secondReceived >= 0 && firstSent >= 0);
+    QVERIFY2(secondReceived < firstSent, qPrintable(trace.join('\n')));
+}
+
+void TestBoardSimDevice::enterPressesStopSwitch()
+{
+    BoardProcess board({"--error-on", "2"}, BoardProcess::Input::Pipe);
+    QVERIFY(board.start());
+    const std::unique_ptr<QSerialPort> port = openBoardPort(board.device());
+    QVERIFY(port);
+
+    QVERIFY(writeFrame(*port, "RCFCC\r"));
+    QCOMPARE(readReply(*port, 4), kOk);
+    QVERIFY(writeFrame(*port, "AT\r"));
+    QCOMPARE(readReply(*port, 7), kError);
+    // Without a timer the board waits for the switch however long it takes.
+    QCOMPARE(readReply(*port, 0), QByteArray());
+
+    QVERIFY(board.pressEnter());
+    QCOMPARE(readReply(*port, int(kBanner.size())), kBanner);
+    QVERIFY(board.waitForTrace(QRegularExpression(QStringLiteral(" STOP RCFCC ran "))));
+
+    // The end of standard input is not the end of the board.
+    board.process().closeWriteChannel();
+    QVERIFY(writeFrame(*port, "AT\r"));
+    QCOMPARE(readReply(*port, 4), kOk);
+    QCOMPARE(board.process().state(), QProcess::Running);
+}
+
+void TestBoardSimDevice::exitAfterFramesHangsUp()
+{
+    BoardProcess board({"--exit-after-frames", "2"});
+    QVERIFY(board.start());
+    const std::unique_ptr<QSerialPort> port = openBoardPort(board.device());
+    QVERIFY(port);
+
+    QVERIFY(writeFrame(*port, "AT\r"));
+    QCOMPARE(readReply(*port, 4), kOk);
+    QVERIFY(writeFrame(*port, "RCFCC\r"));
+    QCOMPARE(readReply(*port, 4), kOk);
+
+    // Like a pulled cable: the port reports a failed line instead of more data. A wait may also
+    // end without any error while the hang-up is still under way, so keep waiting.
+    const auto lineFailed = [&port] {
+        return port->error() == QSerialPort::ResourceError || port->error() == QSerialPort::ReadError;
+    };
+    const QDeadlineTimer deadline(kReplyTimeoutMs);
+    while (!lineFailed() && !deadline.hasExpired()) {
+        port->clearError();
+        port->waitForReadyRead(50);
+    }
+    QCOMPARE(port->readAll(), QByteArray());
+    QVERIFY2(lineFailed(), qPrintable(port->errorString()));
+
+    QVERIFY(board.finish());
+    QCOMPARE(board.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(board.process().exitCode(), 0);
+    QVERIFY(anyLineMatches(board.trace(), QStringLiteral(" EXIT after frame 2$")));
+}
+
+void TestBoardSimDevice::quietPrintsOnlyTheDevice()
+{
+    BoardProcess board({"--quiet", "--error-on", "1", "--reset-after", "10"});
+    QVERIFY(board.start());
+    const std::unique_ptr<QSerialPort> port = openBoardPort(board.device());
+    QVERIFY(port);
+    QVERIFY(writeFrame(*port, "AT\r"));
+    QCOMPARE(readReply(*port, int(kError.size() + kBanner.size())), kError + kBanner);
+    QCOMPARE(board.stop(), QStringList());
+}
+
+void TestBoardSimDevice::linkPointsToTheDevice_data()
+{
+    QTest::addColumn<bool>("olderLink");
+    QTest::newRow("new name") << false;
+    QTest::newRow("replaces an older link") << true;
+}
+
+void TestBoardSimDevice::linkPointsToTheDevice()
+{
+    QFETCH(bool, olderLink);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString linkPath = dir.filePath(QStringLiteral("ttyBOARD"));
+    if (olderLink)
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), linkPath));
+
+    BoardProcess board({"--link", linkPath});
+    QVERIFY(board.start());
+    QCOMPARE(QFileInfo(linkPath).symLinkTarget(), board.device());
+    const std::unique_ptr<QSerialPort> port = openBoardPort(linkPath);
+    QVERIFY(port);
+    QVERIFY(writeFrame(*port, "AT\r"));
+    QCOMPARE(readReply(*port, 4), kOk);
+
+    const QStringList trace = board.stop();
+    QCOMPARE(board.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(board.process().exitCode(), 0);
+    QVERIFY(anyLineMatches(trace, QStringLiteral(" EXIT signal 15$")));
+    QVERIFY(!QFileInfo(linkPath).isSymLink());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+}
+
+void TestBoardSimDevice::refusesToReplaceAFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+
+    BoardProcess board({"--link", path});
+    QVERIFY(!board.start());
+    QVERIFY(board.finish());
+    QCOMPARE(board.process().exitCode(), 2);
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("keep me"));
+}
+
+void TestBoardSimDevice::badArgumentsAreRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("delay not a number") << QStringList{"--delay", "soon"};
+    QTest::newRow("negative byte-gap") << QStringList{"--byte-gap", "-5"};
+    QTest::newRow("frame zero") << QStringList{"--error-on", "0"};
+    QTest::newRow("unknown escape") << QStringList{"--noise", R"(\q)"};
+    QTest::newRow("unknown option") << QStringList{"--eror-on", "1"};
+    QTest::newRow("stray argument") << QStringList{"/dev/ttyS0"};
+}
+
+void TestBoardSimDevice::badArgumentsAreRefused()
+{
+    QFETCH(QStringList, arguments);
+    BoardProcess board(arguments);
+    QVERIFY(!board.start());
+    QVERIFY(board.finish());
+    QCOMPARE(board.process().exitCode(), 2);
+    QVERIFY(!board.process().readAllStandardError().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestBoardSimDevice)
+#include "tst_board_sim_device.moc"

@@ -1,0 +1,238 @@
+// kt540-board-sim: a stand-in for the arm's I/O board on a pseudo-terminal, for tests,
+// benchmarks and trying the program without the arm.
+//
+// Standard output, one line per event, flushed per line:
+//   PTY <device>                      always the first line, also with --quiet; no time stamp
+//   <t> LINK <path>                   the --link symlink now points to the device
+//   <t> RX <code>                     a frame holding one of the twenty motion codes or AT
+//   <t> RX ?? "<bytes>"               any other frame, C-escaped (an empty frame is "")
+//   <t> RX ?? "<first 64>" overlong <n> bytes
+//   <t> START <code> motor <M> <direction>   M is the code's third letter: F A R S N
+//   <t> STOP <start code> ran <ms> ms        run time with one decimal
+//   <t> FAULT error-on <n>            --error-on turned frame n into an error
+//   <t> WAIT stop-switch              the board answered ERROR and ignores frames until reset
+//   <t> DROP waiting-for-stop-switch  a frame received while waiting, not answered
+//   <t> DROP silent                   a frame not answered because of --silent-from
+//   <t> SWITCH                        the stop switch was pressed (Enter, or --reset-after)
+//   <t> TX NOISE "<bytes>"            --noise text going out in front of the next message
+//   <t> TX <OK|ERROR|VXAN-4 I/O Control Ver1.0>   the first byte of a message goes out
+//   <t> EXIT signal <n> | EXIT after frame <n> | EXIT <operation> failed: <reason>
+// <t> is seconds since the start on the monotonic clock with six decimals, e.g. 12.345678.
+
+#include "board_loop.h"
+#include "pseudo_terminal.h"
+#include "simulated_board.h"
+#include "text_escape.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+using namespace kt540::boardsim;
+
+namespace {
+
+struct Settings {
+    AnswerFaults answerFaults;
+    LineFaults lineFaults;
+    QString linkPath;
+    bool quiet = false;
+};
+
+int signalPipeWriteFd = -1;
+
+void forwardSignal(int signalNumber)
+{
+    const auto byte = static_cast<unsigned char>(signalNumber);
+    [[maybe_unused]] const ssize_t ignored = write(signalPipeWriteFd, &byte, 1);
+}
+
+// Signals become a byte on a pipe, so the poll loop ends cleanly and the link is removed.
+int catchEndingSignals()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return -1;
+    signalPipeWriteFd = fds[1];
+    struct sigaction action {};
+    action.sa_handler = forwardSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signalNumber, &action, nullptr);
+    // A trace reader that went away must not end the board.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Started in the background of an interactive shell, reading the terminal would stop the
+    // board; ignored, the read fails instead and the board stops listening for Enter.
+    std::signal(SIGTTIN, SIG_IGN);
+    return fds[0];
+}
+
+// A closed standard descriptor would be handed out again, and the pseudo-terminal could end up
+// posing as standard input.
+void occupyClosedStandardDescriptors()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0)
+            ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+}
+
+bool readCount(const QCommandLineParser &parser, const QCommandLineOption &option, int minimum,
+               int &value, QString &error)
+{
+    if (!parser.isSet(option))
+        return true;
+    bool ok = false;
+    const int number = parser.value(option).toInt(&ok);
+    if (!ok || number < minimum) {
+        error = QStringLiteral("--%1 needs a whole number of at least %2, not \"%3\"")
+                    .arg(option.names().constFirst())
+                    .arg(minimum)
+                    .arg(parser.value(option));
+        return false;
+    }
+    value = number;
+    return true;
+}
+
+bool readMilliseconds(const QCommandLineParser &parser, const QCommandLineOption &option,
+                      Micros &value, QString &error)
+{
+    int ms = 0;
+    if (!readCount(parser, option, 0, ms, error))
+        return false;
+    value = std::chrono::milliseconds(ms);
+    return true;
+}
+
+// Nothing, with the reason in error, when the command line is not usable.
+std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringList &arguments,
+                                      QString &error)
+{
+    const QCommandLineOption link(QStringLiteral("link"),
+                                  QStringLiteral("Also make PATH a symbolic link to the device."),
+                                  QStringLiteral("PATH"));
+    const QCommandLineOption errorOn(QStringLiteral("error-on"),
+                                     QStringLiteral("Answer ERROR to frame N (from 1), whatever it holds."),
+                                     QStringLiteral("N"));
+    const QCommandLineOption silentFrom(QStringLiteral("silent-from"),
+                                        QStringLiteral("Answer nothing from frame N on."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption delay(QStringLiteral("delay"),
+                                   QStringLiteral("Send each answer MS late."), QStringLiteral("MS"));
+    const QCommandLineOption byteGap(QStringLiteral("byte-gap"),
+                                     QStringLiteral("Send byte by byte, MS apart."), QStringLiteral("MS"));
+    const QCommandLineOption noise(QStringLiteral("noise"),
+                                   QStringLiteral("Send TEXT before each message; \\r \\n \\t \\0 \\\\ \\\" \\xHH allowed."),
+                                   QStringLiteral("TEXT"));
+    const QCommandLineOption exitAfter(QStringLiteral("exit-after-frames"),
+                                       QStringLiteral("End, closing the device, once frame N is answered."),
+                                       QStringLiteral("N"));
+    const QCommandLineOption resetAfter(QStringLiteral("reset-after"),
+                                        QStringLiteral("Press the stop switch MS after an ERROR went out."),
+                                        QStringLiteral("MS"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   QStringLiteral("Print only the PTY line, no trace."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated KT540 I/O board on a pseudo-terminal. Prints \"PTY <device>\", then a trace.\n"
+        "Enter on standard input presses the board's stop switch. Ends on SIGINT or SIGTERM."));
+    parser.addHelpOption();
+    parser.addOptions({link, errorOn, silentFrom, delay, byteGap, noise, exitAfter, resetAfter, quiet});
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().constFirst());
+        return std::nullopt;
+    }
+
+    Settings settings;
+    settings.linkPath = parser.value(link);
+    settings.quiet = parser.isSet(quiet);
+    const std::optional<std::string> noiseBytes = decodeEscapes(parser.value(noise).toStdString());
+    if (!noiseBytes) {
+        error = QStringLiteral("--noise has an unknown or unfinished escape: \"%1\"").arg(parser.value(noise));
+        return std::nullopt;
+    }
+    settings.lineFaults.noise = *noiseBytes;
+    if (!readCount(parser, errorOn, 1, settings.answerFaults.errorOnFrame, error)
+        || !readCount(parser, silentFrom, 1, settings.answerFaults.silentFromFrame, error)
+        || !readCount(parser, exitAfter, 1, settings.lineFaults.exitAfterFrames, error)
+        || !readMilliseconds(parser, delay, settings.lineFaults.delay, error)
+        || !readMilliseconds(parser, byteGap, settings.lineFaults.byteGap, error)
+        || !readMilliseconds(parser, resetAfter, settings.lineFaults.resetAfter, error))
+        return std::nullopt;
+    return settings;
+}
+
+constexpr int kUsageError = 2;
+constexpr int kSystemError = 1;
+
+int fail(const QString &message, int exitCode)
+{
+    std::fprintf(stderr, "kt540-board-sim: %s\n", qPrintable(message));
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    occupyClosedStandardDescriptors();
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kt540-board-sim"));
+
+    QCommandLineParser parser;
+    QString error;
+    const std::optional<Settings> settings = parseSettings(parser, application.arguments(), error);
+    if (!settings)
+        return fail(error, kUsageError);
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    const Clock clock = [started] {
+        return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - started);
+    };
+    const int signalFd = catchEndingSignals();
+    if (signalFd < 0)
+        return fail(QStringLiteral("cannot make the signal pipe"), kSystemError);
+
+    std::string systemError;
+    const std::unique_ptr<PseudoTerminal> terminal = PseudoTerminal::open(systemError);
+    if (!terminal)
+        return fail(QString::fromStdString(systemError), kSystemError);
+    std::unique_ptr<DeviceLink> link;
+    if (!settings->linkPath.isEmpty()) {
+        link = DeviceLink::create(settings->linkPath.toStdString(), terminal->slavePath(), systemError);
+        if (!link)
+            return fail(QString::fromStdString(systemError), kUsageError);
+    }
+
+    std::printf("PTY %s\n", terminal->slavePath().c_str());
+    std::fflush(stdout);
+    const Tracer tracer(settings->quiet);
+    if (link)
+        tracer.write(TraceEvent{clock(), "LINK " + settings->linkPath.toStdString()});
+
+    SimulatedBoard board(settings->answerFaults, clock);
+    BoardLoop loop(terminal->masterFd(), board, clock, settings->lineFaults, tracer);
+    switch (loop.run(signalFd)) {
+    case LoopEnd::LastFrameAnswered:
+        terminal->waitUntilRead(std::chrono::milliseconds(1000));
+        return 0;
+    case LoopEnd::Signal:
+        return 0;
+    case LoopEnd::LineFailed:
+        return kSystemError;
+    }
+    return kSystemError;
+}
