@@ -217,8 +217,14 @@ void Form1::End_Click()
     link_.beginOperatorAction();
     if (!services_.prompts->askYesNo(text::t(text::ExitTitle), text::t(text::ExitQuestion)))
         return;
-    if (RecordingStarted != 0 && !SaveAutoRunFile())
-        return;
+    if (RecordingStarted != 0) {
+        const FileResult saved = SaveAutoRunFile();
+        // The taught program is not given up silently: the operator may stay and save it elsewhere.
+        if (!saved.ok
+            && !services_.prompts->askYesNo(text::t(text::ExitTitle),
+                                            saved.error + text::t(text::ExitWithoutSaving)))
+            return;
+    }
     endNow();
 }
 

@@ -2,6 +2,7 @@
 
 #include "board_link.h"
 #include "motion_codes.h"
+#include "step_file.h"
 #include "step_program.h"
 
 #include <QMainWindow>
@@ -33,6 +34,8 @@ struct Form1Services {
     LinkTimings timings;
     // Ends the process at once: no further handler runs. Tests record the call instead.
     std::function<void()> endProgram;
+    // Opens the about box, or brings the open one to the front (the menu item Version).
+    std::function<void()> showAboutBox;
 };
 
 // The program's working window. It owns the link, the step program and the timing and
@@ -102,7 +105,7 @@ private:
     void mnuFileOpen_Click();
     void mnuFileSave_Click();
     void LoadAutoRunFile();
-    bool SaveAutoRunFile();
+    FileResult SaveAutoRunFile();
 
     Form1Services services_;
     BoardLink link_;

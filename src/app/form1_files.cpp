@@ -1,23 +1,72 @@
 // Program files: the auto-run file and the file menu.
 #include "form1.h"
 
+#include "prompts.h"
+#include "step_file.h"
+#include "texts.h"
+
+#include <QFileInfo>
+
 namespace kt540 {
+
+namespace {
+
+FileDialogRequest stepFileDialog(const QString &autoRunPath, bool saving)
+{
+    FileDialogRequest request;
+    // Both dialogs open in the auto-run file's folder, listing its text files.
+    request.folder = QFileInfo(autoRunPath).absolutePath();
+    request.filters = {text::t(text::FilterAllFiles), text::t(text::FilterTextFiles)};
+    request.selectedFilter = 1; // text files
+    request.confirmOverwrite = saving;
+    return request;
+}
+
+} // namespace
 
 void Form1::LoadAutoRunFile()
 {
+    const AutoRunLoad load = loadAutoRunFile(services_.autoRunPath);
+    switch (load.kind) {
+    case AutoRunLoad::Loaded:
+        program_ = load.program;
+        if (load.droppedRows > 0)
+            addLogLine(text::t(text::AutoRunTruncatedLog).arg(load.droppedRows));
+        break;
+    case AutoRunLoad::CreatedEmpty:
+        break;
+    case AutoRunLoad::Failed:
+        addLogLine(text::t(text::AutoRunLoadFailedLog).arg(load.error));
+        break;
+    }
 }
 
-bool Form1::SaveAutoRunFile()
+FileResult Form1::SaveAutoRunFile()
 {
-    return true;
+    return saveAutoRunFile(services_.autoRunPath, program_);
 }
 
 void Form1::mnuFileOpen_Click()
 {
+    const auto path = services_.prompts->chooseFileToOpen(stepFileDialog(services_.autoRunPath, false));
+    if (!path)
+        return;
+    const ParseResult read = readStepFile(*path, OverflowPolicy::Refuse);
+    if (!read.ok) {
+        services_.prompts->critical(text::t(text::ErrorTitle), read.error);
+        return;
+    }
+    program_ = read.program;
 }
 
 void Form1::mnuFileSave_Click()
 {
+    const auto path = services_.prompts->chooseFileToSave(stepFileDialog(services_.autoRunPath, true));
+    if (!path)
+        return;
+    const FileResult written = writeStepFile(*path, program_);
+    if (!written.ok)
+        services_.prompts->critical(text::t(text::ErrorTitle), written.error);
 }
 
 } // namespace kt540

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "duration_text.h"
 #include "jog_button.h"
+#include "prompts.h"
 #include "texts.h"
 
 #include <QListWidget>
@@ -96,7 +97,9 @@ void Form1::cmdSave_Start_Click()
 
 void Form1::cmdSave_End_Click()
 {
-    SaveAutoRunFile();
+    const FileResult saved = SaveAutoRunFile();
+    if (!saved.ok)
+        services_.prompts->critical(text::t(text::ErrorTitle), saved.error);
     addLogLine(text::t(text::RecordingEnded));
     optMT->setChecked(true);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 
 namespace kt540 {
@@ -13,9 +14,25 @@ QWidget *ownerWindow()
     return QApplication::activeWindow();
 }
 
+// "*.*" means every file where it comes from, but here it would hide names without a dot. The
+// entry keeps its caption and lists every file.
+void listEveryFileForStarDotStar(QFileDialog &dialog)
+{
+    auto apply = [&dialog](const QString &filter) {
+        if (!filter.endsWith(QLatin1String("(*.*)")))
+            return;
+        if (auto *model = dialog.findChild<QFileSystemModel *>())
+            model->setNameFilters({QStringLiteral("*")});
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, apply);
+    apply(dialog.selectedNameFilter());
+}
+
 std::optional<QString> runFileDialog(const FileDialogRequest &request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(ownerWindow());
+    // Qt's own dialog on every desktop, so the filters behave the same everywhere.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     // The open dialog does not insist that the chosen file exists; the read reports it.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -26,6 +43,7 @@ std::optional<QString> runFileDialog(const FileDialogRequest &request, QFileDial
     // No default suffix: a name typed without an extension is used as typed.
     dialog.setDefaultSuffix(QString());
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    listEveryFileForStarDotStar(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

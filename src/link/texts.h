@@ -17,7 +17,8 @@ inline constexpr char ErrorReturned[] =
 inline constexpr char PortOpenFailedLog[] = "ポートを開けません: %1 (%2)";
 inline constexpr char PortOpenFailedBox[] = "ポート %1 を開けませんでした。\r\n%2";
 inline constexpr char PortPermissionHint[] =
-    "\r\nシリアルポートを使う権限がありません。デバイスの所有グループ %1 に参加してから、再ログインしてください";
+    "\r\nシリアルポートを使う権限がありません。次のコマンドでデバイスの所有グループ %1 に参加してから、"
+    "ログインし直してください:\r\nsudo usermod -aG %1 $USER";
 inline constexpr char PortPermissionHintNoGroup[] =
     "\r\nシリアルポートを使う権限がありません。シリアルポートを使えるユーザーで起動してください";
 inline constexpr char NoAnswerLog[] = "ボードから応答がありません";
@@ -56,5 +57,11 @@ inline constexpr char StepFileHasNul[] = "テキストファイルではあり�
 inline constexpr char StepFileTooManySteps[] = "ステップが多すぎます (最大101ステップ)";
 // For the window's log when the start-up load kept only the first 101 rows.
 inline constexpr char AutoRunTruncatedLog[] = "自動実行ファイルの先頭101ステップを読み込みました (%1ステップを読み捨てました)";
+
+// The file menu and the exit save.
+inline constexpr char FilterAllFiles[] = "すべてのファイル (*.*)";
+inline constexpr char FilterTextFiles[] = "テキスト ファイル (*.txt)";
+inline constexpr char ExitWithoutSaving[] = "\r\n教示したプログラムを自動実行ファイルに保存できませんでした。保存せずに終了しますか？";
+inline constexpr char AutoRunLoadFailedLog[] = "自動実行ファイルを使えません。空のプログラムで起動しました: %1";
 
 } // namespace kt540::text

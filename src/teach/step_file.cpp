@@ -240,7 +240,9 @@ AutoRunLoad loadAutoRunFile(const QString &path)
 FileResult saveAutoRunFile(const QString &path, const StepProgram &program)
 {
     const FileResult folder = ensureFolderOf(path);
-    return folder.ok ? writeStepFile(path, program) : folder;
+    if (!folder.ok) // name the file the operator's program was meant for, with the folder's reason
+        return failedFile(text::t(text::StepFileWriteFailed).arg(shown(path), folder.error));
+    return writeStepFile(path, program);
 }
 
 } // namespace kt540

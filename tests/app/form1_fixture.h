@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <QTest>
 #include <memory>
 
@@ -29,12 +30,18 @@ struct Form1Fixture {
     std::unique_ptr<BoardSimProcess> board;
     std::unique_ptr<Form1> form;
     int endCalls = 0;
+    QString autoRunOverride; // set by a setup step to put the auto-run file elsewhere
+
+    using Setup = std::function<void(Form1Fixture &)>;
 
     // With the simulated board, started with these options.
     static std::unique_ptr<Form1Fixture> withBoard(const QStringList &boardOptions = {},
-                                                   LinkTimings timings = {1500, 50, 100})
+                                                   LinkTimings timings = {1500, 50, 100},
+                                                   const Setup &before = {})
     {
         auto f = std::make_unique<Form1Fixture>();
+        if (before)
+            before(*f);
         f->board = std::make_unique<BoardSimProcess>(boardOptions);
         if (!f->board->start())
             return nullptr;
@@ -44,15 +51,21 @@ struct Form1Fixture {
     }
 
     // With a device name that the real serial line cannot open.
-    static std::unique_ptr<Form1Fixture> withMissingDevice()
+    static std::unique_ptr<Form1Fixture> withMissingDevice(const Setup &before = {})
     {
         auto f = std::make_unique<Form1Fixture>();
+        if (before)
+            before(*f);
         f->line = std::make_unique<QtSerialLine>();
         f->build(f->dir.filePath(QStringLiteral("no-such-tty")), {});
         return f;
     }
 
-    QString autoRunPath() const { return dir.filePath(QStringLiteral("KT540 ARM CTRL/auto_run.txt")); }
+    QString autoRunPath() const
+    {
+        return autoRunOverride.isEmpty() ? dir.filePath(QStringLiteral("KT540 ARM CTRL/auto_run.txt"))
+                                         : autoRunOverride;
+    }
 
     void build(const QString &device, LinkTimings timings)
     {

@@ -562,7 +562,9 @@ void TestStepFileSystem::autoRunFolderIsMadeWhenMissing()
     QVERIFY(!refused.ok);
     QCOMPARE(refused.error, utf8("フォルダーを作成できません: %1/plain/KT540 ARM CTRL").arg(dir.path()));
     const FileResult notSaved = saveAutoRunFile(kt540::autoRunPath(), StepProgram{});
-    QCOMPARE(notSaved.error, refused.error);
+    // The save names the file it was for, with the folder's reason.
+    QCOMPARE(notSaved.error, utf8("ファイルに書き込めません: %1/plain/KT540 ARM CTRL/auto_run.txt (%2)")
+                                 .arg(dir.path(), refused.error));
 }
 
 QTEST_GUILESS_MAIN(TestStepFileSystem)

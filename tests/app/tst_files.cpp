@@ -1,0 +1,321 @@
+// The step program and its files as the window uses them: the auto-run file at start, after a
+// recording and at exit, and the file menu.
+#include "event_points.h"
+#include "form1_fixture.h"
+#include "step_file.h"
+#include "texts.h"
+
+#include <QAction>
+#include <QDir>
+#include <QtTest>
+
+using namespace kt540;
+using namespace kt540::test;
+
+namespace {
+
+const QByteArray kTwoRows = "RCFCC1500\r\nwaitT500\r\n";
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray manyRows(int n)
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += "waitT" + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+Form1Fixture::Setup withAutoRun(const QByteArray &bytes)
+{
+    return [bytes](Form1Fixture &f) { writeFile(f.autoRunPath(), bytes); };
+}
+
+void trigger(Form1Fixture &f, const char *action)
+{
+    f.form->findChild<QAction *>(QLatin1String(action))->trigger();
+}
+
+} // namespace
+
+class ProgramFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpCreatesMissingFileEmptyAndLogsNothing();
+    void startUpLoadsTheAutoRunFile();
+    void startUpKeepsFirst101RowsAndSaysSo();
+    void startUpWithUnusableAutoRunStartsEmpty();
+    void everyWriterWritesTheSameBytes();
+    void pathsThatMustNotWrite_data();
+    void pathsThatMustNotWrite();
+    void startThenExitWritesAnEmptyFile();
+    void endRightAfterStartWritesBackWhatWasRead();
+    void openReplacesProgramAndTouchesNothingElse();
+    void openThatFailsChangesNothing_data();
+    void openThatFailsChangesNothing();
+    void dialogsAreSetUpAlike();
+    void failedSaveAsIsReported();
+    void failedAutoRunSaveAtExitAsks_data();
+    void failedAutoRunSaveAtExitAsks();
+    void openDuringPlaybackReplacesRowsTheRunReads();
+};
+
+void ProgramFiles::startUpCreatesMissingFileEmptyAndLogsNothing()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    QCOMPARE(readAll(f->autoRunPath()), QByteArray());
+    QCOMPARE(f->form->program().StepCount, qint16(0));
+    QCOMPARE(f->log(), QStringList{QStringLiteral("Port Open")});
+}
+
+void ProgramFiles::startUpLoadsTheAutoRunFile()
+{
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(kTwoRows));
+    QVERIFY(f);
+    QCOMPARE(f->steps(), (QList<Step>{{"RCFCC", "1500"}, {"waitT", "500"}}));
+    QCOMPARE(f->log(), QStringList{QStringLiteral("Port Open")});
+    QCOMPARE(readAll(f->autoRunPath()), kTwoRows);
+}
+
+void ProgramFiles::startUpKeepsFirst101RowsAndSaysSo()
+{
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(manyRows(102)));
+    QVERIFY(f);
+    QCOMPARE(f->form->program().StepCount, qint16(101));
+    QCOMPARE(f->form->program().Steps[100], (Step{"waitT", "100"}));
+    QCOMPARE(f->log().size(), 2);
+    QCOMPARE(f->log()[1], text::t(text::AutoRunTruncatedLog).arg(1));
+    QCOMPARE(readAll(f->autoRunPath()), manyRows(102)); // the file itself is left alone
+}
+
+void ProgramFiles::startUpWithUnusableAutoRunStartsEmpty()
+{
+    // Its folder is a plain file: the auto-run file can neither be read nor created.
+    auto f = Form1Fixture::withBoard({}, {}, [](Form1Fixture &f) {
+        writeFile(f.dir.filePath("blocker"), "x");
+        f.autoRunOverride = f.dir.filePath("blocker/auto_run.txt");
+    });
+    QVERIFY(f);
+    QCOMPARE(f->form->program().StepCount, qint16(0));
+    QCOMPARE(f->log().size(), 2);
+    QVERIFY(f->log()[1].startsWith(text::t(text::AutoRunLoadFailedLog).section(QLatin1Char('%'), 0, 0)));
+    QVERIFY(f->form->isLinkOpen());
+}
+
+void ProgramFiles::everyWriterWritesTheSameBytes()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->button("cmdSave_Start")->click();
+    f->hold(ArmButton::Gripper_close, 1500);
+    f->hold(ArmButton::cmdWait, 500);
+    f->button("cmdSave_End")->click();
+    QCOMPARE(readAll(f->autoRunPath()), kTwoRows);
+
+    const QString saveAs = f->dir.filePath("taught"); // no extension: used as typed
+    f->prompts.fileAnswers = {saveAs};
+    trigger(*f, "mnuFileSave");
+    QCOMPARE(readAll(saveAs), kTwoRows);
+
+    QFile::remove(f->autoRunPath());
+    f->prompts.yesNoAnswers = {true};
+    f->button("End")->click();
+    QCOMPARE(f->endCalls, 1);
+    QCOMPARE(readAll(f->autoRunPath()), kTwoRows);
+}
+
+void ProgramFiles::pathsThatMustNotWrite_data()
+{
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("No at exit after a recording") << true << "no";
+    QTest::newRow("title-bar close after a recording") << true << "close";
+    QTest::newRow("Yes at exit without a recording") << false << "yes";
+}
+
+void ProgramFiles::pathsThatMustNotWrite()
+{
+    QFETCH(bool, recorded);
+    QFETCH(QString, how);
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(kTwoRows));
+    QVERIFY(f);
+    if (recorded) {
+        f->button("cmdSave_Start")->click();
+        f->hold(ArmButton::cmdWait, 300);
+    }
+    if (how == QLatin1String("close")) {
+        f->form->close();
+    } else {
+        f->prompts.yesNoAnswers = {how == QLatin1String("yes")};
+        f->button("End")->click();
+    }
+    QCOMPARE(readAll(f->autoRunPath()), kTwoRows);
+}
+
+void ProgramFiles::startThenExitWritesAnEmptyFile()
+{
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(kTwoRows));
+    QVERIFY(f);
+    f->button("cmdSave_Start")->click();
+    f->prompts.yesNoAnswers = {true};
+    f->button("End")->click();
+    QCOMPARE(readAll(f->autoRunPath()), QByteArray());
+}
+
+void ProgramFiles::endRightAfterStartWritesBackWhatWasRead()
+{
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun("RCNLC300\r\n\r\nwaitT0"));
+    QVERIFY(f);
+    f->button("cmdSave_End")->click();
+    QCOMPARE(readAll(f->autoRunPath()), QByteArray("RCNLC300\r\n\r\nwaitT0\r\n"));
+    QCOMPARE(f->form->recordingStarted(), qint16(0));
+}
+
+void ProgramFiles::openReplacesProgramAndTouchesNothingElse()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    const QString path = f->dir.filePath("other.txt");
+    writeFile(path, "RCAUC2000\r\nRCAU01000,waitT100\r\n");
+    f->setAutomatic(true);
+    const QStringList logBefore = f->log();
+    f->prompts.fileAnswers = {path};
+    trigger(*f, "mnuFileOpen");
+    QCOMPARE(f->steps(), (QList<Step>{{"RCAUC", "2000"}, {"RCAU0", "1000"}, {"waitT", "100"}}));
+    QCOMPARE(f->log(), logBefore);
+    QVERIFY(f->automatic());
+    QCOMPARE(f->form->recordingStarted(), qint16(0));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+}
+
+void ProgramFiles::openThatFailsChangesNothing_data()
+{
+    QTest::addColumn<QString>("answer"); // file chosen in the dialog; null for a cancel
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("messaged");
+    QTest::newRow("cancelled") << QString() << QByteArray() << false;
+    QTest::newRow("a name that does not exist") << "missing.txt" << QByteArray() << true;
+    QTest::newRow("102 rows") << "long.txt" << manyRows(102) << true;
+    QTest::newRow("binary") << "binary.txt" << QByteArray("RCFCC\0\0\0", 8) << true;
+}
+
+void ProgramFiles::openThatFailsChangesNothing()
+{
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, messaged);
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(kTwoRows));
+    QVERIFY(f);
+    QString path;
+    if (!answer.isNull()) {
+        path = f->dir.filePath(answer);
+        if (!contents.isEmpty())
+            writeFile(path, contents);
+    }
+    f->prompts.fileAnswers = {path};
+    trigger(*f, "mnuFileOpen");
+    QCOMPARE(f->steps(), (QList<Step>{{"RCFCC", "1500"}, {"waitT", "500"}}));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), messaged ? 1 : 0);
+    if (messaged)
+        QVERIFY(f->prompts.shown.back().text.contains(QFileInfo(path).fileName()));
+    QCOMPARE(f->log(), QStringList{QStringLiteral("Port Open")});
+}
+
+void ProgramFiles::dialogsAreSetUpAlike()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    trigger(*f, "mnuFileOpen");
+    trigger(*f, "mnuFileSave");
+    QCOMPARE(f->prompts.shown.size(), size_t(2));
+    const QStringList filters{QString::fromUtf8("すべてのファイル (*.*)"), QString::fromUtf8("テキスト ファイル (*.txt)")};
+    for (const auto &shown : f->prompts.shown) {
+        QCOMPARE(shown.request.filters, filters);
+        QCOMPARE(shown.request.selectedFilter, 1);
+        QCOMPARE(shown.request.folder, QFileInfo(f->autoRunPath()).absolutePath());
+    }
+    QCOMPARE(f->prompts.shown[0].kind, QStringLiteral("open"));
+    QVERIFY(!f->prompts.shown[0].request.confirmOverwrite);
+    QCOMPARE(f->prompts.shown[1].kind, QStringLiteral("save"));
+    QVERIFY(f->prompts.shown[1].request.confirmOverwrite);
+}
+
+void ProgramFiles::failedSaveAsIsReported()
+{
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(kTwoRows));
+    QVERIFY(f);
+    writeFile(f->dir.filePath("blocker"), "x");
+    const QString path = f->dir.filePath("blocker/taught.txt");
+    f->prompts.fileAnswers = {path};
+    trigger(*f, "mnuFileSave");
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    QVERIFY(f->prompts.shown.back().text.contains(QStringLiteral("taught.txt")));
+    QCOMPARE(f->steps().size(), 2);
+}
+
+void ProgramFiles::failedAutoRunSaveAtExitAsks_data()
+{
+    QTest::addColumn<bool>("exitAnyway");
+    QTest::newRow("No keeps the program running") << false;
+    QTest::newRow("Yes exits") << true;
+}
+
+void ProgramFiles::failedAutoRunSaveAtExitAsks()
+{
+    QFETCH(bool, exitAnyway);
+    auto f = Form1Fixture::withBoard({}, {}, [](Form1Fixture &f) {
+        writeFile(f.dir.filePath("blocker"), "x");
+        f.autoRunOverride = f.dir.filePath("blocker/auto_run.txt");
+    });
+    QVERIFY(f);
+    f->button("cmdSave_Start")->click();
+    f->hold(ArmButton::Elbow_down, 900);
+    f->button("cmdSave_End")->click(); // fails: told at once
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    QCOMPARE(f->log().last(), QString::fromUtf8("記録終了"));
+
+    f->prompts.yesNoAnswers = {true, exitAnyway};
+    f->button("End")->click();
+    QCOMPARE(f->prompts.count(QStringLiteral("question")), 2);
+    QVERIFY(f->prompts.shown.back().text.contains(QStringLiteral("auto_run.txt")));
+    QCOMPARE(f->endCalls, exitAnyway ? 1 : 0);
+    QCOMPARE(f->form->isLinkOpen(), !exitAnyway);
+    QCOMPARE(f->steps(), (QList<Step>{{"RCADC", "900"}}));
+}
+
+void ProgramFiles::openDuringPlaybackReplacesRowsTheRunReads()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->form->program().append("waitT", "100");
+    f->form->program().append("waitT", "100");
+    const QString path = f->dir.filePath("next.txt");
+    writeFile(path, "waitT100\r\nRCFCC100\r\n");
+    EventPoints points;
+    points.at(1, [&] {
+        f->prompts.fileAnswers = {path};
+        trigger(*f, "mnuFileOpen");
+    });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QVERIFY(f->board->waitForFrames(11));
+    QCOMPARE(f->board->frames().constFirst(), QStringLiteral("RCFCC"));
+    QCOMPARE(f->board->frames().size(), 11);
+}
+
+QTEST_MAIN(ProgramFiles)
+#include "tst_files.moc"
