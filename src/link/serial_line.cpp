@@ -88,7 +88,16 @@ void QtSerialLine::waitForInput(int ms)
 
 bool QtSerialLine::lost() const
 {
-    return port_->error() == QSerialPort::ResourceError;
+    // A device that vanished shows as a resource error on some drivers and as a failed read or
+    // write on others (a pseudo-terminal whose other end closed reports a read error).
+    switch (port_->error()) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString defaultBoardDevice()
