@@ -1,7 +1,7 @@
 #include "app_main.h"
 
+#include "app_shell.h"
 #include "clock.h"
-#include "form1.h"
 #include "looks.h"
 #include "serial_line.h"
 #include "step_file.h"
@@ -60,9 +60,9 @@ int runApplication(int argc, char *argv[])
     services.autoRunPath = autoRunPath();
     services.endProgram = endProcessNow;
 
-    Form1 form(services);
-    form.Load();
-    form.show();
+    // The shell is destroyed before the seams the main window uses.
+    AppShell shell(services);
+    shell.start();
     return app.exec();
 }
 
