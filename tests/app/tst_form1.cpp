@@ -25,6 +25,8 @@ private slots:
     void yesWithoutRecordingClosesPortAndEnds();
     void clearEmptiesTheLogOnly();
     void titleBarCloseAsksNothingAndReleasesPort();
+    void shortcutsReachTheFileCommands();
+    void sharedAccessKeyMovesFocusWithoutClicking();
     void missingDeviceIsReportedAndWindowStillWorks();
     void silentBoardGivesOneMessageAndWindowComesBack();
 };
@@ -198,6 +200,36 @@ void MainWindow::titleBarCloseAsksNothingAndReleasesPort()
     // The port is free again: another program can open it.
     QtSerialLine other;
     QVERIFY(other.open(f->board->device()).ok());
+}
+
+void MainWindow::shortcutsReachTheFileCommands()
+{
+    auto f = Form1Fixture::withMissingDevice();
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    f->prompts.shown.clear();
+    QTest::keyClick(f->form.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(f->form.get(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f->prompts.shown.size(), size_t(2));
+    QCOMPARE(f->prompts.shown[0].kind, QStringLiteral("open"));
+    QCOMPARE(f->prompts.shown[1].kind, QStringLiteral("save"));
+}
+
+void MainWindow::sharedAccessKeyMovesFocusWithoutClicking()
+{
+    // "記録終了(&E)" and "終　　了(&E)" share Alt+E: Qt moves the focus between them instead.
+    auto f = Form1Fixture::withMissingDevice();
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    f->prompts.shown.clear();
+    QSet<QWidget *> focused;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(f->form.get(), Qt::Key_E, Qt::AltModifier);
+        focused.insert(QApplication::focusWidget());
+    }
+    QCOMPARE(focused, (QSet<QWidget *>{f->button("cmdSave_End"), f->button("End")}));
+    QVERIFY(f->prompts.shown.empty());
+    QVERIFY(!f->log().contains(QString::fromUtf8("記録終了")));
 }
 
 void MainWindow::missingDeviceIsReportedAndWindowStillWorks()
