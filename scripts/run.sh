@@ -20,20 +20,15 @@ done
 scripts/install-deps.sh
 scripts/build.sh
 
-sim_pid=""
-cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true; }
+BOARD_SIM_PID=""
+cleanup() { [ -n "$BOARD_SIM_PID" ] && kill "$BOARD_SIM_PID" 2>/dev/null || true; }
 trap cleanup EXIT
 
 if [ -z "$port" ]; then
+  . scripts/board-sim.sh
   trace=build/board-sim.log
-  build/kt540-board-sim >"$trace" &
-  sim_pid=$!
-  for _ in $(seq 50); do
-    port=$(sed -n 's/^PTY //p' "$trace" | head -n 1)
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { echo "run.sh: the simulated board did not start" >&2; exit 1; }
+  start_board_sim "$trace"
+  port=$BOARD_SIM_PORT
   echo "Simulated board on $port; watch the arm move with: tail -f $trace"
 fi
 
@@ -45,8 +40,14 @@ if [ "$smoke" -eq 1 ]; then
     echo "run.sh: the program ended early" >&2
     exit 1
   fi
+  # The main window opens the port once the splash has gone.
+  if ! readlink /proc/"$app_pid"/fd/* 2>/dev/null | grep -qx "$(readlink -f "$port")"; then
+    kill "$app_pid"
+    echo "run.sh: the program did not open $port" >&2
+    exit 1
+  fi
   kill "$app_pid"
-  echo "run.sh: the program started and ran against $port"
+  echo "run.sh: the program started and opened $port"
   exit 0
 fi
 

@@ -9,17 +9,11 @@ scripts/build.sh >/dev/null
 mkdir -p "$folder"
 
 trace=$(mktemp)
-build/kt540-board-sim --quiet >"$trace" &
-sim_pid=$!
-trap 'kill $sim_pid 2>/dev/null || true; rm -f "$trace"' EXIT
-for _ in $(seq 50); do
-  port=$(sed -n 's/^PTY //p' "$trace" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "${port:-}" ] || { echo "screenshots.sh: the simulated board did not start" >&2; exit 1; }
+. scripts/board-sim.sh
+start_board_sim "$trace" --quiet
+trap 'kill $BOARD_SIM_PID 2>/dev/null || true; rm -f "$trace"' EXIT
 
-xvfb-run -a -s "-screen 0 1024x768x24" build/kt540-screenshots --port "$port" "$folder"
+xvfb-run -a -s "-screen 0 1024x768x24" build/kt540-screenshots --port "$BOARD_SIM_PORT" "$folder"
 for name in form1 form2 frmabout; do
   [ -s "$folder/$name.png" ] || { echo "screenshots.sh: $name.png missing" >&2; exit 1; }
 done
