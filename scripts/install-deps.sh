@@ -11,6 +11,7 @@ packages=(
   python3 python3-serial          # the reference script the benchmarks compare against
   clang libclang-rt-14-dev        # fuzzing and sanitizer builds
   desktop-file-utils              # checks the desktop entry
+  dpkg-dev groff-base man-db      # the package test: dpkg-shlibdeps, and rendering the manual pages
   procps                          # ps and pkill for the scripts
 )
 
