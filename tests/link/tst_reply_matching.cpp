@@ -195,8 +195,10 @@ void ReplyMatching::openFailureIsLoggedAndShown()
     QVERIFY(log[0].contains(QStringLiteral("the system's reason")));
     QCOMPARE(prompts.count(QStringLiteral("critical")), 1);
     QVERIFY(prompts.shown[0].text.contains(device));
-    if (!mustMention.isEmpty())
+    if (!mustMention.isEmpty()) {
         QVERIFY2(prompts.shown[0].text.contains(mustMention), qPrintable(prompts.shown[0].text));
+        QVERIFY(prompts.shown[0].text.contains(QStringLiteral("sudo usermod -aG %1 $USER").arg(mustMention)));
+    }
 }
 
 void ReplyMatching::nothingIsSentOrAwaitedWithoutAnOpenPort()
