@@ -1,0 +1,46 @@
+#pragma once
+
+// The real main window on the real seams (system clock, serial line on the simulated
+// board's device), with a temporary auto-run file and counted message boxes.
+
+#include "bench_common.h"
+#include "clock.h"
+#include "form1.h"
+#include "serial_line.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace kt540::bench {
+
+struct BenchWindow {
+    SystemClock clock;
+    QtSerialLine line;
+    CountingPrompts prompts;
+    QTemporaryDir dir;
+    std::unique_ptr<Form1> form;
+
+    // Loads and shows the window on the device; false when the port did not open.
+    bool open(const QString &device)
+    {
+        Form1Services services;
+        services.line = &line;
+        services.clock = &clock;
+        services.prompts = &prompts;
+        services.device = device;
+        services.autoRunPath = dir.filePath(QStringLiteral("auto_run.txt"));
+        services.endProgram = [] {};
+        form = std::make_unique<Form1>(services);
+        form->Load();
+        form->show();
+        QCoreApplication::processEvents();
+        return form->isLinkOpen();
+    }
+
+    // A run, start to end, inside the click as the operator would start it.
+    void clickExecute() { form->findChild<QPushButton *>(QStringLiteral("cmd"))->click(); }
+};
+
+} // namespace kt540::bench

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Runs every benchmark against the simulated board and writes docs/benchmarks.md: the results
+# table, the machine, its load, and each program's full output.
+#
+#   scripts/bench.sh              build into build/ (or BUILD_DIR) and run everything
+#   BENCH_OUT=file scripts/bench.sh   write the results somewhere else
+#
+# The benchmarks are timing measurements, not tests: run them on a quiet machine. The script
+# prints the load average first and records it with the figures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build_dir=${BUILD_DIR:-build}
+out=${BENCH_OUT:-docs/benchmarks.md}
+
+scripts/install-deps.sh
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DKT540_BUILD_BENCH=ON >/dev/null
+cmake --build "$build_dir" -j"$(nproc)" --target link_bench playback_timing recording_accuracy startup_memory
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "Load average before the run: $load_before (on $(nproc) processors)"
+export QT_QPA_PLATFORM=offscreen
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+run() {
+  local name=$1
+  shift
+  echo "== $name $*"
+  if ! "$build_dir/$name" "$@" 2>"$logs/$name.err" | tee "$logs/$name.out"; then
+    cat "$logs/$name.err" >&2
+    echo "$name failed; $out left as it was" >&2
+    exit 1
+  fi
+}
+run link_bench
+run playback_timing
+run recording_accuracy
+run startup_memory
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+memory=$(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)
+mkdir -p "$(dirname "$out")"
+{
+  echo "# Benchmarks"
+  echo
+  echo "Written by \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'); run it again to refresh."
+  echo "All figures come from one run against the simulated board (\`kt540-board-sim\`) on a"
+  echo "pseudo-terminal, with the program's real serial code (QSerialPort) and real clock, windows offscreen."
+  echo
+  echo "Machine: $(nproc) processors, $cpu, $memory memory, Linux $(uname -r), $(git rev-parse --short HEAD 2>/dev/null || echo 'unknown') build ($build_dir, ${BUILD_TYPE:-RelWithDebInfo})."
+  echo "Load average (1, 5, 15 min): $load_before before, $load_after after. The machine is shared; a"
+  echo "load near or above the processor count makes tails (p99, max) and the busy loop's share unreliable."
+  echo
+  echo "| Measure | Figure | Goal | Result |"
+  echo "|---|---|---|---|"
+  cat "$logs"/link_bench.out "$logs"/playback_timing.out "$logs"/recording_accuracy.out "$logs"/startup_memory.out | grep '^| '
+  echo
+  cat <<'EOF'
+## What the figures mean
+
+- **Round trip**: a code written and its "OK" read, 1,000 times each, in five interleaved rounds so
+  that a change of load falls on all three. *Ours* is `BoardLink::SendCommand` on `QtSerialLine`;
+  the *Python script* is `bench/reference_round_trip.py` (Debian's `/usr/bin/python3` with
+  `python3-serial`: `write`, then read until "OK"); the *floor* is a raw `poll`/`read`/`write` loop on
+  the device in C++. All three talk to the same simulated board in the same run.
+- **Processor while waiting**: user + system time (`getrusage`) of the process while the board takes
+  2 s to answer, as a share of the wait. The *busy-polling loop* reads again and again with no pause, the
+  way a read loop without any wait behaves; it exists only in the benchmark. On a loaded machine it shares its core
+  with other processes, so its share stays below 100 %.
+- **Stop-all**: the ten stop codes of a playback row, each answered, end to end (median of 200). The
+  same exchange on the real 9600-baud line takes 10 × (6 + 4 bytes × 10 bits) / 9600 = 104.17 ms; the
+  overhead is everything the pseudo-terminal run costs (program, pseudo-terminal, simulated board) as a
+  share of that. The floor is the same ten exchanges by the raw loop, in interleaved rounds.
+- **Playback**: 50 rows of 300 ms replayed by a click on the real main window with the real clock. A
+  row's time is from its start code reaching the board to its own stop code reaching it (the board's
+  trace). The design's bound per row is one 50 ms poll plus one answer and the answered stop codes
+  before the row's own in the stop-all order (each a measured round trip). The wait ends at the first
+  poll at which the elapsed ticks exceed the duration. Each 50 ms sleep wakes a little late (the output
+  gives by how much), so after six polls the tick often reads more than 300 ms already and the row ends
+  a few ms past its time; otherwise it ends one poll later, about 50 ms past. The total is checked
+  against 50 × (poll + eleven round trips), and the overshoot of the first and last rows is compared.
+- **Recording**: a jog button pressed and released with mouse events on the real window, held 150 to
+  1500 ms: the board's run time between the start and stop codes against the program's measured
+  duration (before its rounding to 100 ms), and the recorded step's distance from the board's run time
+  beyond the 50 ms that rounding allows.
+- **Start-up**: process start to the main window shown (after `show()`) and first painted, less the
+  1500 ms splash, measured with `bench/startup_probe`, which runs the program's own start-up (the
+  application, fonts, seams, the shell with the splash, the main window's load) with time stamps;
+  the real `kt540-arm-ctrl` is started unchanged as well and timed until it has the board's device open
+  (seen in `/proc/<pid>/fd`), which its load does just before showing the window.
+- **Memory**: peak resident memory (`VmHWM`) of the real program once started, and of the probe while
+  3,000 rows are replayed in runs of 100 (rows of 0 to 40 ms): after 1,000 rows, and the growth over the
+  last 1,000. Qt's Fusion style keeps button pixmaps in Qt's pixmap cache (10 MiB by default), keyed
+  by palette; every change of a button's back colour (the highlight of a played row and its reset) makes
+  a new palette and so new cache entries of about 3 KiB each. Memory therefore rises by about 7 KiB per
+  played row until the cache is full, after some 1,700 rows, and then levels off: it is bounded, not a
+  leak (under Valgrind no block is lost at exit).
+
+## Full output
+EOF
+  for name in link_bench playback_timing recording_accuracy startup_memory; do
+    echo
+    echo "### $name"
+    echo
+    echo '```'
+    grep -v '^| ' "$logs/$name.out"
+    echo '```'
+  done
+} >"$out.tmp"
+mv "$out.tmp" "$out"
+echo "Wrote $out"
