@@ -1,6 +1,7 @@
 // Start-up time and memory, offscreen, against the simulated board:
 //   - startup_probe (the program's start-up path with time stamps): process start to the
-//     main window shown and first painted, less the 1500 ms splash; its peak RSS after start,
+//     main window first painted, less the time the splash's timer really ran (a coarse Qt
+//     timer may tick a little early, which would flatter a fixed 1500); its peak RSS after start,
 //     after 1,000 rows replayed and, by default, after 3,000 (long enough to see whether the
 //     growth levels off);
 //   - the real kt540-arm-ctrl, unchanged: process start to the moment it has the board's
@@ -45,7 +46,11 @@ void endChild(QProcess &process)
 }
 
 struct ProbeRun {
-    double mainMs = 0, shownMs = 0, paintedMs = 0;
+    double mainMs = 0, splashMs = 0, tickMs = 0, shownMs = 0, paintedMs = 0;
+    // The splash's own time, from its timer's start to its tick.
+    double splashTimeMs() const { return tickMs - splashMs; }
+    // Everything but the splash's own time: the start-up cost the operator waits for beyond it.
+    double beyondSplashMs() const { return paintedMs - splashTimeMs(); }
     double startPeakMiB = 0;
     std::vector<std::pair<int, double>> peakAfterRows; // rows played, peak RSS
     std::vector<std::pair<int, double>> rssAfterRows;  // rows played, current RSS
@@ -71,6 +76,10 @@ std::optional<ProbeRun> runProbe(const QString &device, int playbackRows, int ti
         const QList<QByteArray> f = line.split(' ');
         if (f.first() == "MAIN")
             run.mainMs = sinceStart(f);
+        else if (f.first() == "SPLASH")
+            run.splashMs = sinceStart(f);
+        else if (f.first() == "TICK")
+            run.tickMs = sinceStart(f);
         else if (f.first() == "SHOWN")
             run.shownMs = sinceStart(f);
         else if (f.first() == "PAINTED")
@@ -82,7 +91,7 @@ std::optional<ProbeRun> runProbe(const QString &device, int playbackRows, int ti
             run.rssAfterRows.emplace_back(f.value(1).toInt(), f.value(5).toDouble());
         }
     }
-    if (run.paintedMs <= 0)
+    if (run.paintedMs <= 0 || run.tickMs <= 0)
         return std::nullopt;
     return run;
 }
@@ -154,7 +163,7 @@ int main(int argc, char *argv[])
         return 1;
 
     std::printf("\n6. Start-up, offscreen, %d starts each (the first may find cold caches)\n", starts);
-    std::vector<double> painted, shown, opened, realPeak, startPeak;
+    std::vector<double> beyond, splashTime, toSplash, afterTick, opened, realPeak, startPeak;
     for (int i = 0; i < starts; ++i) {
         const auto probe = runProbe(board.device(), 0, 20000);
         const auto real = runRealProgram(board.device(), 20000);
@@ -162,20 +171,28 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "start %d failed\n", i);
             return 1;
         }
-        std::printf("  start %d: probe main() at %.1f ms, shown %.1f ms, painted %.1f ms, peak %.1f MiB; "
-                    "kt540-arm-ctrl has the device open at %.1f ms, peak %.1f MiB\n",
-                    i + 1, probe->mainMs, probe->shownMs, probe->paintedMs, probe->startPeakMiB, real->deviceOpenMs,
-                    real->peakMiB);
-        painted.push_back(probe->paintedMs - kSplashMs);
-        shown.push_back(probe->shownMs - kSplashMs);
+        std::printf("  start %d: probe main() at %.1f ms, splash shown %.1f ms, its timer ran %.1f ms, main window "
+                    "shown %.1f ms and painted %.1f ms after process start, peak %.1f MiB; kt540-arm-ctrl has the "
+                    "device open at %.1f ms, peak %.1f MiB\n",
+                    i + 1, probe->mainMs, probe->splashMs, probe->splashTimeMs(), probe->shownMs,
+                    probe->paintedMs, probe->startPeakMiB, real->deviceOpenMs, real->peakMiB);
+        beyond.push_back(probe->beyondSplashMs());
+        splashTime.push_back(probe->splashTimeMs());
+        toSplash.push_back(probe->splashMs);
+        afterTick.push_back(probe->paintedMs - probe->tickMs);
         opened.push_back(real->deviceOpenMs - kSplashMs);
         startPeak.push_back(probe->startPeakMiB);
         realPeak.push_back(real->peakMiB);
     }
-    const Summary p = summarize(painted), s = summarize(shown), o = summarize(opened);
-    std::printf("  beyond the 1500 ms splash, median (max): shown %.1f (%.1f) ms, painted %.1f (%.1f) ms; "
-                "kt540-arm-ctrl's device open %.1f (%.1f) ms\n",
-                s.median, s.max, p.median, p.max, o.median, o.max);
+    const Summary b = summarize(beyond), t = summarize(splashTime), o = summarize(opened);
+    std::printf("  median (max): process start to splash shown %.1f (%.1f) ms; splash timer %.1f (min %.1f) ms; "
+                "tick to main window painted %.1f (%.1f) ms\n",
+                summarize(toSplash).median, summarize(toSplash).max, t.median, t.min, summarize(afterTick).median,
+                summarize(afterTick).max);
+    std::printf("  start-up beyond the splash (main window painted less the splash timer's own time): median "
+                "%.1f ms, max %.1f ms\n",
+                b.median, b.max);
+    std::printf("  kt540-arm-ctrl: device open less 1500 ms, median %.1f ms, max %.1f ms\n", o.median, o.max);
 
     std::printf("\n   Memory: %d rows replayed in runs of 100 (rows of 0 to 40 ms)\n", rows);
     const auto longRun = runProbe(board.device(), rows, 600000);
@@ -202,10 +219,14 @@ int main(int argc, char *argv[])
     const int flatFrom = std::max(100, lastRows - 1000);
     const double lateGrowth = afterAll - peakAt(flatFrom);
 
-    printResultRow(QStringLiteral("Start-up beyond the splash: main window shown / painted (median)"),
-                   QStringLiteral("%1 / %2 ms").arg(s.median, 0, 'f', 1).arg(p.median, 0, 'f', 1),
-                   QStringLiteral("< 300 ms"), p.median < 300);
-    printResultRow(QStringLiteral("Start-up beyond the splash: kt540-arm-ctrl has the device open (median)"),
+    printResultRow(QStringLiteral("Start-up beyond the splash: process start to main window painted, less the "
+                                  "splash timer's time (median / max)"),
+                   QStringLiteral("%1 / %2 ms").arg(b.median, 0, 'f', 1).arg(b.max, 0, 'f', 1),
+                   QStringLiteral("< 300 ms"), b.median < 300);
+    printResultRow(QStringLiteral("Splash timer, set to 1500 ms: time it ran (median / min)"),
+                   QStringLiteral("%1 / %2 ms").arg(t.median, 0, 'f', 1).arg(t.min, 0, 'f', 1), QStringLiteral("—"),
+                   std::nullopt);
+    printResultRow(QStringLiteral("kt540-arm-ctrl: process start to device open, less 1500 ms (median)"),
                    ms(o.median, 1), QStringLiteral("—"), std::nullopt);
     printResultRow(QStringLiteral("Peak RSS after start: startup probe / kt540-arm-ctrl (median)"),
                    QStringLiteral("%1 / %2 MiB")

@@ -4,7 +4,8 @@
 // way from process start to the main window took. The real program's command line stays as
 // it is: this probe exists so that the moment the window is shown can be seen from outside.
 //
-// Printed, one per line: MAIN <ns>, SHOWN <ns>, PAINTED <ns>, START PEAK_MIB <peak> RSS_MIB <now>,
+// Printed, one per line: MAIN <ns>, SPLASH <ns> (shown, its timer started), TICK <ns> (the
+// splash's timer), SHOWN <ns>, PAINTED <ns>, START PEAK_MIB <peak> RSS_MIB <now>,
 // and with --playback-rows, after every run of 100: ROWS <played> PEAK_MIB <peak> RSS_MIB <now>.
 #include "app_shell.h"
 #include "bench_common.h"
@@ -40,7 +41,7 @@ void printPeak(const char *prefix)
     std::fflush(stdout);
 }
 
-// Reports the main window's first paint, the moment it is on the screen.
+// Reports the first paint of the window after it was shown: from then on it is on the screen.
 class FirstPaint : public QObject {
 public:
     using QObject::QObject;
@@ -112,18 +113,21 @@ int main(int argc, char *argv[])
     };
 
     AppShell shell(services);
-    FirstPaint firstPaint;
+    FirstPaint mainPaint;
     const int rows = parser.value(playbackRows).toInt();
     QObject::connect(&shell, &AppShell::mainWindowShown, &shell, [&] {
         stamp("SHOWN");
-        shell.mainWindow()->installEventFilter(&firstPaint);
-        firstPaint.onPainted = [&] {
+        shell.mainWindow()->installEventFilter(&mainPaint);
+        mainPaint.onPainted = [&] {
             stamp("PAINTED");
             printPeak("START");
-            // After the paint has finished: the run happens in a click, as the operator's would.
+            // After the paint has finished: the runs start from the event loop, as the operator's would.
             QTimer::singleShot(0, &shell, [&] { playRows(*shell.mainWindow(), rows); });
         };
     });
     shell.start();
+    // The splash's timer starts as it is shown, inside start().
+    stamp("SPLASH");
+    QObject::connect(shell.splash(), &Form2::timer1Ticked, [] { stamp("TICK"); });
     return app.exec();
 }

@@ -85,11 +85,13 @@ mkdir -p "$(dirname "$out")"
   1500 ms: the board's run time between the start and stop codes against the program's measured
   duration (before its rounding to 100 ms), and the recorded step's distance from the board's run time
   beyond the 50 ms that rounding allows.
-- **Start-up**: process start to the main window shown (after `show()`) and first painted, less the
-  1500 ms splash, measured with `bench/startup_probe`, which runs the program's own start-up (the
-  application, fonts, seams, the shell with the splash, the main window's load) with time stamps;
-  the real `kt540-arm-ctrl` is started unchanged as well and timed until it has the board's device open
-  (seen in `/proc/<pid>/fd`), which its load does just before showing the window.
+- **Start-up**: process start to the main window first painted, less the time the splash's timer
+  really ran, measured with `bench/startup_probe`, which runs the program's own start-up (the
+  application, fonts, seams, the shell with the splash, the main window's load) with time stamps on the
+  monotonic clock. The splash's time is measured rather than taken as 1500 ms: a Qt timer of the default
+  (coarse) type may tick up to 5 % early, and a fixed 1500 would then flatter the figure; the table gives
+  how long it really ran. The real `kt540-arm-ctrl` is started unchanged as well and timed until it has
+  the board's device open (seen in `/proc/<pid>/fd`), which its load does just before showing the window.
 - **Memory**: peak resident memory (`VmHWM`) of the real program once started, and of the probe while
   3,000 rows are replayed in runs of 100 (rows of 0 to 40 ms): after 1,000 rows, and the growth over the
   last 1,000. Qt's Fusion style keeps button pixmaps in Qt's pixmap cache (10 MiB by default), keyed
