@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kCodeLength = 5;
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+const QString kByteOrderMark(QChar(0xFEFF));
 
 QString shown(const QString &path)
 {
@@ -86,6 +87,10 @@ QByteArray serializeSteps(const StepProgram &program)
     // StepCount is a plain field; a value out of range must not read past the table.
     const int rows = std::clamp<int>(program.StepCount, 0, StepProgram::kCapacity);
     QByteArray bytes;
+    // A file that begins with U+FEFF reads back with that character taken for a byte-order
+    // mark and dropped; a real mark in front keeps it. Only a read file can hold one there.
+    if (rows > 0 && (program.Steps[0].code + program.Steps[0].duration).startsWith(kByteOrderMark))
+        bytes += kByteOrderMark.toUtf8();
     for (int row = 0; row < rows; ++row) {
         const Step &step = program.Steps[row];
         bytes += step.code.toUtf8();

@@ -4,8 +4,10 @@
 // auto-run file. No widgets here; the main window shows or logs the results.
 //
 // Writing: one line per row in use, column 0 then column 1 with nothing between, each line
-// ended by CR LF; nothing before, after or around. An empty program is a 0-byte file. Texts
-// are written as UTF-8, exactly as stored: nothing is trimmed, quoted or checked.
+// ended by CR LF; nothing before, after or around, except a byte-order mark in front when the
+// first row begins with U+FEFF (a read would take that character for one and drop it). An empty
+// program is a 0-byte file. Texts are written as UTF-8, exactly as stored: nothing is trimmed,
+// quoted or checked.
 //
 // Reading (full description with examples in docs/step-file-format.md):
 // - The bytes are decoded as UTF-8; when they are not valid UTF-8, as Latin-1 (every byte one

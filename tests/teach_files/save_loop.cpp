@@ -2,6 +2,10 @@
 // test kills it at random moments and expects the file to hold one of the two whole, so the
 // rows here must match the bytes written out in that test.
 //
+//   save_loop PATH              through writeStepFile, as the save-as command saves
+//   save_loop --auto-run PATH   through saveAutoRunFile, as the end of a recording and the exit
+//                               save; it makes the folder first when it is missing
+//
 // Prints "saving" once the first save is complete; exits 2 when a save fails.
 
 #include "step_file.h"
@@ -37,14 +41,19 @@ StepProgram programB() // "waitT500\r\nRCAUC2300\r\n" 30 times
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (app.arguments().size() != 2) {
-        std::fprintf(stderr, "usage: save_loop PATH\n");
+    QStringList arguments = app.arguments().mid(1);
+    const bool autoRunSave = arguments.value(0) == QLatin1String("--auto-run");
+    if (autoRunSave)
+        arguments.removeFirst();
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: save_loop [--auto-run] PATH\n");
         return 1;
     }
-    const QString path = app.arguments().at(1);
+    const QString path = arguments.at(0);
+    const auto save = autoRunSave ? saveAutoRunFile : writeStepFile;
     const StepProgram programs[] = {programA(), programB()};
     for (unsigned long saves = 0;; ++saves) {
-        const FileResult saved = writeStepFile(path, programs[saves % 2]);
+        const FileResult saved = save(path, programs[saves % 2]);
         if (!saved.ok) {
             std::fprintf(stderr, "%s\n", qPrintable(saved.error));
             return 2;

@@ -87,6 +87,11 @@ void TestStepFileFormat::roundTrip_data()
         << QByteArray("\xF0\x9F\x98\x80" "abcd1\r\n");
     QTest::newRow("Latin-1 letters") << programOf({{utf8("étéRC"), "1500"}})
                                      << QByteArray("\xC3\xA9t\xC3\xA9RC1500\r\n");
+    // Found by fuzz_step_file: a first character U+FEFF used to be written bare, then read back
+    // as a byte-order mark and dropped. A mark in front of it keeps it.
+    QTest::newRow("first code starting with U+FEFF")
+        << programOf({{QChar(0xFEFF) + QStringLiteral("A"), ""}, {"C5>\x10", ""}})
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "A\r\nC5>\x10\r\n");
 
     StepProgram full;
     for (int pair = 0; pair < 50; ++pair) {
@@ -243,6 +248,9 @@ void TestStepFileFormat::reading_data()
         << QByteArray("\xF0\x9F\x98\x80" "abcd1") << programOf({{utf8("\xF0\x9F\x98\x80" "abcd"), "1"}});
     QTest::newRow("UTF-8 byte-order mark skipped") << QByteArray("\xEF\xBB\xBF" "RCFCC1500\r\n")
                                                    << programOf({{"RCFCC", "1500"}});
+    QTest::newRow("only the first of two marks skipped")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "A\rC5>\x10")
+        << programOf({{QChar(0xFEFF) + QStringLiteral("A"), ""}, {"C5>\x10", ""}});
 
     // Not UTF-8: every byte is one Latin-1 character.
     QTest::newRow("Latin-1 file") << QByteArray("\xE9t\xE9RC1500\r\n")

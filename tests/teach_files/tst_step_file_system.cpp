@@ -178,6 +178,7 @@ private slots:
     void writeFailures();
     void asAnotherUser_data();
     void asAnotherUser();
+    void killedSaveLeavesAWholeFile_data();
     void killedSaveLeavesAWholeFile();
     void loadAutoRun_data();
     void loadAutoRun();
@@ -396,21 +397,34 @@ void TestStepFileSystem::asAnotherUser()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("program.txt")});
 }
 
+void TestStepFileSystem::killedSaveLeavesAWholeFile_data()
+{
+    QTest::addColumn<QStringList>("saveLoopOptions");
+    QTest::addColumn<QString>("fileInDir"); // the saved file, relative to the temporary folder
+
+    QTest::newRow("writeStepFile") << QStringList{} << QStringLiteral("program.txt");
+    // The window's own auto-run save; its folder does not exist before the first save.
+    QTest::newRow("saveAutoRunFile") << QStringList{QStringLiteral("--auto-run")}
+                                     << QStringLiteral("KT540 ARM CTRL/auto_run.txt");
+}
+
 // A save killed at any moment leaves either the previous file or the new one, whole.
 void TestStepFileSystem::killedSaveLeavesAWholeFile()
 {
+    QFETCH(QStringList, saveLoopOptions);
+    QFETCH(QString, fileInDir);
     // The two programs that save_loop writes in turn.
     const QByteArray bytesA = QByteArray("RCFCC1500\r\n").repeated(101);
     const QByteArray bytesB = QByteArray("waitT500\r\nRCAUC2300\r\n").repeated(30);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("auto_run.txt"));
+    const QString path = dir.filePath(fileInDir);
     int seenA = 0;
     int seenB = 0;
     for (int round = 0; round < 12; ++round) {
         QProcess saver;
-        saver.start(QStringLiteral(SAVE_LOOP_PATH), {path});
+        saver.start(QStringLiteral(SAVE_LOOP_PATH), saveLoopOptions + QStringList{path});
         QVERIFY2(saver.waitForReadyRead(30000), "save_loop did not finish its first save");
         QCOMPARE(saver.readAllStandardOutput(), QByteArray("saving\n"));
         QThread::msleep(QRandomGenerator::global()->bounded(1, 40));
