@@ -82,6 +82,8 @@ private slots:
     void traceQuotesAnyBytes();
     void traceLineStampsSeconds_data();
     void traceLineStampsSeconds();
+    void floodHoldsNoMarker_data();
+    void floodHoldsNoMarker();
 };
 
 void TestBoardSimCore::framesAreCutAtCarriageReturn_data()
@@ -420,6 +422,24 @@ void TestBoardSimCore::traceLineStampsSeconds()
     QFETCH(QString, line);
 
     QCOMPARE(QString::fromStdString(traceLine(TraceEvent{Micros(micros), "RX AT"})), line);
+}
+
+void TestBoardSimCore::floodHoldsNoMarker_data()
+{
+    QTest::addColumn<QByteArray>("marker");
+    QTest::newRow("OK") << QByteArray("OK");
+    QTest::newRow("ERROR") << QByteArray("ERROR");
+    QTest::newRow("banner") << QByteArray("VXAN-4 I/O Control Ver1.0");
+}
+
+void TestBoardSimCore::floodHoldsNoMarker()
+{
+    QFETCH(QByteArray, marker);
+    const std::string_view block = floodBlock();
+    QVERIFY(!block.empty());
+    // The block goes out over and over: a marker could also form across the seam.
+    const QByteArray twice = QByteArray(block.data(), qsizetype(block.size())).repeated(2);
+    QVERIFY(!twice.contains(marker));
 }
 
 QTEST_GUILESS_MAIN(TestBoardSimCore)

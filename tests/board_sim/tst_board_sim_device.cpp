@@ -171,6 +171,7 @@ private slots:
     void stopReportsRunTime();
     void delayedAnswersDoNotHoldBackReading();
     void enterPressesStopSwitch();
+    void floodOfMegabytesHoldsNoMarker();
     void exitAfterFramesHangsUp();
     void quietPrintsOnlyTheDevice();
     void linkPointsToTheDevice_data();
@@ -225,6 +226,11 @@ void TestBoardSimDevice::exchanges_data()
         << QStringList{"--noise", "~", "--error-on", "1", "--reset-after", "50"} << QByteArrayList{"AT\r"}
         << QByteArrayList{"~ERROR\r\n~VXAN-4 I/O Control Ver1.0\r\n"} << 50 << QStringList{" SWITCH$"}
         << QStringList{};
+    QTest::newRow("flood in place of the answer and its noise")
+        << QStringList{"--flood", "50", "--noise", "~"} << QByteArrayList{"RCFCC\r"}
+        << QByteArrayList{"flood 0123456789 abcdefghijklmnopqrstuvwxyz\r\nflood"} << 0
+        << QStringList{" RX RCFCC$", " START RCFCC motor F close$", " TX FLOOD 50 bytes$"}
+        << QStringList{" TX OK$", " TX NOISE "};
     QTest::newRow("delay, byte-gap and noise together")
         << QStringList{"--delay", "100", "--byte-gap", "20", "--noise", "~"} << QByteArrayList{"AT\r"}
         << QByteArrayList{"~OK\r\n"} << 100 + 4 * 20 << QStringList{} << QStringList{};
@@ -328,6 +334,23 @@ void TestBoardSimDevice::enterPressesStopSwitch()
     QCOMPARE(board.process().state(), QProcess::Running);
 }
 
+void TestBoardSimDevice::floodOfMegabytesHoldsNoMarker()
+{
+    constexpr int kFloodBytes = 3'000'000;
+    BoardProcess board({"--flood", QString::number(kFloodBytes)});
+    QVERIFY(board.start());
+    const std::unique_ptr<QSerialPort> port = openBoardPort(board.device());
+    QVERIFY(port);
+
+    QVERIFY(writeFrame(*port, "AT\r"));
+    const QByteArray flood = readReply(*port, kFloodBytes);
+    QCOMPARE(flood.size(), kFloodBytes);
+    for (const char *marker : {"OK", "ERROR", "VXAN-4 I/O Control Ver1.0"})
+        QVERIFY2(!flood.contains(marker), marker);
+    QCOMPARE(readReply(*port, 0), QByteArray()); // and then nothing more
+    QVERIFY(anyLineMatches(board.stop(), QStringLiteral(" TX FLOOD 3000000 bytes$")));
+}
+
 void TestBoardSimDevice::exitAfterFramesHangsUp()
 {
     BoardProcess board({"--exit-after-frames", "2"});
@@ -427,6 +450,7 @@ void TestBoardSimDevice::badArgumentsAreRefused_data()
     QTest::newRow("delay not a number") << QStringList{"--delay", "soon"};
     QTest::newRow("negative byte-gap") << QStringList{"--byte-gap", "-5"};
     QTest::newRow("frame zero") << QStringList{"--error-on", "0"};
+    QTest::newRow("flood of nothing") << QStringList{"--flood", "0"};
     QTest::newRow("unknown escape") << QStringList{"--noise", R"(\q)"};
     QTest::newRow("unknown option") << QStringList{"--eror-on", "1"};
     QTest::newRow("stray argument") << QStringList{"/dev/ttyS0"};

@@ -131,7 +131,16 @@ void BoardLoop::pressStopSwitch()
 
 void BoardLoop::enqueue(const Message &message, Micros due, bool armsReset)
 {
-    outgoing_.push_back(Outgoing{due, faults_.noise + message.bytes, message.label, armsReset});
+    if (faults_.floodBytes > 0) {
+        // The message drowns: only marker-free text goes out, streamed from one block.
+        const auto length = static_cast<std::size_t>(faults_.floodBytes);
+        outgoing_.push_back(Outgoing{due, std::string(floodBlock()), length,
+                                     "FLOOD " + std::to_string(length) + " bytes", armsReset});
+        return;
+    }
+    std::string bytes = faults_.noise + message.bytes;
+    const std::size_t length = bytes.size();
+    outgoing_.push_back(Outgoing{due, std::move(bytes), length, message.label, armsReset});
 }
 
 void BoardLoop::sendDue()
@@ -142,13 +151,13 @@ void BoardLoop::sendDue()
         if (front.due > now || nextByteAt_ > now)
             return;
         if (!front.announced) {
-            if (!faults_.noise.empty())
+            if (!faults_.noise.empty() && faults_.floodBytes == 0)
                 trace("TX NOISE " + quotedForTrace(faults_.noise));
             trace("TX " + front.label);
             front.announced = true;
         }
         sendSomeOf(front);
-        if (front.sent == front.bytes.size()) {
+        if (front.sent == front.length) {
             finishSending(front);
             outgoing_.pop_front();
         }
@@ -157,9 +166,10 @@ void BoardLoop::sendDue()
 
 void BoardLoop::sendSomeOf(Outgoing &outgoing)
 {
-    const std::size_t remaining = outgoing.bytes.size() - outgoing.sent;
+    const std::size_t offset = outgoing.sent % outgoing.bytes.size();
+    const std::size_t remaining = std::min(outgoing.length - outgoing.sent, outgoing.bytes.size() - offset);
     const std::size_t count = faults_.byteGap.count() > 0 ? 1 : remaining;
-    const ssize_t written = write(masterFd_, outgoing.bytes.data() + outgoing.sent, count);
+    const ssize_t written = write(masterFd_, outgoing.bytes.data() + offset, count);
     if (written < 0) {
         if (errno == EAGAIN)
             blockedOnWrite_ = true; // the program is not reading; poll tells when there is room

@@ -16,6 +16,7 @@ struct LineFaults {
     std::string noise;        // sent in front of every message
     int exitAfterFrames = 0;  // end once the answer to this frame has gone out; 0: never
     Micros resetAfter{0};     // press the stop switch this long after an ERROR went out; 0: only Enter
+    int floodBytes = 0;       // in place of every message, noise included, this much marker-free text
 };
 
 enum class LoopEnd { Signal, LastFrameAnswered, LineFailed };
@@ -43,7 +44,8 @@ public:
 private:
     struct Outgoing {
         Micros due;
-        std::string bytes;
+        std::string bytes;  // sent over and over until length bytes went out (a flood), else once
+        std::size_t length;
         std::string label;
         bool armsReset = false; // an ERROR: the reset timer starts once it has gone out
         std::size_t sent = 0;

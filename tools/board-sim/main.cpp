@@ -16,6 +16,7 @@
 //   <t> SWITCH                        the stop switch was pressed (Enter, or --reset-after)
 //   <t> TX NOISE "<bytes>"            --noise text going out in front of the next message
 //   <t> TX <OK|ERROR|VXAN-4 I/O Control Ver1.0>   the first byte of a message goes out
+//   <t> TX FLOOD <n> bytes            --flood: marker-free text goes out in place of a message
 //   <t> EXIT signal <n> | EXIT after frame <n> | EXIT <operation> failed: <reason>
 // <t> is seconds since the start on the monotonic clock with six decimals, e.g. 12.345678.
 
@@ -136,13 +137,16 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
     const QCommandLineOption resetAfter(QStringLiteral("reset-after"),
                                         QStringLiteral("Press the stop switch MS after an ERROR went out."),
                                         QStringLiteral("MS"));
+    const QCommandLineOption flood(QStringLiteral("flood"),
+                                   QStringLiteral("Send BYTES of text without any marker in place of every message."),
+                                   QStringLiteral("BYTES"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Print only the PTY line, no trace."));
     parser.setApplicationDescription(QStringLiteral(
         "Simulated KT540 I/O board on a pseudo-terminal. Prints \"PTY <device>\", then a trace.\n"
         "Enter on standard input presses the board's stop switch. Ends on SIGINT or SIGTERM."));
     parser.addHelpOption();
-    parser.addOptions({link, errorOn, silentFrom, delay, byteGap, noise, exitAfter, resetAfter, quiet});
+    parser.addOptions({link, errorOn, silentFrom, delay, byteGap, noise, exitAfter, resetAfter, flood, quiet});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -164,6 +168,7 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
     if (!readCount(parser, errorOn, 1, settings.answerFaults.errorOnFrame, error)
         || !readCount(parser, silentFrom, 1, settings.answerFaults.silentFromFrame, error)
         || !readCount(parser, exitAfter, 1, settings.lineFaults.exitAfterFrames, error)
+        || !readCount(parser, flood, 1, settings.lineFaults.floodBytes, error)
         || !readMilliseconds(parser, delay, settings.lineFaults.delay, error)
         || !readMilliseconds(parser, byteGap, settings.lineFaults.byteGap, error)
         || !readMilliseconds(parser, resetAfter, settings.lineFaults.resetAfter, error))

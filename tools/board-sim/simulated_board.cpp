@@ -77,6 +77,19 @@ Message answer(const char *word)
 
 } // namespace
 
+std::string_view floodBlock()
+{
+    // Lower case, digits, blanks and line ends only, while every marker needs capital letters.
+    static const std::string block = [] {
+        const std::string line = "flood 0123456789 abcdefghijklmnopqrstuvwxyz\r\n";
+        std::string text;
+        while (text.size() + line.size() <= 4096)
+            text += line;
+        return text;
+    }();
+    return block;
+}
+
 SimulatedBoard::SimulatedBoard(AnswerFaults faults, Clock clock)
     : faults_(faults),
       clock_(std::move(clock)),

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kt540::boardsim {
@@ -16,6 +17,10 @@ using Micros = std::chrono::microseconds;
 using Clock = std::function<Micros()>;
 
 inline constexpr char kBanner[] = "VXAN-4 I/O Control Ver1.0";
+
+// What --flood sends, over and over: text in which none of the three markers can form,
+// however it is cut or repeated, so a program reading it never sees an answer.
+std::string_view floodBlock();
 
 // One trace line without its time stamp, e.g. "RX RCAUC" or "STOP RCAUC ran 1500.3 ms".
 struct TraceEvent {
