@@ -62,6 +62,8 @@ void Form1::RunProgram()
         }
     }
 
+    // A device that went away during the run ends it, even if it is back by the row's end.
+    const int lossesAtStart = link_.timesLost();
     bool running = true;
     while (running) {
         const qint16 passRows = program_.StepCount;
@@ -84,8 +86,9 @@ void Form1::RunProgram()
             }
             if (CancelRequested == 1 || ending_)
                 break;
-            if (link_.silent() || link_.lineLost()) {
-                // The board stopped answering: end as a cancel would, having told the operator once.
+            if (link_.silent() || link_.lineLost() || link_.timesLost() != lossesAtStart) {
+                // The board stopped answering or went away: end as a cancel would, having told
+                // the operator once.
                 addLogLine(text::t(text::Cancelled));
                 chkLoop->setChecked(false);
                 break;

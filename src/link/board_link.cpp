@@ -16,9 +16,13 @@ QString openFailureText(const QString &device, const OpenResult &result)
 {
     QString text = text::t(text::PortOpenFailedBox).arg(device, result.reason);
     if (result.failure == OpenFailure::Permission) {
-        const QString group = QFileInfo(device).group();
+        // Joining the device's group helps only where that group may read and write it.
+        const QFileInfo file(device);
+        const QString group = file.permission(QFile::ReadGroup | QFile::WriteGroup) ? file.group() : QString();
         text += group.isEmpty() ? text::t(text::PortPermissionHintNoGroup)
                                 : text::t(text::PortPermissionHint).arg(group);
+    } else if (result.failure == OpenFailure::Busy) {
+        text += text::t(text::PortBusyHint);
     }
     return text;
 }
@@ -61,8 +65,15 @@ void BoardLink::beginOperatorAction()
 
 bool BoardLink::sendCode(const QString &code)
 {
-    if (!line_.isOpen() && !reopenLostLine())
+    // Gone while the window was idle (the line then closed itself): the log says so now; the
+    // operator is told only if the device is still away now that a code has to go out.
+    if (line_.lost())
+        noteLostLine();
+    if (!line_.isOpen() && !reopenLostLine()) {
+        if (lost_)
+            tellLostLine();
         return false;
+    }
     if (!line_.write(code.toLatin1() + '\r') || line_.lost()) {
         reportLostLine();
         return false;
@@ -79,7 +90,8 @@ ReplyOutcome BoardLink::SendCommand(const QString &code)
 
 ReplyOutcome BoardLink::WaitForReply()
 {
-    if (!line_.isOpen())
+    // A line that closed itself since the send is a loss to report, not a line never opened.
+    if (!line_.isOpen() && !line_.lost())
         return ReplyOutcome::NoLine;
     ReplyScanner scanner(ReplyScanner::Phase::Answer);
     const int timeoutMs = currentTimeoutMs();
@@ -157,11 +169,26 @@ ReplyOutcome BoardLink::reportSilence()
 
 void BoardLink::reportLostLine()
 {
+    noteLostLine();
+    tellLostLine();
+}
+
+void BoardLink::noteLostLine()
+{
     line_.close();
     if (lost_)
         return;
     lost_ = true;
+    told_ = false;
+    ++timesLost_;
     log_(text::t(text::PortLostLog).arg(device_));
+}
+
+void BoardLink::tellLostLine()
+{
+    if (told_)
+        return;
+    told_ = true;
     prompts_.critical(text::t(text::ErrorTitle), text::t(text::PortLostBox).arg(device_));
 }
 

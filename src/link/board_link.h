@@ -56,11 +56,15 @@ public:
     bool silent() const { return silent_; }
     // The device went away and has not been opened again.
     bool lineLost() const { return lost_; }
+    // How often the device went away; a replay that sees this change ends, even if it came back.
+    int timesLost() const { return timesLost_; }
 
 private:
     ReplyOutcome waitForBanner();
     ReplyOutcome reportSilence();
-    void reportLostLine();
+    void reportLostLine(); // notes the loss and tells the operator, once per loss
+    void noteLostLine();   // closes the line and logs the loss, once per loss
+    void tellLostLine();   // the box, once per loss
     bool reopenLostLine();
     int currentTimeoutMs() const;
 
@@ -71,7 +75,9 @@ private:
     QString device_;
     bool silent_ = false;            // timed out in this operator action
     bool silenceReported_ = false;   // box shown in this operator action
-    bool lost_ = false;              // the device vanished; reported once until it is back
+    bool lost_ = false;              // the device vanished; logged once until it is back
+    bool told_ = false;              // the operator was told of this loss
+    int timesLost_ = 0;              // losses since the program started
 };
 
 } // namespace kt540

@@ -1,6 +1,15 @@
 #include "serial_line.h"
 
+#include "texts.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QSerialPort>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
 
 namespace kt540 {
 
@@ -20,17 +29,46 @@ OpenFailure classify(QSerialPort::SerialPortError error)
     }
 }
 
+// A device that vanished shows as a resource error on some drivers and as a failed read or
+// write on others (a pseudo-terminal whose other end closed reports a read error). Qt also
+// reports a read error for a read that merely found nothing; hungUp() tells the two apart.
+bool isLoss(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // How long a write may take to leave the program: a frame is six bytes, a few ms at 9600 baud.
 constexpr int kWriteTimeoutMs = 1000;
 
+// The receive queue has a fixed size, as the board's port has: a board that babbles while
+// nobody reads fills it, and then waits (or, on a real line, loses bytes), instead of the
+// program's memory growing without end.
+constexpr qint64 kReceiveQueueBytes = 4096;
+
 } // namespace
 
-QtSerialLine::QtSerialLine() : port_(std::make_unique<QSerialPort>()) {}
+QtSerialLine::QtSerialLine() : port_(std::make_unique<QSerialPort>())
+{
+    port_->setReadBufferSize(kReceiveQueueBytes);
+    QObject::connect(port_.get(), &QSerialPort::errorOccurred, port_.get(),
+                     [this](QSerialPort::SerialPortError error) {
+                         if (isLoss(error) && hungUp())
+                             noticeLoss();
+                     });
+}
 
 QtSerialLine::~QtSerialLine() = default;
 
 OpenResult QtSerialLine::open(const QString &device)
 {
+    ++session_;
     port_->setPortName(device);
     port_->setBaudRate(QSerialPort::Baud9600);
     port_->setParity(QSerialPort::NoParity);
@@ -40,6 +78,11 @@ OpenResult QtSerialLine::open(const QString &device)
     if (!port_->open(QIODevice::ReadWrite)) {
         OpenResult result{classify(port_->error()), port_->errorString()};
         port_->clearError();
+        // Qt calls a port that another program holds (its lock file, or TIOCEXCL) a permission
+        // error; a device this user may read and write is busy, not forbidden.
+        const QFileInfo file(device);
+        if (result.failure == OpenFailure::Permission && file.isReadable() && file.isWritable())
+            result = {OpenFailure::Busy, text::t(text::PortBusyReason)};
         return result;
     }
     // A pseudo-terminal (and some adapters) has no modem lines, so a refused RTS or DTR is not an error.
@@ -48,14 +91,19 @@ OpenResult QtSerialLine::open(const QString &device)
     port_->clearError();
     port_->clear(QSerialPort::AllDirections);
     port_->readAll();
+    held_.clear();
+    lost_ = false;
     return {};
 }
 
 void QtSerialLine::close()
 {
+    ++session_;
     if (port_->isOpen())
         port_->close();
     port_->clearError();
+    held_.clear();
+    lost_ = false; // after the close, which may itself fail on a vanished device
 }
 
 bool QtSerialLine::isOpen() const
@@ -68,8 +116,12 @@ bool QtSerialLine::write(const QByteArray &frame)
     if (!port_->isOpen() || port_->write(frame) != frame.size())
         return false;
     // The frame must reach the board whole: push it out rather than discarding the transmit queue.
+    const QDeadlineTimer deadline(kWriteTimeoutMs);
     while (port_->bytesToWrite() > 0) {
-        if (!port_->waitForBytesWritten(kWriteTimeoutMs))
+        // The port reads while it writes; a full receive queue would stop it before the write.
+        holdInput();
+        if (!port_->waitForBytesWritten(static_cast<int>(deadline.remainingTime()))
+            && (lost_ || !port_->isOpen() || deadline.hasExpired()))
             return false;
     }
     return true;
@@ -77,7 +129,10 @@ bool QtSerialLine::write(const QByteArray &frame)
 
 QByteArray QtSerialLine::readAvailable()
 {
-    return port_->isOpen() ? port_->readAll() : QByteArray();
+    QByteArray read = std::exchange(held_, QByteArray());
+    if (port_->isOpen())
+        read += port_->readAll();
+    return read;
 }
 
 void QtSerialLine::waitForInput(int ms)
@@ -88,16 +143,45 @@ void QtSerialLine::waitForInput(int ms)
 
 bool QtSerialLine::lost() const
 {
-    // A device that vanished shows as a resource error on some drivers and as a failed read or
-    // write on others (a pseudo-terminal whose other end closed reports a read error).
-    switch (port_->error()) {
-    case QSerialPort::ResourceError:
-    case QSerialPort::ReadError:
-    case QSerialPort::WriteError:
-        return true;
-    default:
-        return false;
-    }
+    return lost_;
+}
+
+bool QtSerialLine::hungUp() const
+{
+#ifdef Q_OS_UNIX
+    // A read that found nothing (the event loop saw input that a blocking wait had taken
+    // meanwhile) fails like a hang-up; only a hung-up descriptor says the device is gone.
+    pollfd line{static_cast<int>(port_->handle()), POLLIN, 0};
+    return ::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    return true;
+#endif
+}
+
+void QtSerialLine::noticeLoss()
+{
+    if (lost_ || !port_->isOpen())
+        return;
+    lost_ = true;
+    // A hung-up device stays readable for ever: left open, it would wake the event loop without
+    // end, and a USB adapter plugged in again would get a new name. Closed once control is back
+    // in the event loop, not inside the port's own notification; an open or close made by then
+    // makes this one moot.
+    const int session = session_;
+    QMetaObject::invokeMethod(
+        port_.get(),
+        [this, session] {
+            if (session == session_ && port_->isOpen())
+                port_->close();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtSerialLine::holdInput()
+{
+    // Oldest first, like the port's own queue; what does not fit is dropped, as on a full line.
+    const QByteArray arrived = port_->readAll();
+    held_ += arrived.left(qMax<qint64>(0, kReceiveQueueBytes - held_.size()));
 }
 
 QString defaultBoardDevice()

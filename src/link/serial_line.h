@@ -33,6 +33,8 @@ public:
     // Blocks until input may be waiting or ms have passed; processes no window events.
     virtual void waitForInput(int ms) = 0;
     // The device went away under the open port (an adapter pulled out, a simulator ended).
+    // The real line then closes itself once the event loop runs, so a dead device is let go
+    // even while nothing reads it; lost() stays true until the line is opened or closed again.
     virtual bool lost() const = 0;
 };
 
@@ -49,7 +51,14 @@ public:
     bool lost() const override;
 
 private:
+    bool hungUp() const;
+    void noticeLoss();
+    void holdInput();
+
     std::unique_ptr<QSerialPort> port_;
+    QByteArray held_;    // input taken out of the port during a write, oldest first
+    bool lost_ = false;  // the device went away since the line was last opened or closed
+    int session_ = 0;    // counts opens and closes, so a late close cannot hit a newer session
 };
 
 // The device that stands for the board's port 1 when no --port is given.

@@ -21,6 +21,9 @@ inline constexpr char PortPermissionHint[] =
     "ログインし直してください:\r\nsudo usermod -aG %1 $USER";
 inline constexpr char PortPermissionHintNoGroup[] =
     "\r\nシリアルポートを使う権限がありません。シリアルポートを使えるユーザーで起動してください";
+inline constexpr char PortBusyReason[] = "他のプログラムがこのポートを使っています";
+inline constexpr char PortBusyHint[] =
+    "\r\nそのプログラムを終了してから、このプログラムを起動し直してください";
 inline constexpr char NoAnswerLog[] = "ボードから応答がありません";
 inline constexpr char NoAnswerBox[] =
     "ボードから応答がありません。\r\nケーブルとボードの電源を確認してください";
