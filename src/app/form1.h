@@ -90,6 +90,7 @@ private:
     void SendStartCommand(const QString &code);
     void SendStopCommand(const QString &code);
     void recordStep(const QString &code);
+    void markHoldStart();
     void measureElapsed();
     void releaseHeldButtons();
 
@@ -113,6 +114,7 @@ private:
     // The taught program and the recorder's and the replay's state.
     StepProgram program_;
     double StartTick = 0;   // ms
+    std::int64_t holdStartTick_ = 0; // the held button's start, untouched by a replay
     double ElapsedTime = 0; // s when jogging, ms while a replay waits
     QString LastStartCommand;
     qint16 RecordingStarted = 0;

@@ -43,7 +43,7 @@ void Form1::SendStartCommand(const QString &code)
     link_.sendCode(code);
     link_.WaitForReply();
     // Timed from the board's answer: the wait for it does not count.
-    StartTick = static_cast<double>(services_.clock->tickMs());
+    markHoldStart();
 }
 
 void Form1::SendStopCommand(const QString &code)
@@ -57,11 +57,19 @@ void Form1::SendStopCommand(const QString &code)
     recordStep(LastStartCommand);
 }
 
+void Form1::markHoldStart()
+{
+    holdStartTick_ = services_.clock->tickMs();
+    StartTick = static_cast<double>(holdStartTick_);
+}
+
 void Form1::measureElapsed()
 {
     // Whole milliseconds on a 64-bit tick, so the rounding to tenths is exact at any tick value.
+    // Timed from the recorder's own copy of the start: a replay running around a held button
+    // reuses StartTick for its rows and sets it to 0, which would make the hold last since boot.
     const std::int64_t now = services_.clock->tickMs();
-    const std::int64_t spanMs = now - static_cast<std::int64_t>(StartTick);
+    const std::int64_t spanMs = now - holdStartTick_;
     ElapsedTime = static_cast<double>(spanMs) / 1000.0;
     addLogLine(formatSpanSeconds(spanMs) + text::t(text::Seconds));
 }
@@ -75,7 +83,7 @@ void Form1::recordStep(const QString &code)
 void Form1::cmdWait_MouseDown()
 {
     addLogLine(text::t(text::Pause));
-    StartTick = static_cast<double>(services_.clock->tickMs());
+    markHoldStart();
 }
 
 void Form1::cmdWait_MouseUp()

@@ -49,6 +49,7 @@ private slots:
     void clickAfterCancelStartsNestedRunThatEndsAtOnce();
     void repeatPassesDoNotRelist();
     void jogDuringRunIsPlayedInNextPass();
+    void jogHeldAcrossRowsIsTimedFromItsOwnPress();
     void nestedEditsTakeEffectAtTheirReads();
     void clearAndAboutMayRunNested();
     void clickDuringLastRowStartsNewRunAfterwards();
@@ -275,6 +276,25 @@ void Playback::jogDuringRunIsPlayedInNextPass()
     QCOMPARE(f->steps(), (QList<Step>{{"waitT", "100"}, {"RCAUC", "500"}}));
     QVERIFY(f->board->waitForFrames(23));
     QCOMPARE(f->board->frames(), framesThen({{"RCAUC", "RCAU0", "RCAUC"}, kStopAll, kStopAll}));
+}
+
+void Playback::jogHeldAcrossRowsIsTimedFromItsOwnPress()
+{
+    // Pressed at one row's event point and released at the next: the motion row in between
+    // reuses the timing fields and resets them, which must not change the recorded hold.
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    load(*f, {{"RCFCC", "500"}, {"waitT", "100"}});
+    QWidget *w = f->arm(ArmButton::Elbow_up);
+    EventPoints points;
+    points.at(1, [&] { QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center()); });
+    points.at(2, [&] { QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center()); });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    // Held through the first row's 11 polls of 50 ms.
+    QCOMPARE(f->steps().mid(2), (QList<Step>{{"RCAUC", "600"}}));
+    QVERIFY(f->log().contains(QString::fromUtf8("0.6秒")));
 }
 
 void Playback::nestedEditsTakeEffectAtTheirReads()
