@@ -12,6 +12,10 @@ namespace kt540 {
 
 namespace {
 
+// At most a replay's start code and the codes of the handlers nested at its event point await
+// their answers at one time; ten is well above that.
+constexpr int kMaxAnswersAhead = 10;
+
 QString openFailureText(const QString &device, const OpenResult &result)
 {
     QString text = text::t(text::PortOpenFailedBox).arg(device, result.reason);
@@ -37,6 +41,7 @@ BoardLink::BoardLink(SerialLine &line, Prompts &prompts, LogLine log, LinkTiming
 bool BoardLink::open(const QString &device)
 {
     device_ = device;
+    answersAhead_ = 0;
     const OpenResult result = line_.open(device);
     if (result.ok()) {
         log_(text::t(text::PortOpen));
@@ -93,6 +98,11 @@ ReplyOutcome BoardLink::WaitForReply()
     // A line that closed itself since the send is a loss to report, not a line never opened.
     if (!line_.isOpen() && !line_.lost())
         return ReplyOutcome::NoLine;
+    if (answersAhead_ > 0) {
+        --answersAhead_;
+        silent_ = false;
+        return ReplyOutcome::Ok;
+    }
     ReplyScanner scanner(ReplyScanner::Phase::Answer);
     const int timeoutMs = currentTimeoutMs();
     QElapsedTimer waited;
@@ -106,9 +116,12 @@ ReplyOutcome BoardLink::WaitForReply()
         switch (scanner.scan(read)) {
         case Marker::Ok:
             silent_ = false;
+            // A babbling board cannot bank more answers than commands can be outstanding.
+            answersAhead_ = std::min(scanner.okCount() - 1, kMaxAnswersAhead);
             return ReplyOutcome::Ok;
         case Marker::Error:
             silent_ = false;
+            answersAhead_ = 0; // the reads before the banner are dropped, answers with them
             prompts_.critical(text::t(text::ErrorTitle), text::t(text::ErrorReturned));
             return waitForBanner();
         default:
@@ -176,6 +189,7 @@ void BoardLink::reportLostLine()
 void BoardLink::noteLostLine()
 {
     line_.close();
+    answersAhead_ = 0;
     if (lost_)
         return;
     lost_ = true;
@@ -197,6 +211,7 @@ bool BoardLink::reopenLostLine()
     if (!lost_ || !line_.open(device_).ok())
         return false;
     lost_ = false;
+    answersAhead_ = 0; // the input was emptied
     log_(text::t(text::PortReopenedLog).arg(device_));
     return true;
 }

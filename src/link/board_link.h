@@ -78,6 +78,9 @@ private:
     bool lost_ = false;              // the device vanished; logged once until it is back
     bool told_ = false;              // the operator was told of this loss
     int timesLost_ = 0;              // losses since the program started
+    // Answers already read for commands whose waits are still to come: two commands answered
+    // in one read (a jog nested in a replay) end two waits, not one and a time-out.
+    int answersAhead_ = 0;
 };
 
 } // namespace kt540

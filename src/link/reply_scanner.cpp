@@ -12,6 +12,14 @@ constexpr int markerLength(const char *marker)
     return n;
 }
 
+int countWithoutOverlap(const QByteArray &text, const char *marker)
+{
+    int count = 0;
+    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + markerLength(marker)))
+        ++count;
+    return count;
+}
+
 } // namespace
 
 Marker ReplyScanner::scan(const QByteArray &read)
@@ -21,8 +29,10 @@ Marker ReplyScanner::scan(const QByteArray &read)
     if (phase_ == Phase::Answer) {
         if (joined.contains(kErrorMarker))
             return Marker::Error;
-        if (joined.contains(kOkMarker))
+        if (joined.contains(kOkMarker)) {
+            okCount_ = countWithoutOverlap(joined, kOkMarker);
             return Marker::Ok;
+        }
         keep = markerLength(kErrorMarker) - 1;
     } else {
         if (read.contains(kBannerMarker)) {

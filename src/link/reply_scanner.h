@@ -25,6 +25,10 @@ public:
 
     Marker scan(const QByteArray &read);
 
+    // After Marker::Ok: how many answers the read held ("OK" counted without overlap), since
+    // the board may answer two commands in one read.
+    int okCount() const { return okCount_; }
+
     // After Marker::Banner: the text to log, the banner's read whole (with the carried
     // bytes in front when the banner was split across two reads).
     const QByteArray &bannerText() const { return bannerText_; }
@@ -33,6 +37,7 @@ private:
     Phase phase_;
     QByteArray carry_;
     QByteArray bannerText_;
+    int okCount_ = 0;
 };
 
 } // namespace kt540

@@ -41,6 +41,8 @@ private slots:
     void silenceIsReportedOncePerAction();
     void boardThatAnswersAgainIsUsedAgain();
     void unreadOkFromEarlierCommandEndsNextWaitAtOnce();
+    void twoAnswersInOneReadEndTwoWaits_data();
+    void twoAnswersInOneReadEndTwoWaits();
     void readinessProbeReadsOnceWithoutWaiting();
     void openFailureIsLoggedAndShown_data();
     void openFailureIsLoggedAndShown();
@@ -149,6 +151,32 @@ void ReplyMatching::unreadOkFromEarlierCommandEndsNextWaitAtOnce()
     QCOMPARE(f.link.WaitForReply(), ReplyOutcome::Ok);
     QCOMPARE(f.line.reads, 2);
     QCOMPARE(f.line.waits, 0);
+}
+
+void ReplyMatching::twoAnswersInOneReadEndTwoWaits_data()
+{
+    QTest::addColumn<QByteArrayList>("reads");
+    QTest::addColumn<int>("waitsEnded"); // before a wait must read again
+    QTest::newRow("two answers") << QByteArrayList{"OK\r\nOK\r\n"} << 2;
+    QTest::newRow("three answers, the last split") << QByteArrayList{"\r\nO", "K\r\nOK\r\nOK"} << 3;
+    QTest::newRow("OKOK is two") << QByteArrayList{"OKOK"} << 2;
+    QTest::newRow("OOK is one") << QByteArrayList{"OOK"} << 1;
+    QTest::newRow("answers with an ERROR are dropped with it")
+        << QByteArrayList{"OK\r\nERROR\r\nOK\r\n", "VXAN-4 I/O Control Ver1.0"} << 1;
+    QTest::newRow("a babbling board banks no more than ten") << QByteArrayList{QByteArray("OK").repeated(5000)} << 11;
+}
+
+void ReplyMatching::twoAnswersInOneReadEndTwoWaits()
+{
+    QFETCH(QByteArrayList, reads);
+    QFETCH(int, waitsEnded);
+    Fixture f;
+    f.line.feedAll(reads);
+    int ended = 0;
+    while (f.link.WaitForReply() != ReplyOutcome::TimedOut)
+        ++ended;
+    QCOMPARE(ended, waitsEnded);
+    QCOMPARE(f.line.pendingReads(), 0);
 }
 
 void ReplyMatching::readinessProbeReadsOnceWithoutWaiting()
