@@ -5,6 +5,8 @@
 // - a wait ends at the first read after which its joined text holds a marker, however the line
 //   cut the marker up;
 // - "ERROR" anywhere in the joined text of one wait wins over "OK";
+// - a wait ended by a text holding several "OK"s banks the extra answers (at most ten), and the
+//   waits that follow end at once on them, reading nothing;
 // - after "ERROR" only the banner ends the wait, and the logged text is the banner's read, with
 //   at most a marker's length less one of the reads before it carried in front;
 // - every command goes out as its five characters and a CR, once.
@@ -16,6 +18,7 @@
 #include "scripted_prompts.h"
 #include "texts.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -67,6 +70,14 @@ Marker answerVerdict(const QByteArray &joined)
     if (joined.contains(kError))
         return Marker::Error;
     return joined.contains(kOk) ? Marker::Ok : Marker::None;
+}
+
+qsizetype answersIn(const QByteArray &joined)
+{
+    qsizetype count = 0;
+    for (qsizetype at = joined.indexOf(kOk); at >= 0; at = joined.indexOf(kOk, at + kOk.size()))
+        ++count;
+    return count;
 }
 
 Marker bannerVerdict(const QByteArray &joined)
@@ -138,19 +149,28 @@ void checkLinkOverReads(const QByteArrayList &reads)
 
     QStringList expectedBoxes;
     QStringList expectedLog;
-    qsizetype next = 0; // the first read of the next wait
+    qsizetype next = 0;   // the first read of the next wait
+    qsizetype banked = 0; // answers read ahead of their commands
     for (qsizetype commands = 1;; ++commands) {
         const ReplyOutcome outcome = link.SendCommand(kCode);
         FUZZ_CHECK(script.written.size() == commands && script.written.back() == kCode.toLatin1() + '\r');
+        if (banked > 0) {
+            FUZZ_CHECK(outcome == ReplyOutcome::Ok);
+            FUZZ_CHECK(script.pendingReads() == reads.size() - next);
+            --banked;
+            continue;
+        }
 
         const qsizetype answer = endingRead(reads, next, answerVerdict);
         if (answer < 0) {
             FUZZ_CHECK(outcome == ReplyOutcome::NoLine);
             break;
         }
-        if (answerVerdict(joinedReads(reads, next, answer)) == Marker::Ok) {
+        const QByteArray waitText = joinedReads(reads, next, answer);
+        if (answerVerdict(waitText) == Marker::Ok) {
             FUZZ_CHECK(outcome == ReplyOutcome::Ok);
             FUZZ_CHECK(script.pendingReads() == reads.size() - answer - 1);
+            banked = std::min<qsizetype>(answersIn(waitText) - 1, 10);
             next = answer + 1;
             continue;
         }
