@@ -104,33 +104,22 @@ ReplyOutcome BoardLink::WaitForReply()
         return ReplyOutcome::Ok;
     }
     ReplyScanner scanner(ReplyScanner::Phase::Answer);
-    const int timeoutMs = currentTimeoutMs();
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        const QByteArray read = line_.readAvailable();
-        if (line_.lost()) {
-            reportLostLine();
-            return ReplyOutcome::NoLine;
-        }
-        switch (scanner.scan(read)) {
-        case Marker::Ok:
-            silent_ = false;
-            // A babbling board cannot bank more answers than commands can be outstanding.
-            answersAhead_ = std::min(scanner.okCount() - 1, kMaxAnswersAhead);
-            return ReplyOutcome::Ok;
-        case Marker::Error:
-            silent_ = false;
-            answersAhead_ = 0; // the reads before the banner are dropped, answers with them
-            prompts_.critical(text::t(text::ErrorTitle), text::t(text::ErrorReturned));
-            return waitForBanner();
-        default:
-            break;
-        }
-        const qint64 left = timeoutMs - waited.elapsed();
-        if (left <= 0)
-            return reportSilence();
-        line_.waitForInput(static_cast<int>(std::min<qint64>(left, timings_.pollSliceMs)));
+    const std::optional<Marker> found = readUntilMarker(scanner, currentTimeoutMs());
+    if (!found)
+        return ReplyOutcome::NoLine;
+    switch (*found) {
+    case Marker::Ok:
+        silent_ = false;
+        // A babbling board cannot bank more answers than commands can be outstanding.
+        answersAhead_ = std::min(scanner.okCount() - 1, kMaxAnswersAhead);
+        return ReplyOutcome::Ok;
+    case Marker::Error:
+        silent_ = false;
+        answersAhead_ = 0; // the reads before the banner are dropped, answers with them
+        prompts_.critical(text::t(text::ErrorTitle), text::t(text::ErrorReturned));
+        return waitForBanner();
+    default:
+        return reportSilence();
     }
 }
 
@@ -138,21 +127,32 @@ ReplyOutcome BoardLink::waitForBanner()
 {
     // Only reads taken after the box was closed count, and only the banner ends the wait.
     ReplyScanner scanner(ReplyScanner::Phase::Banner);
+    const std::optional<Marker> found = readUntilMarker(scanner, timings_.replyTimeoutMs);
+    if (!found)
+        return ReplyOutcome::NoLine;
+    if (*found != Marker::Banner)
+        return reportSilence();
+    log_(QString::fromLatin1(scanner.bannerText()));
+    return ReplyOutcome::Recovered;
+}
+
+std::optional<Marker> BoardLink::readUntilMarker(ReplyScanner &scanner, int timeoutMs)
+{
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         const QByteArray read = line_.readAvailable();
         if (line_.lost()) {
             reportLostLine();
-            return ReplyOutcome::NoLine;
+            return std::nullopt;
         }
-        if (scanner.scan(read) == Marker::Banner) {
-            log_(QString::fromLatin1(scanner.bannerText()));
-            return ReplyOutcome::Recovered;
-        }
-        const qint64 left = timings_.replyTimeoutMs - waited.elapsed();
+        const Marker found = scanner.scan(read);
+        if (found != Marker::None)
+            return found;
+        const qint64 left = timeoutMs - waited.elapsed();
         if (left <= 0)
-            return reportSilence();
+            return Marker::None;
+        // Blocks until input arrives or the slice ends: no busy loop, no window events.
         line_.waitForInput(static_cast<int>(std::min<qint64>(left, timings_.pollSliceMs)));
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace kt540 {
 
@@ -61,6 +62,9 @@ public:
 
 private:
     ReplyOutcome waitForBanner();
+    // Reads until the scanner finds a marker, or Marker::None once timeoutMs have passed, or
+    // nothing when the device was lost (already reported).
+    std::optional<Marker> readUntilMarker(ReplyScanner &scanner, int timeoutMs);
     ReplyOutcome reportSilence();
     void reportLostLine(); // notes the loss and tells the operator, once per loss
     void noteLostLine();   // closes the line and logs the loss, once per loss
