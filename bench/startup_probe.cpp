@@ -7,6 +7,7 @@
 // Printed, one per line: MAIN <ns>, SPLASH <ns> (shown, its timer started), TICK <ns> (the
 // splash's timer), SHOWN <ns>, PAINTED <ns>, START PEAK_MIB <peak> RSS_MIB <now>,
 // and with --playback-rows, after every run of 100: ROWS <played> PEAK_MIB <peak> RSS_MIB <now>.
+#include "app_main.h"
 #include "app_shell.h"
 #include "bench_common.h"
 #include "clock.h"
@@ -88,7 +89,7 @@ int main(int argc, char *argv[])
     stamp("MAIN");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kt540-arm-ctrl"));
-    looks::installFontSubstitutes();
+    prepareApplication();
     QCommandLineParser parser;
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Serial device of the board."),
                                   QStringLiteral("NAME"), defaultBoardDevice());
@@ -98,21 +99,11 @@ int main(int argc, char *argv[])
     parser.addOptions({port, playbackRows});
     parser.process(app);
 
-    SystemClock clock;
-    QtSerialLine line;
-    WidgetPrompts prompts;
-    Form1Services services;
-    services.line = &line;
-    services.clock = &clock;
-    services.prompts = &prompts;
-    services.device = parser.value(port);
-    services.autoRunPath = autoRunPath();
-    services.endProgram = [] {
+    const RealServices real(parser.value(port), [] {
         std::fflush(nullptr);
         std::_Exit(EXIT_SUCCESS);
-    };
-
-    AppShell shell(services);
+    });
+    AppShell shell(real.services());
     FirstPaint mainPaint;
     const int rows = parser.value(playbackRows).toInt();
     QObject::connect(&shell, &AppShell::mainWindowShown, &shell, [&] {

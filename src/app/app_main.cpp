@@ -3,12 +3,11 @@
 #include "app_shell.h"
 #include "clock.h"
 #include "looks.h"
-#include "serial_line.h"
 #include "step_file.h"
-#include "widget_prompts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QPixmapCache>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +31,8 @@ QString boardDevice(const QApplication &app)
     return parser.isSet(port) ? parser.value(port) : defaultBoardDevice();
 }
 
+constexpr int kPixmapCacheKiB = 1024;
+
 [[noreturn]] void endProcessNow()
 {
     // Ends at once, as the exit button promises: no further handler runs, nothing more is sent.
@@ -41,27 +42,32 @@ QString boardDevice(const QApplication &app)
 
 } // namespace
 
+void prepareApplication()
+{
+    looks::installFontSubstitutes();
+    QPixmapCache::setCacheLimit(kPixmapCacheKiB);
+}
+
+RealServices::RealServices(const QString &device, std::function<void()> endProgram)
+{
+    services_.line = &line_;
+    services_.clock = &clock_;
+    services_.prompts = &prompts_;
+    services_.device = device;
+    services_.autoRunPath = autoRunPath();
+    services_.endProgram = std::move(endProgram);
+}
+
 int runApplication(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kt540-arm-ctrl"));
     QApplication::setApplicationVersion(QStringLiteral(KT540_VERSION));
-    looks::installFontSubstitutes();
-    const QString device = boardDevice(app);
-
-    SystemClock clock;
-    QtSerialLine line;
-    WidgetPrompts prompts;
-    Form1Services services;
-    services.line = &line;
-    services.clock = &clock;
-    services.prompts = &prompts;
-    services.device = device;
-    services.autoRunPath = autoRunPath();
-    services.endProgram = endProcessNow;
+    prepareApplication();
+    const RealServices real(boardDevice(app), endProcessNow);
 
     // The shell is destroyed before the seams the main window uses.
-    AppShell shell(services);
+    AppShell shell(real.services());
     shell.start();
     return app.exec();
 }

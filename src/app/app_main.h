@@ -1,6 +1,29 @@
 #pragma once
 
+#include "clock.h"
+#include "form1.h"
+#include "serial_line.h"
+#include "widget_prompts.h"
+
 namespace kt540 {
+
+// What every run of the windows sets once its QApplication exists: the font stand-ins and a
+// small pixmap cache (a replay gives highlighted buttons new palettes, and the style caches a
+// drawing for each; a small cache keeps memory flat through long replays).
+void prepareApplication();
+
+// The machine's own seams for the main window: the real clock, serial port and message boxes.
+class RealServices {
+public:
+    RealServices(const QString &device, std::function<void()> endProgram);
+    const Form1Services &services() const { return services_; }
+
+private:
+    SystemClock clock_;
+    QtSerialLine line_;
+    WidgetPrompts prompts_;
+    Form1Services services_;
+};
 
 // Parses the command line, builds the real seams and runs the windows until the program ends.
 int runApplication(int argc, char *argv[]);

@@ -51,6 +51,8 @@ Form2::Form2(int showMs, QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     // Single-shot, so the timer is already stopped when its one tick is delivered.
     Timer1->setSingleShot(true);
+    // A coarse timer may tick up to 5 % early; the splash stands for its full time.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &Form2::timer1Ticked);
 
     centreOnScreen(this);

@@ -9,6 +9,7 @@
 // On an X server the pictures are taken from the screen, with the window manager's frame if
 // one is running; elsewhere each window paints itself into the picture.
 
+#include "app_main.h"
 #include "app_shell.h"
 #include "clock.h"
 #include "looks.h"
@@ -77,7 +78,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kt540-screenshots"));
-    looks::installFontSubstitutes();
+    prepareApplication();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Saves pictures of the program's three windows."));
