@@ -34,18 +34,18 @@ std::optional<ArmButton> armButtonNamed(const QString &name)
     return std::nullopt;
 }
 
-void place(QWidget *widget, const layout::ControlPlace &spec, const QPoint &origin = {})
+void place(QWidget *widget, const layout::ControlPlace &control, const QPoint &origin = {})
 {
-    widget->setObjectName(QLatin1String(spec.name));
-    widget->setGeometry(looks::twipsRect(spec.left, spec.top, spec.width, spec.height).translated(origin));
-    if (spec.points > 0)
-        widget->setFont(looks::programFont(spec.points, spec.bold));
+    widget->setObjectName(QLatin1String(control.name));
+    widget->setGeometry(looks::twipsRect(control.left, control.top, control.width, control.height).translated(origin));
+    if (control.points > 0)
+        widget->setFont(looks::programFont(control.points, control.bold));
 }
 
-QLabel *makeLabel(const layout::ControlPlace &spec, QWidget *parent, const QPoint &origin, const QColor &back)
+QLabel *makeLabel(const layout::ControlPlace &control, QWidget *parent, const QPoint &origin, const QColor &back)
 {
-    auto *label = new QLabel(QString::fromUtf8(spec.caption), parent);
-    place(label, spec, origin);
+    auto *label = new QLabel(QString::fromUtf8(control.caption), parent);
+    place(label, control, origin);
     looks::setBackColour(label, back);
     // Labels size themselves to their text, from their designed top-left corner.
     label->adjustSize();
@@ -77,32 +77,32 @@ void Form1::createControls()
     setCentralWidget(central_);
     const QColor buttonFace = looks::systemColour(looks::SystemColour::ButtonFace);
 
-    std::map<std::string, const layout::ControlPlace *> spec;
+    std::map<std::string, const layout::ControlPlace *> placeOf;
     for (const auto &s : layout::kWindowControls)
-        spec[s.name] = &s;
-    auto caption = [&](const char *name) { return QString::fromUtf8(spec.at(name)->caption); };
+        placeOf[s.name] = &s;
+    auto caption = [&](const char *name) { return QString::fromUtf8(placeOf.at(name)->caption); };
     auto pushButton = [&](const char *name) {
         auto *button = new QPushButton(caption(name), central_);
-        place(button, *spec.at(name));
+        place(button, *placeOf.at(name));
         // Enter on a focused button clicks it, as space does.
         button->setAutoDefault(true);
         return button;
     };
 
-    Label2 = makeLabel(*spec.at("Label2"), central_, {}, buttonFace);
+    Label2 = makeLabel(*placeOf.at("Label2"), central_, {}, buttonFace);
     List1 = new QListWidget(central_);
-    place(List1, *spec.at("List1"));
+    place(List1, *placeOf.at("List1"));
     optMT = new QRadioButton(caption("optMT"), central_);
-    place(optMT, *spec.at("optMT"));
+    place(optMT, *placeOf.at("optMT"));
     optAT = new QRadioButton(caption("optAT"), central_);
-    place(optAT, *spec.at("optAT"));
+    place(optAT, *placeOf.at("optAT"));
     optMT->setChecked(true);
     chkLoop = new QCheckBox(caption("chkLoop"), central_);
-    place(chkLoop, *spec.at("chkLoop"));
-    Label1 = makeLabel(*spec.at("Label1"), central_, {}, buttonFace);
+    place(chkLoop, *placeOf.at("chkLoop"));
+    Label1 = makeLabel(*placeOf.at("Label1"), central_, {}, buttonFace);
 
     Picture1 = new QLabel(central_);
-    place(Picture1, *spec.at("Picture1"));
+    place(Picture1, *placeOf.at("Picture1"));
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture1->setLineWidth(2);
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -118,11 +118,11 @@ void Form1::createControls()
 
     // Children of the picture stand inside its sunken border.
     const QPoint inner = Picture1->contentsRect().topLeft();
-    for (const auto &place_spec : layout::kPictureControls) {
-        const QString name = QLatin1String(place_spec.name);
+    for (const auto &placeOnPicture : layout::kPictureControls) {
+        const QString name = QLatin1String(placeOnPicture.name);
         if (const auto button = armButtonNamed(name)) {
-            auto *jog = new JogButton(QString::fromUtf8(place_spec.caption), Picture1);
-            place(jog, place_spec, inner);
+            auto *jog = new JogButton(QString::fromUtf8(placeOnPicture.caption), Picture1);
+            place(jog, placeOnPicture, inner);
             looks::setBackColour(jog, buttonFace);
             armButtons_[static_cast<size_t>(*button)] = jog;
             if (*button == ArmButton::cmdWait) {
@@ -137,7 +137,7 @@ void Form1::createControls()
             // Label3 takes the caption-text colour, the other joint labels the highlight-text colour.
             const auto colour = name == QLatin1String("Label3") ? looks::SystemColour::CaptionText
                                                                  : looks::SystemColour::HighlightText;
-            makeLabel(place_spec, Picture1, inner, looks::systemColour(colour));
+            makeLabel(placeOnPicture, Picture1, inner, looks::systemColour(colour));
         }
     }
 
@@ -169,9 +169,9 @@ void Form1::applyTabOrder()
 {
     std::vector<std::pair<int, QWidget *>> order;
     auto collect = [&](const auto &table) {
-        for (const auto &spec : table) {
-            if (auto *widget = findChild<QWidget *>(QLatin1String(spec.name)))
-                order.emplace_back(spec.tab, widget);
+        for (const auto &control : table) {
+            if (auto *widget = findChild<QWidget *>(QLatin1String(control.name)))
+                order.emplace_back(control.tab, widget);
         }
     };
     collect(layout::kWindowControls);
