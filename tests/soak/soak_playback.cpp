@@ -9,6 +9,7 @@
 // CTest runs a short version (soak_short); scripts/soak.sh runs the full 1,000 passes.
 // Exit status 0 when every check passed, 1 otherwise, 2 for a bad command line.
 
+#include "board_sim_process.h"
 #include "clock.h"
 #include "event_points.h"
 #include "form1.h"
@@ -135,16 +136,7 @@ public:
         return true;
     }
 
-    void stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) {
-            process_.kill();
-            process_.waitForFinished(3000);
-        }
-    }
+    void stop() { test::stopChildProcess(process_); }
 
 private:
     QString tracePath_;

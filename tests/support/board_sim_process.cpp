@@ -83,15 +83,22 @@ bool BoardSimProcess::waitForTrace(const QString &text, int timeoutMs)
     }
 }
 
+void stopChildProcess(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
 void BoardSimProcess::stop()
 {
     if (process_.state() == QProcess::NotRunning)
         return;
-    process_.terminate();
-    if (!process_.waitForFinished(3000)) {
-        process_.kill();
-        process_.waitForFinished(3000);
-    }
+    stopChildProcess(process_);
     collect(0);
 }
 

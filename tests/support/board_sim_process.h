@@ -5,6 +5,9 @@
 
 namespace kt540::test {
 
+// Asks a child process to end, and kills it when it does not within a few seconds.
+void stopChildProcess(QProcess &process);
+
 // The simulated board as a child process: its pseudo-terminal is what the program opens,
 // its trace is what the test reads to see what reached the board and when.
 class BoardSimProcess {
