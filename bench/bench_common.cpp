@@ -66,15 +66,20 @@ QStringList TracedBoard::trace() const
     return lines;
 }
 
+void endChild(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
 void TracedBoard::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(3000)) {
-        process_.kill();
-        process_.waitForFinished(3000);
-    }
+    endChild(process_);
 }
 
 std::vector<TraceEvent> parseTrace(const QStringList &lines)

@@ -20,6 +20,9 @@ namespace kt540::bench {
 // The simulated board as a child process whose trace goes to a file, not a pipe: a pipe
 // fills up while the program under measurement is busy and would then stall the board
 // itself, which would show up as our own delay.
+// Asks a child process to end, and kills it when it does not within a few seconds.
+void endChild(QProcess &process);
+
 class TracedBoard {
 public:
     explicit TracedBoard(QStringList options = {});

@@ -34,17 +34,6 @@ QProcessEnvironment offscreenEnvironment(const QTemporaryDir &home)
     return env;
 }
 
-void endChild(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
-
 struct ProbeRun {
     double mainMs = 0, splashMs = 0, tickMs = 0, shownMs = 0, paintedMs = 0;
     // The splash's own time, from its timer's start to its tick.
