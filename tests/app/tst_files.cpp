@@ -97,7 +97,7 @@ void ProgramFiles::startUpKeepsFirst101RowsAndSaysSo()
     QCOMPARE(f->form->program().StepCount, qint16(101));
     QCOMPARE(f->form->program().Steps[100], (Step{"waitT", "100"}));
     QCOMPARE(f->log().size(), 2);
-    QCOMPARE(f->log()[1], text::t(text::AutoRunTruncatedLog).arg(1));
+    QCOMPARE(f->log()[1], QString::fromUtf8("自動実行ファイルの先頭101ステップを読み込みました (1ステップを読み捨てました)"));
     QCOMPARE(readAll(f->autoRunPath()), manyRows(102)); // the file itself is left alone
 }
 
@@ -111,7 +111,7 @@ void ProgramFiles::startUpWithUnusableAutoRunStartsEmpty()
     QVERIFY(f);
     QCOMPARE(f->form->program().StepCount, qint16(0));
     QCOMPARE(f->log().size(), 2);
-    QVERIFY(f->log()[1].startsWith(text::t(text::AutoRunLoadFailedLog).section(QLatin1Char('%'), 0, 0)));
+    QVERIFY(f->log()[1].startsWith(QString::fromUtf8("自動実行ファイルを使えません。空のプログラムで起動しました: ")));
     QVERIFY(f->form->isLinkOpen());
 }
 

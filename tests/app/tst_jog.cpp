@@ -301,7 +301,8 @@ void Jogging::fullProgramRefusesFurtherSteps()
     f->hold(ArmButton::Elbow_down, 700);
     // Logged and stopped as ever, but not recorded.
     QCOMPARE(f->log().mid(f->log().size() - 3),
-             (QStringList{QString::fromUtf8("肘を下げる"), QString::fromUtf8("0.7秒"), text::t(text::ProgramFull)}));
+             (QStringList{QString::fromUtf8("肘を下げる"), QString::fromUtf8("0.7秒"),
+                          QString::fromUtf8("ステップが一杯です (最大101ステップ)。この動作は記録されません")}));
     QVERIFY(f->board->waitForFrames(2));
     QCOMPARE(f->board->frames(), (QStringList{QStringLiteral("RCADC"), QStringLiteral("RCAD0")}));
     QCOMPARE(f->form->program().StepCount, qint16(101));

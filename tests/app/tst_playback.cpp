@@ -48,6 +48,7 @@ private slots:
     void cancelAtPauseRow();
     void clickAfterCancelStartsNestedRunThatEndsAtOnce();
     void repeatPassesDoNotRelist();
+    void jogDuringRunIsPlayedInNextPass_data();
     void jogDuringRunIsPlayedInNextPass();
     void jogHeldAcrossRowsIsTimedFromItsOwnPress();
     void nestedEditsTakeEffectAtTheirReads();
@@ -261,21 +262,37 @@ void Playback::repeatPassesDoNotRelist()
     QCOMPARE(int(f->clock.sleeps.size()), 4 * 3);
 }
 
+void Playback::jogDuringRunIsPlayedInNextPass_data()
+{
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<int>("eventPoints");
+    QTest::addColumn<QStringList>("frames");
+    QTest::newRow("repeat: the next pass plays it")
+        << true << 3 << framesThen({{"RCAUC", "RCAU0", "RCAUC"}, kStopAll, kStopAll});
+    // The pass read its row count when it began: the row recorded during it waits for a pass
+    // that never comes.
+    QTest::newRow("no repeat: the last pass does not") << false << 1 << QStringList{"RCAUC", "RCAU0"};
+}
+
 void Playback::jogDuringRunIsPlayedInNextPass()
 {
+    QFETCH(bool, repeat);
+    QFETCH(int, eventPoints);
+    QFETCH(QStringList, frames);
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
     load(*f, {{"waitT", "100"}});
-    f->child<QCheckBox>("chkLoop")->setChecked(true);
+    f->child<QCheckBox>("chkLoop")->setChecked(repeat);
     EventPoints points;
     points.at(1, [&] { f->hold(ArmButton::Elbow_up, 500); }); // recorded: the run selected optAT
     points.at(3, [&] { f->button("cmd")->click(); });         // the new row's event point
     points.start();
     f->button("cmd")->click();
     points.stop();
+    QCOMPARE(points.count(), eventPoints);
     QCOMPARE(f->steps(), (QList<Step>{{"waitT", "100"}, {"RCAUC", "500"}}));
-    QVERIFY(f->board->waitForFrames(23));
-    QCOMPARE(f->board->frames(), framesThen({{"RCAUC", "RCAU0", "RCAUC"}, kStopAll, kStopAll}));
+    QVERIFY(f->board->waitForFrames(frames.size()));
+    QCOMPARE(f->board->frames(), frames);
 }
 
 void Playback::jogHeldAcrossRowsIsTimedFromItsOwnPress()

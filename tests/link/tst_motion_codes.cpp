@@ -17,6 +17,7 @@ private slots:
     void notInPlaybackTable_data();
     void notInPlaybackTable();
     void stopAllOrder();
+    void stopCodesEndInTheDigitZero();
 };
 
 void MotionCodes::manualTable_data()
@@ -117,8 +118,22 @@ void MotionCodes::stopAllOrder()
     }
     QCOMPARE(codes, expected);
     QCOMPARE(reset, buttons);
-    for (const QString &code : codes)
-        QVERIFY2(code.endsWith(QLatin1Char('0')), qPrintable(code));
+}
+
+void MotionCodes::stopCodesEndInTheDigitZero()
+{
+    // The byte that goes on the line: 0x30, never the letter O (0x4F), in both tables.
+    for (const StopEntry &entry : stopAllSequence()) {
+        QCOMPARE(qstrlen(entry.stopCode), 5u);
+        QCOMPARE(entry.stopCode[4], '\x30');
+    }
+    for (int i = 0; i < static_cast<int>(ArmButton::cmdWait); ++i) {
+        const auto motion = manualMotion(static_cast<ArmButton>(i));
+        QVERIFY(motion.has_value());
+        QCOMPARE(qstrlen(motion->stopCode), 5u);
+        QCOMPARE(motion->stopCode[4], '\x30');
+        QCOMPARE(motion->startCode[4], 'C');
+    }
 }
 
 QTEST_GUILESS_MAIN(MotionCodes)

@@ -109,13 +109,16 @@ void SerialLink::errorRecoveryWaitsForTheBanner()
 
 void SerialLink::readinessProbeDoesNotWaitAndLateOkEndsNextWait()
 {
-    BoardSimProcess board({QStringLiteral("--delay"), QStringLiteral("200")});
+    // The board answers a whole second late; the probe's single read must not sit out even half
+    // of that (a loaded machine needs far less than 500 ms for one write and one read).
+    BoardSimProcess board({QStringLiteral("--delay"), QStringLiteral("1000")});
     QVERIFY(board.start());
     LinkOnDevice d;
     QVERIFY(d.link.open(board.device()));
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(d.link.ComPort_Ready_check(), qint16(1));
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QStringLiteral("the probe took %1 ms").arg(timer.elapsed())));
     QVERIFY(board.waitForFrames(1));
     QCOMPARE(board.frames(), QStringList{QStringLiteral("AT")});
     // The probe's late "OK" stays queued and answers the next wait, though nothing new was sent.

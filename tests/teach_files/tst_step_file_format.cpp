@@ -320,7 +320,7 @@ void TestStepFileFormat::overflow()
         QVERIFY(result.error.isEmpty());
     } else {
         QCOMPARE(result.program, StepProgram{});
-        QCOMPARE(result.error, text::t(text::StepFileTooManySteps));
+        QCOMPARE(result.error, utf8("ステップが多すぎます (最大101ステップ)"));
     }
 }
 
@@ -330,7 +330,7 @@ void TestStepFileFormat::refusals_data()
     QTest::addColumn<QString>("error");
 
     const QString tooLarge = utf8("ファイルが大きすぎます (最大 1048576 バイト)");
-    const QString hasNul = text::t(text::StepFileHasNul);
+    const QString hasNul = utf8("テキストファイルではありません (NUL 文字があります)");
 
     QTest::newRow("one byte over 1 MiB") << QByteArray(1024 * 1024 + 1, '1') << tooLarge;
     QTest::newRow("5 MB without a line end") << QByteArray(5 * 1000 * 1000, 'R') << tooLarge;

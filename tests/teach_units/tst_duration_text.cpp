@@ -77,6 +77,7 @@ void DurationText::leadingNumber_data()
     QTest::newRow("decimal point") << "99.5" << 99.5;
     QTest::newRow("comma is no decimal point") << "99,5" << 99.0;
     QTest::newRow("sign") << "-200" << -200.0;
+    QTest::newRow("plus sign") << "+1500" << 1500.0;
     QTest::newRow("exponent") << "1e3" << 1000.0;
     QTest::newRow("bare exponent letter") << "12e" << 12.0;
     QTest::newRow("lone point") << "." << 0.0;
