@@ -93,6 +93,30 @@ bool choose(Form1Fixture &f, const QString &device)
     return !menu->isVisible();
 }
 
+// Holds a joint's button and returns the frames the board has received by then.
+QStringList framesAfterJog(Form1Fixture &f, ArmButton button, BoardSimProcess &board)
+{
+    f.hold(button, 300);
+    board.waitForFrames(2);
+    return board.frames();
+}
+
+// A window on the fixture's board with a second simulated board beside it, both listed as
+// the system's ports: the window's board built in, the other a USB adapter.
+struct TwoBoards {
+    std::unique_ptr<Form1Fixture> f;
+    BoardSimProcess other;
+
+    bool start()
+    {
+        f = Form1Fixture::withBoard();
+        if (!f || !other.start())
+            return false;
+        f->ports.entries = {builtInPort(f->board->device()), usbAdapter(other.device(), QStringLiteral("B2"))};
+        return true;
+    }
+};
+
 } // namespace
 
 class PortMenu : public QObject {
@@ -122,16 +146,15 @@ void PortMenu::menuStandsBetweenFileAndVersion()
 
 void PortMenu::menuListsTheSystemsPortsAndChecksTheOpenOne()
 {
-    auto f = Form1Fixture::withBoard();
-    QVERIFY(f);
-    BoardSimProcess other;
-    QVERIFY(other.start());
-    f->ports.entries = {usbAdapter(other.device(), QStringLiteral("B2")), builtInPort(f->board->device())};
+    TwoBoards boards;
+    QVERIFY(boards.start());
+    auto &f = boards.f;
+    BoardSimProcess &other = boards.other;
 
     QMenu *menu = openPortMenu(*f);
     QVERIFY(menu);
-    QCOMPARE(captions(menu), (QStringList{other.device() + u("  FT232R USB UART, FTDI, S/N B2"),
-                                          f->board->device(), u("ﾃﾞﾊﾞｲｽ名を入力...")}));
+    QCOMPARE(captions(menu), (QStringList{f->board->device(), other.device() + u("  FT232R USB UART, FTDI, S/N B2"),
+                                          u("ﾃﾞﾊﾞｲｽ名を入力...")}));
     QVERIFY(!itemFor(menu, other.device())->isChecked());
     QVERIFY(itemFor(menu, f->board->device())->isChecked());
     for (QAction *item : items(menu))
@@ -161,20 +184,17 @@ void PortMenu::menuListsTheSystemsPortsAndChecksTheOpenOne()
 
 void PortMenu::choosingAPortMovesTheLinkThere()
 {
-    auto f = Form1Fixture::withBoard();
-    QVERIFY(f);
-    BoardSimProcess other;
-    QVERIFY(other.start());
-    f->ports.entries = {builtInPort(f->board->device()), usbAdapter(other.device(), QStringLiteral("B2"))};
+    TwoBoards boards;
+    QVERIFY(boards.start());
+    auto &f = boards.f;
+    BoardSimProcess &other = boards.other;
 
     QVERIFY(choose(*f, other.device()));
     QCOMPARE(f->log(), (QStringList{QStringLiteral("Port Open"), QStringLiteral("Port Open")}));
     QVERIFY(f->form->isLinkOpen());
     QCOMPARE(f->portMemory.remembered(), other.device());
 
-    f->hold(ArmButton::Elbow_up, 500);
-    QVERIFY(other.waitForFrames(2));
-    QCOMPARE(other.frames(), (QStringList{QStringLiteral("RCAUC"), QStringLiteral("RCAU0")}));
+    QCOMPARE(framesAfterJog(*f, ArmButton::Elbow_up, other), (QStringList{"RCAUC", "RCAU0"}));
     QVERIFY(f->board->frames().isEmpty());
     // The first board's port was let go: another program can open it now.
     QtSerialLine another;
@@ -189,10 +209,10 @@ void PortMenu::choosingAPortMovesTheLinkThere()
 
 void PortMenu::chosenPortIsOpenedAgainAtTheNextStart()
 {
-    auto f = Form1Fixture::withBoard();
-    QVERIFY(f);
-    BoardSimProcess other;
-    QVERIFY(other.start());
+    TwoBoards boards;
+    QVERIFY(boards.start());
+    auto &f = boards.f;
+    BoardSimProcess &other = boards.other;
     // The second board as an adapter with a name that survives re-plugging; two adapters, so
     // without the remembered choice the next start would open port 1.
     QVERIFY(QDir(f->dir.path()).mkpath(QStringLiteral("by-id")));
@@ -213,9 +233,7 @@ void PortMenu::chosenPortIsOpenedAgainAtTheNextStart()
     QCOMPARE(atStart, stableName);
     f->build(atStart, {1500, 50, 100});
     QCOMPARE(f->log(), QStringList{QStringLiteral("Port Open")});
-    f->hold(ArmButton::Gripper_close, 300);
-    QVERIFY(other.waitForFrames(2));
-    QCOMPARE(other.frames(), (QStringList{QStringLiteral("RCFCC"), QStringLiteral("RCFC0")}));
+    QCOMPARE(framesAfterJog(*f, ArmButton::Gripper_close, other), (QStringList{"RCFCC", "RCFC0"}));
     QVERIFY(f->board->frames().isEmpty());
 
     // --port wins for its run and is not kept.
@@ -239,10 +257,11 @@ void PortMenu::deviceTypedByHand()
 {
     QFETCH(QStringList, answers);
     QFETCH(bool, movesToOther);
-    auto f = Form1Fixture::withBoard();
-    QVERIFY(f);
-    BoardSimProcess other; // a pseudo-terminal: the system does not list it
-    QVERIFY(other.start());
+    TwoBoards boards;
+    QVERIFY(boards.start());
+    auto &f = boards.f;
+    BoardSimProcess &other = boards.other;
+    f->ports.entries.clear(); // pseudo-terminals, as the system itself sees them: not listed
     for (const QString &answer : answers)
         f->prompts.textAnswers.push_back(QString(answer).replace(QStringLiteral("<other>"), other.device()));
 
@@ -256,11 +275,9 @@ void PortMenu::deviceTypedByHand()
     QCOMPARE(f->prompts.shown.back().title, u("ﾎﾟｰﾄ"));
     QCOMPARE(f->prompts.shown.back().suggestion, f->board->device());
 
-    f->hold(ArmButton::Base_left, 200);
     BoardSimProcess &reached = movesToOther ? other : *f->board;
     BoardSimProcess &untouched = movesToOther ? *f->board : other;
-    QVERIFY(reached.waitForFrames(2));
-    QCOMPARE(reached.frames(), (QStringList{QStringLiteral("RCRLC"), QStringLiteral("RCRL0")}));
+    QCOMPARE(framesAfterJog(*f, ArmButton::Base_left, reached), (QStringList{"RCRLC", "RCRL0"}));
     QVERIFY(untouched.frames().isEmpty());
     QCOMPARE(f->log().count(QStringLiteral("Port Open")), movesToOther ? 2 : 1);
     QCOMPARE(f->portMemory.remembered(), movesToOther ? other.device() : QString());
@@ -269,11 +286,10 @@ void PortMenu::deviceTypedByHand()
 
 void PortMenu::failedChoiceIsReportedAndNotRemembered()
 {
-    auto f = Form1Fixture::withBoard();
-    QVERIFY(f);
-    BoardSimProcess other;
-    QVERIFY(other.start());
-    f->ports.entries = {builtInPort(f->board->device()), usbAdapter(other.device(), QStringLiteral("B2"))};
+    TwoBoards boards;
+    QVERIFY(boards.start());
+    auto &f = boards.f;
+    BoardSimProcess &other = boards.other;
     QVERIFY(choose(*f, other.device()));
     const QString missing = f->dir.filePath(QStringLiteral("ttyUSB7"));
     f->ports.entries.append(builtInPort(missing));
@@ -296,11 +312,10 @@ void PortMenu::failedChoiceIsReportedAndNotRemembered()
 
 void PortMenu::portItemsAreDisabledDuringAReplay()
 {
-    auto f = Form1Fixture::withBoard();
-    QVERIFY(f);
-    BoardSimProcess other;
-    QVERIFY(other.start());
-    f->ports.entries = {builtInPort(f->board->device()), usbAdapter(other.device(), QStringLiteral("B2"))};
+    TwoBoards boards;
+    QVERIFY(boards.start());
+    auto &f = boards.f;
+    BoardSimProcess &other = boards.other;
     f->form->show();
     QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
     QVERIFY(f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("300")));
@@ -356,10 +371,8 @@ void PortMenu::portMissingAtStartIsOpenedAtTheNextJog()
     // The adapter is plugged in; the next jog reaches it without a restart.
     f->board = std::make_unique<BoardSimProcess>(QStringList{QStringLiteral("--link"), adapter});
     QVERIFY(f->board->start());
-    f->hold(ArmButton::Elbow_up, 1000);
-    QVERIFY(f->board->waitForFrames(2));
-    QCOMPARE(f->board->frames(), (QStringList{QStringLiteral("RCAUC"), QStringLiteral("RCAU0")}));
-    QCOMPARE(f->log().mid(3), (QStringList{u("肘を上げる"), QStringLiteral("Port Open"), u("1.0秒")}));
+    QCOMPARE(framesAfterJog(*f, ArmButton::Elbow_up, *f->board), (QStringList{"RCAUC", "RCAU0"}));
+    QCOMPARE(f->log().mid(3), (QStringList{u("肘を上げる"), QStringLiteral("Port Open"), u("0.3秒")}));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     QVERIFY(f->form->isLinkOpen());
 }
