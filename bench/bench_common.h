@@ -82,6 +82,7 @@ public:
     bool askYesNo(const QString &title, const QString &text) override;
     std::optional<QString> chooseFileToOpen(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> chooseFileToSave(const FileDialogRequest &) override { return std::nullopt; }
+    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
     int shown() const { return shown_; }
 
 private:

@@ -6,6 +6,7 @@
 #include "bench_common.h"
 #include "clock.h"
 #include "form1.h"
+#include "port_choice.h"
 #include "serial_line.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@ struct BenchWindow {
     QtSerialLine line;
     CountingPrompts prompts;
     QTemporaryDir dir;
+    SystemPortCatalog ports;
+    PortMemory portMemory{dir.filePath(QStringLiteral("kt540-arm-ctrl.conf"))};
     std::unique_ptr<Form1> form;
 
     // Loads and shows the window on the device; false when the port did not open.
@@ -29,6 +32,8 @@ struct BenchWindow {
         services.line = &line;
         services.clock = &clock;
         services.prompts = &prompts;
+        services.ports = &ports;
+        services.portMemory = &portMemory;
         services.device = device;
         services.autoRunPath = dir.filePath(QStringLiteral("auto_run.txt"));
         services.endProgram = [] {};

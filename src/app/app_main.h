@@ -2,6 +2,8 @@
 
 #include "clock.h"
 #include "form1.h"
+#include "port_catalog.h"
+#include "port_choice.h"
 #include "serial_line.h"
 #include "widget_prompts.h"
 
@@ -12,16 +14,19 @@ namespace kt540 {
 // drawing for each; a small cache keeps memory flat through long replays).
 void prepareApplication();
 
-// The machine's own seams for the main window: the real clock, serial port and message boxes.
+// The machine's own seams for the main window: the real clock, serial port, port list, settings
+// and message boxes. The port at start is --port, or else chosen from the system's ports.
 class RealServices {
 public:
-    RealServices(const QString &device, std::function<void()> endProgram);
+    RealServices(const std::optional<QString> &commandLinePort, std::function<void()> endProgram);
     const Form1Services &services() const { return services_; }
 
 private:
     SystemClock clock_;
     QtSerialLine line_;
     WidgetPrompts prompts_;
+    SystemPortCatalog ports_;
+    PortMemory portMemory_;
     Form1Services services_;
 };
 

@@ -158,6 +158,10 @@ void Form1::createMenu()
     mnuFileSave = file->addAction(QString::fromUtf8("名前を付けて保存"));
     mnuFileSave->setObjectName(QStringLiteral("mnuFileSave"));
     mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    port = menuBar()->addMenu(text::t(text::PortMenu));
+    port->setObjectName(QStringLiteral("port"));
+    // Listed afresh each time it opens, so an adapter plugged in after start shows up.
+    connect(port, &QMenu::aboutToShow, this, &Form1::listPorts);
     Version = menuBar()->addAction(QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
     Version->setObjectName(QStringLiteral("Version"));
     connect(mnuFileOpen, &QAction::triggered, this, &Form1::mnuFileOpen_Click);

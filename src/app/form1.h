@@ -21,15 +21,19 @@ namespace kt540 {
 
 class Clock;
 class JogButton;
+class PortCatalog;
+class PortMemory;
 class Prompts;
 class SerialLine;
 
-// The three seams of the main window, passed in so tests can drive them.
+// The seams of the main window, passed in so tests can drive them.
 struct Form1Services {
     SerialLine *line = nullptr;
     Clock *clock = nullptr;
     Prompts *prompts = nullptr;
-    QString device;      // the board's serial device
+    PortCatalog *ports = nullptr;     // the serial ports the port menu lists
+    PortMemory *portMemory = nullptr; // where the port chosen in the menu is kept
+    QString device;      // the board's serial device at start
     QString autoRunPath; // the step program read at start and written after a recording
     LinkTimings timings;
     // Ends the process at once: no further handler runs. Tests record the call instead.
@@ -102,6 +106,12 @@ private:
     void StopAllAxes();
     bool runActive() const;
 
+    // The port menu.
+    void listPorts();
+    void addPortItem(const QString &caption, const QString &device, bool open);
+    void typePortByHand();
+    void choosePort(const QString &device);
+
     // Program files.
     void mnuFileOpen_Click();
     void mnuFileSave_Click();
@@ -141,6 +151,7 @@ private:
     QMenu *file = nullptr;
     QAction *mnuFileOpen = nullptr;
     QAction *mnuFileSave = nullptr;
+    QMenu *port = nullptr;
     QAction *Version = nullptr;
 };
 

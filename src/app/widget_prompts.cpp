@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace kt540 {
@@ -71,6 +72,15 @@ std::optional<QString> WidgetPrompts::chooseFileToOpen(const FileDialogRequest &
 std::optional<QString> WidgetPrompts::chooseFileToSave(const FileDialogRequest &request)
 {
     return runFileDialog(request, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> WidgetPrompts::askText(const QString &title, const QString &label, const QString &suggestion)
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(ownerWindow(), title, label, QLineEdit::Normal, suggestion, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace kt540

@@ -11,6 +11,7 @@ public:
     bool askYesNo(const QString &title, const QString &text) override;
     std::optional<QString> chooseFileToOpen(const FileDialogRequest &request) override;
     std::optional<QString> chooseFileToSave(const FileDialogRequest &request) override;
+    std::optional<QString> askText(const QString &title, const QString &label, const QString &suggestion) override;
 };
 
 } // namespace kt540

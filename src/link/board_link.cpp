@@ -42,7 +42,9 @@ bool BoardLink::open(const QString &device)
 {
     device_ = device;
     answersAhead_ = 0;
+    lost_ = false; // a loss belongs to the device before; this one starts afresh
     const OpenResult result = line_.open(device);
+    openFailed_ = !result.ok();
     if (result.ok()) {
         log_(text::t(text::PortOpen));
         return true;
@@ -54,6 +56,7 @@ bool BoardLink::open(const QString &device)
 
 void BoardLink::close()
 {
+    openFailed_ = false; // closed on purpose: not to be opened again behind the operator's back
     line_.close();
 }
 
@@ -74,7 +77,7 @@ bool BoardLink::sendCode(const QString &code)
     // operator is told only if the device is still away now that a code has to go out.
     if (line_.lost())
         noteLostLine();
-    if (!line_.isOpen() && !reopenLostLine()) {
+    if (!line_.isOpen() && !reopenLine()) {
         if (lost_)
             tellLostLine();
         return false;
@@ -206,13 +209,16 @@ void BoardLink::tellLostLine()
     prompts_.critical(text::t(text::ErrorTitle), text::t(text::PortLostBox).arg(device_));
 }
 
-bool BoardLink::reopenLostLine()
+bool BoardLink::reopenLine()
 {
-    if (!lost_ || !line_.open(device_).ok())
+    // A device that failed to open (an adapter plugged in after start) gets the same second
+    // chance as one that went away; the operator was told of the failure once, at the open.
+    if ((!lost_ && !openFailed_) || !line_.open(device_).ok())
         return false;
-    lost_ = false;
     answersAhead_ = 0; // the input was emptied
-    log_(text::t(text::PortReopenedLog).arg(device_));
+    log_(lost_ ? text::t(text::PortReopenedLog).arg(device_) : text::t(text::PortOpen));
+    lost_ = false;
+    openFailed_ = false;
     return true;
 }
 

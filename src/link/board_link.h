@@ -38,10 +38,13 @@ public:
 
     BoardLink(SerialLine &line, Prompts &prompts, LogLine log, LinkTimings timings = {});
 
-    // Opens the device and logs "Port Open"; on failure logs and shows why instead.
+    // Opens the device and logs "Port Open"; on failure logs and shows why instead, and the
+    // next code to send tries the device again.
     bool open(const QString &device);
     void close();
     bool isOpen() const;
+    // The device last given to open(), whether or not it opened.
+    const QString &device() const { return device_; }
 
     // One operator action (a press, a click, a menu command) may show one "no answer" box.
     void beginOperatorAction();
@@ -69,7 +72,7 @@ private:
     void reportLostLine(); // notes the loss and tells the operator, once per loss
     void noteLostLine();   // closes the line and logs the loss, once per loss
     void tellLostLine();   // the box, once per loss
-    bool reopenLostLine();
+    bool reopenLine();
     int currentTimeoutMs() const;
 
     SerialLine &line_;
@@ -80,6 +83,7 @@ private:
     bool silent_ = false;            // timed out in this operator action
     bool silenceReported_ = false;   // box shown in this operator action
     bool lost_ = false;              // the device vanished; logged once until it is back
+    bool openFailed_ = false;        // the last open failed; the next send tries again
     bool told_ = false;              // the operator was told of this loss
     int timesLost_ = 0;              // losses since the program started
     // Answers already read for commands whose waits are still to come: two commands answered

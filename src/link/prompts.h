@@ -25,6 +25,8 @@ public:
     // The chosen path, or nothing when the operator cancelled.
     virtual std::optional<QString> chooseFileToOpen(const FileDialogRequest &request) = 0;
     virtual std::optional<QString> chooseFileToSave(const FileDialogRequest &request) = 0;
+    // A modal box asking for one line of text, prefilled with `suggestion`; nothing when cancelled.
+    virtual std::optional<QString> askText(const QString &title, const QString &label, const QString &suggestion) = 0;
 };
 
 } // namespace kt540

@@ -23,7 +23,7 @@ inline constexpr char PortPermissionHintNoGroup[] =
     "\r\nシリアルポートを使う権限がありません。シリアルポートを使えるユーザーで起動してください";
 inline constexpr char PortBusyReason[] = "他のプログラムがこのポートを使っています";
 inline constexpr char PortBusyHint[] =
-    "\r\nそのプログラムを終了してから、このプログラムを起動し直してください";
+    "\r\nそのプログラムを終了してから、もう一度操作してください。ﾎﾟｰﾄ(P) メニューで別のポートも選べます";
 inline constexpr char NoAnswerLog[] = "ボードから応答がありません";
 inline constexpr char NoAnswerBox[] =
     "ボードから応答がありません。\r\nケーブルとボードの電源を確認してください";
@@ -32,6 +32,16 @@ inline constexpr char PortLostBox[] =
     "ポート %1 が切断されました。\r\nケーブルを確認してください。次の操作で再接続します";
 inline constexpr char PortReopenedLog[] = "ポートを再接続しました: %1";
 inline constexpr char NoPortLog[] = "ポートが開いていません";
+
+// The port menu: each port is listed with what the system says about it.
+inline constexpr char PortMenu[] = "ﾎﾟｰﾄ(&P)";
+inline constexpr char PortItem[] = "%1  %2";
+inline constexpr char PortDetailSeparator[] = ", ";
+inline constexpr char PortSerialNumber[] = "S/N %1";
+inline constexpr char PortNoneFound[] = "(ｼﾘｱﾙﾎﾟｰﾄが見つかりません)";
+inline constexpr char PortTypeByHand[] = "ﾃﾞﾊﾞｲｽ名を入力...";
+inline constexpr char PortTypeByHandTitle[] = "ﾎﾟｰﾄ";
+inline constexpr char PortTypeByHandLabel[] = "ボードのシリアルデバイス名を入力してください (例: /dev/ttyUSB0):";
 
 // Main window
 inline constexpr char WindowTitle[] = "KT540 ARM CTRL";

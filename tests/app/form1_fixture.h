@@ -6,7 +6,9 @@
 #include "board_sim_process.h"
 #include "fake_clock.h"
 #include "form1.h"
+#include "listed_ports.h"
 #include "looks.h"
+#include "port_choice.h"
 #include "scripted_line.h"
 #include "scripted_prompts.h"
 #include "serial_line.h"
@@ -26,6 +28,9 @@ struct Form1Fixture {
     FakeClock clock;
     ScriptedPrompts prompts;
     QTemporaryDir dir;
+    ListedPorts ports;
+    // A configuration folder of the test's own, so a restart can find what was remembered.
+    PortMemory portMemory{dir.filePath(QStringLiteral("config/kt540-arm-ctrl/kt540-arm-ctrl.conf"))};
     std::unique_ptr<SerialLine> line;
     std::unique_ptr<BoardSimProcess> board;
     std::unique_ptr<Form1> form;
@@ -73,6 +78,8 @@ struct Form1Fixture {
         services.line = line.get();
         services.clock = &clock;
         services.prompts = &prompts;
+        services.ports = &ports;
+        services.portMemory = &portMemory;
         services.device = device;
         services.autoRunPath = autoRunPath();
         services.timings = timings;

@@ -1,22 +1,26 @@
-// The real file dialog behind the prompts: the all-files entry lists every file, also names
-// without a dot, while keeping its caption.
+// The real dialogs behind the prompts: the all-files entry lists every file, also names
+// without a dot, while keeping its caption; the text box starts with the suggestion.
 #include "widget_prompts.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 using namespace kt540;
 
-class FileDialogs : public QObject {
+class RealDialogs : public QObject {
     Q_OBJECT
 private slots:
     void allFilesEntryListsNamesWithoutADot();
+    void textBoxOffersTheSuggestionAndReturnsTheTypedText_data();
+    void textBoxOffersTheSuggestionAndReturnsTheTypedText();
 };
 
-void FileDialogs::allFilesEntryListsNamesWithoutADot()
+void RealDialogs::allFilesEntryListsNamesWithoutADot()
 {
     QTemporaryDir dir;
     for (const char *name : {"taught.txt", "taught", "notes.md"}) {
@@ -49,5 +53,38 @@ void FileDialogs::allFilesEntryListsNamesWithoutADot()
     QCOMPARE(nameFiltersForAll, QStringList{QStringLiteral("*")});
 }
 
-QTEST_MAIN(FileDialogs)
+void RealDialogs::textBoxOffersTheSuggestionAndReturnsTheTypedText_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("OK") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void RealDialogs::textBoxOffersTheSuggestionAndReturnsTheTypedText()
+{
+    QFETCH(bool, accept);
+    QString titleShown;
+    QString labelShown;
+    QString prefilled;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        titleShown = dialog->windowTitle();
+        labelShown = dialog->labelText();
+        auto *edit = dialog->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        prefilled = edit->text();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("/dev/pts/7"));
+        QTest::keyClick(edit, accept ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    WidgetPrompts prompts;
+    const auto typed = prompts.askText(QStringLiteral("Port"), QStringLiteral("Device:"), QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(titleShown, QStringLiteral("Port"));
+    QCOMPARE(labelShown, QStringLiteral("Device:"));
+    QCOMPARE(prefilled, QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(typed, accept ? std::optional<QString>(QStringLiteral("/dev/pts/7")) : std::nullopt);
+}
+
+QTEST_MAIN(RealDialogs)
 #include "tst_widget_prompts.moc"

@@ -8,6 +8,7 @@
 #include "texts.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kt540;
@@ -40,6 +41,8 @@ private slots:
     void readinessProbeDoesNotWaitAndLateOkEndsNextWait();
     void silentBoardTimesOutWithOneMessage();
     void deviceInUseIsRefused();
+    void deviceMissingAtOpenIsOpenedAtTheNextSend();
+    void closedLinkStaysClosed();
 };
 
 void SerialLink::codeGoesOutAsSixBytesWhole_data()
@@ -152,6 +155,51 @@ void SerialLink::deviceInUseIsRefused()
     QVERIFY(!second.link.open(board.device()));
     QCOMPARE(second.prompts.count(QStringLiteral("critical")), 1);
     QVERIFY(second.log.constFirst().contains(board.device()));
+}
+
+void SerialLink::deviceMissingAtOpenIsOpenedAtTheNextSend()
+{
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
+    LinkOnDevice d;
+    QVERIFY(!d.link.open(device));
+    QCOMPARE(d.prompts.count(QStringLiteral("critical")), 1);
+
+    // Still missing: the send fails quietly, the operator was told once at the open.
+    QVERIFY(!d.link.sendCode(QStringLiteral("RCAUC")));
+    QCOMPARE(d.link.WaitForReply(), ReplyOutcome::NoLine);
+    QCOMPARE(d.prompts.count(QStringLiteral("critical")), 1);
+    QCOMPARE(d.log.size(), 1);
+
+    // The adapter is plugged in: the next send opens it, logs it and reaches the board.
+    BoardSimProcess board({QStringLiteral("--link"), device});
+    QVERIFY(board.start());
+    QCOMPARE(d.link.SendCommand(QStringLiteral("RCAUC")), ReplyOutcome::Ok);
+    QVERIFY(d.link.isOpen());
+    QCOMPARE(d.log.mid(1), QStringList{QStringLiteral("Port Open")});
+    QCOMPARE(d.link.SendCommand(QStringLiteral("RCAU0")), ReplyOutcome::Ok);
+    QVERIFY(board.waitForFrames(2));
+    QCOMPARE(board.frames(), (QStringList{QStringLiteral("RCAUC"), QStringLiteral("RCAU0")}));
+    QCOMPARE(d.log.size(), 2);
+    QCOMPARE(d.prompts.count(QStringLiteral("critical")), 1);
+    QVERIFY(!d.link.lineLost());
+}
+
+void SerialLink::closedLinkStaysClosed()
+{
+    // Closed on purpose (the exit, or a failed open before another port is chosen): no send
+    // may open it again behind the operator's back.
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
+    LinkOnDevice d;
+    QVERIFY(!d.link.open(device));
+    d.link.close();
+    BoardSimProcess board({QStringLiteral("--link"), device});
+    QVERIFY(board.start());
+    QVERIFY(!d.link.sendCode(QStringLiteral("RCAUC")));
+    QVERIFY(!d.link.isOpen());
+    QTest::qWait(100);
+    QVERIFY(board.frames().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(SerialLink)

@@ -14,6 +14,7 @@
 #include "event_points.h"
 #include "form1.h"
 #include "motion_codes.h"
+#include "port_choice.h"
 #include "scripted_prompts.h"
 #include "serial_line.h"
 #include "texts.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -234,12 +236,15 @@ struct BoxSeen {
 
 class Soak {
 public:
-    Soak(const QString &device, const QString &autoRunPath, quint32 seed) : random_(seed)
+    Soak(const QString &device, const QString &autoRunPath, quint32 seed)
+        : random_(seed), portMemory_(QFileInfo(autoRunPath).absolutePath() + QStringLiteral("/kt540-arm-ctrl.conf"))
     {
         Form1Services services;
         services.line = &line_;
         services.clock = &clock_;
         services.prompts = &prompts_;
+        services.ports = &ports_;
+        services.portMemory = &portMemory_;
         services.device = device;
         services.autoRunPath = autoRunPath;
         services.endProgram = [] { say(QStringLiteral("the program asked to end")); };
@@ -389,6 +394,8 @@ private:
     CountingLine line_;
     SystemClock clock_;
     ScriptedPrompts prompts_;
+    SystemPortCatalog ports_;
+    PortMemory portMemory_;
     std::unique_ptr<Form1> form_;
     QPushButton *execute_ = nullptr;
     QCheckBox *repeat_ = nullptr;

@@ -14,21 +14,22 @@ namespace kt540::test {
 class ScriptedPrompts final : public Prompts {
 public:
     struct Shown {
-        QString kind; // "critical", "question", "open", "save"
+        QString kind; // "critical", "question", "open", "save", "text"
         QString title;
         QString text;
         FileDialogRequest request;
+        QString suggestion; // the text a "text" box was prefilled with
     };
 
     void critical(const QString &title, const QString &text) override
     {
-        shown.push_back({QStringLiteral("critical"), title, text, {}});
+        shown.push_back({QStringLiteral("critical"), title, text, {}, {}});
         if (whileCriticalOpen)
             whileCriticalOpen();
     }
     bool askYesNo(const QString &title, const QString &text) override
     {
-        shown.push_back({QStringLiteral("question"), title, text, {}});
+        shown.push_back({QStringLiteral("question"), title, text, {}, {}});
         if (whileQuestionOpen)
             whileQuestionOpen();
         if (yesNoAnswers.empty())
@@ -46,6 +47,16 @@ public:
         return answerFile(QStringLiteral("save"), request);
     }
 
+    std::optional<QString> askText(const QString &title, const QString &label, const QString &suggestion) override
+    {
+        shown.push_back({QStringLiteral("text"), title, label, {}, suggestion});
+        if (textAnswers.empty())
+            return std::nullopt;
+        const QString answer = textAnswers.front();
+        textAnswers.pop_front();
+        return answer;
+    }
+
     int count(const QString &kind) const
     {
         int n = 0;
@@ -57,13 +68,14 @@ public:
     std::vector<Shown> shown;
     std::deque<bool> yesNoAnswers;                   // none left: No
     std::deque<QString> fileAnswers;                 // a null text, or none left: cancelled
+    std::deque<QString> textAnswers;                 // none left: cancelled
     std::function<void()> whileCriticalOpen;         // runs as if while the box is open
     std::function<void()> whileQuestionOpen;
 
 private:
     std::optional<QString> answerFile(const QString &kind, const FileDialogRequest &request)
     {
-        shown.push_back({kind, QString(), QString(), request});
+        shown.push_back({kind, QString(), QString(), request, {}});
         if (fileAnswers.empty())
             return std::nullopt;
         const QString answer = fileAnswers.front();

@@ -5,6 +5,8 @@
 
 #include "app_shell.h"
 #include "fake_clock.h"
+#include "listed_ports.h"
+#include "port_choice.h"
 #include "scripted_line.h"
 #include "scripted_prompts.h"
 
@@ -47,6 +49,8 @@ struct ShellFixture {
     ScriptedPrompts prompts;
     QTemporaryDir dir;
     ObservedLine line;
+    ListedPorts ports;
+    PortMemory portMemory{dir.filePath(QStringLiteral("kt540-arm-ctrl.conf"))};
     int endCalls = 0;
     std::unique_ptr<AppShell> shell;
 
@@ -56,6 +60,8 @@ struct ShellFixture {
         services.line = &line;
         services.clock = &clock;
         services.prompts = &prompts;
+        services.ports = &ports;
+        services.portMemory = &portMemory;
         services.device = QStringLiteral("/dev/ttyS0");
         services.autoRunPath = dir.filePath(QStringLiteral("KT540 ARM CTRL/auto_run.txt"));
         services.endProgram = [this] { ++endCalls; };

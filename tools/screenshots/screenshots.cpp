@@ -13,6 +13,7 @@
 #include "app_shell.h"
 #include "clock.h"
 #include "looks.h"
+#include "port_choice.h"
 #include "prompts.h"
 #include "serial_line.h"
 
@@ -40,6 +41,7 @@ public:
     bool askYesNo(const QString &, const QString &) override { return false; }
     std::optional<QString> chooseFileToOpen(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> chooseFileToSave(const FileDialogRequest &) override { return std::nullopt; }
+    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
 };
 
 // Long enough for the window to be mapped and painted.
@@ -100,10 +102,14 @@ int main(int argc, char *argv[])
     SystemClock clock;
     QtSerialLine line;
     UnattendedPrompts prompts;
+    SystemPortCatalog ports;
+    PortMemory portMemory(autoRunFolder.filePath(QStringLiteral("kt540-arm-ctrl.conf")));
     Form1Services services;
     services.line = &line;
     services.clock = &clock;
     services.prompts = &prompts;
+    services.ports = &ports;
+    services.portMemory = &portMemory;
     services.device = parser.value(port);
     services.autoRunPath = autoRunFolder.filePath(QStringLiteral("auto_run.txt"));
     services.endProgram = [] { QCoreApplication::exit(1); };
