@@ -85,7 +85,7 @@ Step stepOfField(const QByteArray &field)
 {
     const QString text = decodeField(field);
     const qsizetype split = codeEnd(text);
-    return Step{text.left(split), text.mid(split), {}};
+    return Step{text.left(split), text.mid(split)};
 }
 
 bool endsField(char c)

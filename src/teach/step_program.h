@@ -17,6 +17,12 @@ struct StepSource {
 };
 
 struct Step {
+    Step() = default;
+    Step(QString code, QString duration, std::optional<StepSource> source = std::nullopt)
+        : code(std::move(code)), duration(std::move(duration)), source(std::move(source))
+    {
+    }
+
     QString code;     // a start code, the wait marker "waitT", or whatever a file held
     QString duration; // milliseconds as decimal text
     std::optional<StepSource> source; // set for a row read from a file, empty for a recorded one
@@ -43,7 +49,7 @@ struct StepProgram {
         ++StepCount;
         return true;
     }
-    bool append(const QString &code, const QString &duration) { return append(Step{code, duration, {}}); }
+    bool append(const QString &code, const QString &duration) { return append(Step{code, duration}); }
     // Every cell to the empty text and the count to 0; nothing of a read file is left.
     void clear()
     {
