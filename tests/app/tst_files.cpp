@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace kt540;
 using namespace kt540::test;
 
@@ -75,6 +77,7 @@ private slots:
     void symlinkedAutoRunIsSavedThroughItsLink();
     void refusedAutoRunIsKeptBeside_data();
     void refusedAutoRunIsKeptBeside();
+    void refusedAutoRunThatCannotBeCopiedIsNotSavedOver();
 };
 
 void ProgramFiles::startUpCreatesMissingFileEmptyAndLogsNothing()
@@ -433,6 +436,29 @@ void ProgramFiles::refusedAutoRunIsKeptBeside()
         : QStringList{"auto_run.txt", "auto_run.txt.bad"};
     QCOMPARE(QDir(QFileInfo(f->autoRunPath()).absolutePath()).entryList(QDir::Files, QDir::Name), expectedNames);
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+}
+
+// A pipe at the auto-run path is refused at start and cannot be copied (reading it would wait
+// for a writer), so the save is refused and the pipe stays.
+void ProgramFiles::refusedAutoRunThatCannotBeCopiedIsNotSavedOver()
+{
+    auto f = Form1Fixture::withBoard({}, {}, [](Form1Fixture &f) {
+        QDir().mkpath(QFileInfo(f.autoRunPath()).absolutePath());
+        QVERIFY(::mkfifo(QFile::encodeName(f.autoRunPath()).constData(), 0644) == 0);
+    });
+    QVERIFY(f);
+    QCOMPARE(f->log().size(), 2);
+    f->button("cmdSave_Start")->click();
+    f->hold(ArmButton::cmdWait, 300);
+    f->button("cmdSave_End")->click();
+
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    QCOMPARE(f->prompts.shown.back().text,
+             QString::fromUtf8("ファイルに書き込めません: %1 (使えなかった元のファイルを残せません (通常のファイルではありません))")
+                 .arg(f->autoRunPath()));
+    const QFileInfo after(f->autoRunPath());
+    QVERIFY(after.exists() && !after.isFile());
+    QCOMPARE(f->log().last(), QString::fromUtf8("記録終了"));
 }
 
 QTEST_MAIN(ProgramFiles)
