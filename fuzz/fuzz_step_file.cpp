@@ -3,7 +3,9 @@
 // - a refused read leaves nothing half-read; a refusal happens only for the listed reasons;
 // - every field is one row, split after its fifth character, and no character is lost or made up;
 // - the two policies agree wherever they should;
-// - whatever was read comes back the same after being written and read again.
+// - whatever the reader accepts is written back byte for byte, and a program cut to 101 rows is
+//   written back as the file's first 101 rows;
+// - the same rows typed in rather than read (no bytes to keep) also come back the same.
 
 #include "fuzz_check.h"
 #include "step_file.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 using namespace kt540;
 
@@ -25,40 +28,54 @@ bool isFieldEnd(QChar c)
     return c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
-// The reader's decoding rule: UTF-8 when the whole file is valid UTF-8 (a leading byte-order
-// mark skipped), otherwise every byte one Latin-1 character.
-QString decodedText(const QByteArray &bytes)
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+
+bool isFieldEnd(char c)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+    return c == ',' || c == '\r' || c == '\n';
 }
 
-// Fields as the rules count them: each comma, CR LF, lone CR or lone LF ends one, and text after
-// the last of them is one more.
-int fieldCount(const QString &text)
+std::optional<QString> strictlyDecoded(QStringDecoder decoder, const QByteArray &bytes)
+{
+    if (!decoder.isValid())
+        return std::nullopt;
+    const QString text = decoder(bytes);
+    return decoder.hasError() ? std::nullopt : std::optional<QString>(text);
+}
+
+// The reader's decoding rule, field by field: UTF-8 (a mark in it is a character), else
+// Shift-JIS, else every byte one Latin-1 character.
+QString decodedField(const QByteArray &field)
+{
+    const auto flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    if (const auto text = strictlyDecoded(QStringDecoder(QStringConverter::Utf8, flags), field))
+        return *text;
+    if (const auto text = strictlyDecoded(QStringDecoder("Shift_JIS", QStringConverter::Flag::Stateless), field))
+        return *text;
+    return QString::fromLatin1(field);
+}
+
+// The bytes after a leading byte-order mark, which the reader keeps aside.
+QByteArray withoutMark(const QByteArray &bytes)
+{
+    return bytes.startsWith(kUtf8Mark) ? bytes.mid(kUtf8Mark.size()) : bytes;
+}
+
+// Fields as the rules count them: each comma, CR LF, lone CR or lone LF ends one, and bytes
+// after the last of them are one more.
+int fieldCount(const QByteArray &bytes)
 {
     int fields = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isFieldEnd(text.at(i)))
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (!isFieldEnd(bytes.at(i)))
             continue;
         ++fields;
-        if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+        if (bytes.at(i) == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
             ++i;
     }
-    if (!text.isEmpty() && !isFieldEnd(text.back()))
+    if (!bytes.isEmpty() && !isFieldEnd(bytes.back()))
         ++fields;
     return fields;
-}
-
-QString withoutFieldEnds(const QString &text)
-{
-    QString kept;
-    for (const QChar c : text) {
-        if (!isFieldEnd(c))
-            kept += c;
-    }
-    return kept;
 }
 
 // Characters as the reader counts them: a surrogate pair is one.
@@ -106,24 +123,33 @@ void checkRefused(const ParseResult &result)
     FUZZ_CHECK(result.droppedRows == 0);
 }
 
-QString joinedRows(const StepProgram &program)
+// Every row read carries its field's bytes and ending, and the field's characters are the row's
+// code and duration. Returns the rows' bytes joined, as they stood in the file.
+QByteArray checkedRowBytes(const StepProgram &program)
 {
-    QString joined;
-    for (int row = 0; row < program.StepCount; ++row)
-        joined += program.Steps[row].code + program.Steps[row].duration;
+    QByteArray joined;
+    for (int row = 0; row < program.StepCount; ++row) {
+        const Step &step = program.Steps[row];
+        FUZZ_CHECK(step.source.has_value());
+        FUZZ_CHECK(step.code + step.duration == decodedField(step.source->field));
+        joined += step.source->field + step.source->ending;
+    }
     return joined;
 }
 
-// A program that was read holds no field ends and no short code with a duration, so writing
-// it and reading it back must give the very same rows, and writing those the same bytes.
-void checkRoundTrip(const StepProgram &program)
+// The same rows typed in, with no bytes to keep: written as UTF-8 and read back the same, and
+// that file written again gives the same bytes.
+void checkTextRoundTrip(const StepProgram &read)
 {
-    const QByteArray written = serializeSteps(program);
+    StepProgram typed;
+    for (int row = 0; row < read.StepCount; ++row)
+        typed.append(read.Steps[row].code, read.Steps[row].duration);
+    const QByteArray written = serializeSteps(typed);
     if (written.size() > kMaxStepFileBytes)
         return; // re-encoding Latin-1 as UTF-8 can double the size: the cap then refuses it
     const ParseResult reread = parseSteps(written, OverflowPolicy::Refuse);
     FUZZ_CHECK(reread.ok);
-    FUZZ_CHECK(reread.program == program);
+    FUZZ_CHECK(reread.program == typed);
     FUZZ_CHECK(serializeSteps(reread.program) == written);
 }
 
@@ -142,20 +168,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // Within the cap and without NUL, only the row count can refuse, and only under Refuse.
-    const QString text = decodedText(bytes);
-    const int fields = fieldCount(text);
+    const QByteArray body = withoutMark(bytes);
+    const int fields = fieldCount(body);
     FUZZ_CHECK(keeping.ok && keeping.error.isEmpty());
+    FUZZ_CHECK(keeping.program.byteOrderMark == (body.size() != bytes.size()));
     checkRowShapes(keeping.program);
+    const QByteArray rowBytes = checkedRowBytes(keeping.program);
     FUZZ_CHECK(keeping.program.StepCount == std::min(fields, StepProgram::kCapacity));
     FUZZ_CHECK(keeping.droppedRows == std::max(0, fields - StepProgram::kCapacity));
+    const QByteArray written = serializeSteps(keeping.program);
     if (fields > StepProgram::kCapacity) {
         checkRefused(refusing);
+        // The first 101 rows, as they stood in the file.
+        FUZZ_CHECK(body.startsWith(rowBytes));
+        FUZZ_CHECK(bytes.startsWith(written));
     } else {
         FUZZ_CHECK(refusing.ok && refusing.error.isEmpty() && refusing.droppedRows == 0);
         FUZZ_CHECK(refusing.program == keeping.program);
-        // Every character of the text is in a row, in order; only the field ends are gone.
-        FUZZ_CHECK(joinedRows(keeping.program) == withoutFieldEnds(text));
+        FUZZ_CHECK(rowBytes == body);
+        // Byte for byte, whatever the encoding, line ends and mark.
+        FUZZ_CHECK(written == bytes);
     }
-    checkRoundTrip(keeping.program);
+    checkTextRoundTrip(keeping.program);
     return 0;
 }

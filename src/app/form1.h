@@ -128,6 +128,8 @@ private:
     double ElapsedTime = 0; // s when jogging, ms while a replay waits
     QString LastStartCommand;
     qint16 RecordingStarted = 0;
+    // The start-up load refused the auto-run file: copy it aside before the first save over it.
+    bool keepRefusedAutoRun_ = false;
     qint16 RunClickCount = 0;
     qint16 CancelRequested = 0;
     bool ending_ = false; // the program is ending: a running replay must not go on

@@ -5,6 +5,7 @@
 #include "step_file.h"
 #include "texts.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kt540 {
@@ -35,6 +36,10 @@ void Form1::LoadAutoRunFile()
         break;
     case AutoRunLoad::CreatedEmpty:
         break;
+    case AutoRunLoad::Refused:
+        keepRefusedAutoRun_ = true;
+        addLogLine(text::t(text::AutoRunLoadFailedLog).arg(load.error));
+        break;
     case AutoRunLoad::Failed:
         addLogLine(text::t(text::AutoRunLoadFailedLog).arg(load.error));
         break;
@@ -43,7 +48,20 @@ void Form1::LoadAutoRunFile()
 
 FileResult Form1::SaveAutoRunFile()
 {
-    return saveAutoRunFile(services_.autoRunPath, program_);
+    const QString &path = services_.autoRunPath;
+    if (keepRefusedAutoRun_) {
+        // The refused file may be the operator's only copy of a program: no save goes over it
+        // until it is kept.
+        const KeptCopy kept = keepRefusedFile(path);
+        if (!kept.ok) {
+            const QString reason = text::t(text::RefusedFileNotKept).arg(kept.error);
+            return FileResult{false, text::t(text::StepFileWriteFailed).arg(QDir::toNativeSeparators(path), reason)};
+        }
+        if (!kept.copyPath.isEmpty())
+            addLogLine(text::t(text::AutoRunKeptLog).arg(QDir::toNativeSeparators(kept.copyPath)));
+        keepRefusedAutoRun_ = false;
+    }
+    return saveAutoRunFile(path, program_);
 }
 
 void Form1::mnuFileOpen_Click()

@@ -76,5 +76,9 @@ inline constexpr char FilterAllFiles[] = "すべてのファイル (*.*)";
 inline constexpr char FilterTextFiles[] = "テキスト ファイル (*.txt)";
 inline constexpr char ExitWithoutSaving[] = "\r\n教示したプログラムを自動実行ファイルに保存できませんでした。保存せずに終了しますか？";
 inline constexpr char AutoRunLoadFailedLog[] = "自動実行ファイルを使えません。空のプログラムで起動しました: %1";
+// Before the first save over an auto-run file that could not be used at start: it is copied
+// beside itself (%1 is the copy), or the save is refused with the reason (%1).
+inline constexpr char AutoRunKeptLog[] = "使えなかった自動実行ファイルを %1 に残しました";
+inline constexpr char RefusedFileNotKept[] = "使えなかった元のファイルを残せません (%1)";
 
 } // namespace kt540::text

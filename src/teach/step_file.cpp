@@ -9,6 +9,13 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kt540 {
 
@@ -16,6 +23,7 @@ namespace {
 
 constexpr int kCodeLength = 5;
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
 const QString kByteOrderMark(QChar(0xFEFF));
 
 QString shown(const QString &path)
@@ -36,48 +44,180 @@ FileResult failedFile(const QString &reason)
 }
 
 // Stateless, so that a multi-byte sequence cut off at the end counts as invalid, not as pending.
-QString decodeText(const QByteArray &bytes)
+std::optional<QString> decodedWithoutError(QStringDecoder decoder, const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : decoded;
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
-bool endsField(QChar c)
+// UTF-8 first; then Shift-JIS, the code page of the Japanese Windows machines these programs
+// come from; Latin-1 decodes anything. The file keeps its bytes, so this only decides which
+// characters the code and the duration hold.
+QString decodeField(const QByteArray &field)
 {
-    return c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    constexpr auto strict = QStringConverter::Flag::Stateless;
+    // The file's own mark is taken off before; one at the start of a field is a character.
+    constexpr auto keepMark = strict | QStringConverter::Flag::ConvertInitialBom;
+    if (auto text = decodedWithoutError(QStringDecoder(QStringConverter::Utf8, keepMark), field))
+        return *text;
+    if (auto text = decodedWithoutError(QStringDecoder("Shift_JIS", strict), field))
+        return *text;
+    return QString::fromLatin1(field);
+}
+
+// Just past the first five characters; a surrogate pair is one character.
+qsizetype codeEnd(const QString &text)
+{
+    qsizetype pos = 0;
+    for (int taken = 0; taken < kCodeLength && pos < text.size(); ++taken) {
+        const bool pair = text.at(pos).isHighSurrogate() && pos + 1 < text.size()
+                          && text.at(pos + 1).isLowSurrogate();
+        pos += pair ? 2 : 1;
+    }
+    return pos;
+}
+
+Step stepOfField(const QByteArray &field)
+{
+    const QString text = decodeField(field);
+    const qsizetype split = codeEnd(text);
+    return Step{text.left(split), text.mid(split)};
+}
+
+bool endsField(char c)
+{
+    return c == ',' || c == '\r' || c == '\n';
 }
 
 struct FieldSpan {
     qsizetype begin;
-    qsizetype end;  // the comma or line end, or the end of the text
+    qsizetype end;  // the comma or line end, or the end of the bytes
     qsizetype next; // where the following field starts
 };
 
-FieldSpan fieldAt(const QString &content, qsizetype begin)
+FieldSpan fieldAt(const QByteArray &bytes, qsizetype begin)
 {
     qsizetype end = begin;
-    while (end < content.size() && !endsField(content.at(end)))
+    while (end < bytes.size() && !endsField(bytes.at(end)))
         ++end;
     qsizetype next = end;
-    if (next < content.size()) {
-        const bool crLf = content.at(next) == QLatin1Char('\r') && next + 1 < content.size()
-                          && content.at(next + 1) == QLatin1Char('\n');
+    if (next < bytes.size()) {
+        const bool crLf = bytes.at(next) == '\r' && next + 1 < bytes.size() && bytes.at(next + 1) == '\n';
         next += crLf ? 2 : 1;
     }
     return FieldSpan{begin, end, next};
 }
 
-// Just past the first five characters of the field; a surrogate pair is one character.
-qsizetype codeEnd(const QString &content, const FieldSpan &field)
+// The bytes a row was read from still give its code and duration: nothing has changed it.
+bool unchangedSinceRead(const Step &step)
 {
-    qsizetype pos = field.begin;
-    for (int taken = 0; taken < kCodeLength && pos < field.end; ++taken) {
-        const bool pair = content.at(pos).isHighSurrogate() && pos + 1 < field.end
-                          && content.at(pos + 1).isLowSurrogate();
-        pos += pair ? 2 : 1;
+    return step.source && stepOfField(step.source->field) == step;
+}
+
+// Every byte, or the reason why not; a short write is continued, so that the next attempt
+// reports the system's reason.
+bool writeAll(QFileDevice &file, const QByteArray &bytes)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
     }
-    return pos;
+    return true;
+}
+
+// What a save must keep of the file that is there (links followed).
+struct ExistingFile {
+    bool exists = false;
+#ifdef Q_OS_UNIX
+    struct stat status {};
+#endif
+};
+
+ExistingFile existingFile(const QString &path)
+{
+    ExistingFile file;
+#ifdef Q_OS_UNIX
+    file.exists = ::stat(QFile::encodeName(path).constData(), &file.status) == 0;
+#else
+    file.exists = QFileInfo::exists(path);
+#endif
+    return file;
+}
+
+bool hasOtherHardLinks(const ExistingFile &file)
+{
+#ifdef Q_OS_UNIX
+    return file.exists && S_ISREG(file.status.st_mode) && file.status.st_nlink > 1;
+#else
+    Q_UNUSED(file);
+    return false;
+#endif
+}
+
+// Gives the open new file the owner, group and mode of the one it replaces. False when that is
+// not allowed (someone else's file, a group we are not in); the new file is then unusable.
+bool takeOwnerAndMode(int handle, const ExistingFile &file)
+{
+#ifdef Q_OS_UNIX
+    if (!file.exists)
+        return true;
+    struct stat now {};
+    if (::fstat(handle, &now) != 0)
+        return false;
+    const struct stat &old = file.status;
+    // Only what differs is changed: a chown to the same owner is refused to anyone but the owner.
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(handle, old.st_uid, old.st_gid) != 0)
+        return false;
+    const mode_t mode = old.st_mode & 07777;
+    // fchown clears the set-id bits, so the mode is set after it.
+    return (now.st_mode & 07777) == mode || ::fchmod(handle, mode) == 0;
+#else
+    Q_UNUSED(handle);
+    Q_UNUSED(file);
+    return true;
+#endif
+}
+
+// As `printf > file` writes: the same file, its links, owner and mode untouched; a crash in the
+// middle can leave it cut short.
+FileResult writeInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return failedFile(file.errorString());
+    if (!writeAll(file, bytes))
+        return failedFile(file.errorString());
+    file.close();
+    return FileResult{true, {}};
+}
+
+FileResult writeThroughSaveFile(const QString &path, const QByteArray &bytes, const ExistingFile &existing)
+{
+    QSaveFile file(path);
+    // A folder we may not write to, with a file we may write, is written in place as by hand.
+    file.setDirectWriteFallback(true);
+    // Unbuffered, with every write checked here: Qt 6.4's commit() ignores a failed flush of
+    // its buffer and would put a cut-off file (disk full) in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failedFile(file.errorString());
+    if (!takeOwnerAndMode(file.handle(), existing)) {
+        file.cancelWriting();
+        return writeInPlace(path, bytes);
+    }
+    if (!writeAll(file, bytes)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return failedFile(reason);
+    }
+    if (!file.commit())
+        return failedFile(file.errorString());
+    return FileResult{true, {}};
 }
 
 } // namespace
@@ -87,15 +227,24 @@ QByteArray serializeSteps(const StepProgram &program)
     // StepCount is a plain field; a value out of range must not read past the table.
     const int rows = std::clamp<int>(program.StepCount, 0, StepProgram::kCapacity);
     QByteArray bytes;
-    // A file that begins with U+FEFF reads back with that character taken for a byte-order
-    // mark and dropped; a real mark in front keeps it. Only a read file can hold one there.
-    if (rows > 0 && (program.Steps[0].code + program.Steps[0].duration).startsWith(kByteOrderMark))
-        bytes += kByteOrderMark.toUtf8();
+    // A first row that begins with U+FEFF would read back with that character taken for a
+    // byte-order mark and dropped; a mark in front keeps it.
+    const bool markedFirstRow
+        = rows > 0 && (program.Steps[0].code + program.Steps[0].duration).startsWith(kByteOrderMark);
+    if (program.byteOrderMark || markedFirstRow)
+        bytes += kUtf8Mark;
     for (int row = 0; row < rows; ++row) {
         const Step &step = program.Steps[row];
-        bytes += step.code.toUtf8();
-        bytes += step.duration.toUtf8();
-        bytes += kLineEnd;
+        if (unchangedSinceRead(step)) {
+            bytes += step.source->field;
+            // A last line read without a line end needs one when a row follows it.
+            const bool needsLineEnd = step.source->ending.isEmpty() && row + 1 < rows;
+            bytes += needsLineEnd ? kLineEnd : step.source->ending;
+        } else {
+            bytes += step.code.toUtf8();
+            bytes += step.duration.toUtf8();
+            bytes += kLineEnd;
+        }
     }
     return bytes;
 }
@@ -107,21 +256,26 @@ ParseResult parseSteps(const QByteArray &bytes, OverflowPolicy policy)
     if (bytes.contains('\0'))
         return refusedParse(text::t(text::StepFileHasNul));
 
-    const QString content = decodeText(bytes);
     ParseResult result;
-    // The end of the text is tested before each field, so a final line end adds no empty row.
-    for (qsizetype pos = 0; pos < content.size();) {
-        const FieldSpan field = fieldAt(content, pos);
-        pos = field.next;
+    qsizetype pos = 0;
+    if (bytes.startsWith(kUtf8Mark)) {
+        result.program.byteOrderMark = true;
+        pos = kUtf8Mark.size();
+    }
+    // The end is tested before each field, so a final line end adds no empty row.
+    while (pos < bytes.size()) {
+        const FieldSpan span = fieldAt(bytes, pos);
+        pos = span.next;
         if (result.program.isFull()) {
             if (policy == OverflowPolicy::Refuse)
                 return refusedParse(text::t(text::StepFileTooManySteps));
             ++result.droppedRows;
             continue;
         }
-        const qsizetype split = codeEnd(content, field);
-        result.program.append(content.mid(field.begin, split - field.begin),
-                              content.mid(split, field.end - split));
+        const QByteArray field = bytes.mid(span.begin, span.end - span.begin);
+        Step step = stepOfField(field);
+        step.source = StepSource{field, bytes.mid(span.end, span.next - span.end)};
+        result.program.append(std::move(step));
     }
     result.ok = true;
     return result;
@@ -129,28 +283,14 @@ ParseResult parseSteps(const QByteArray &bytes, OverflowPolicy policy)
 
 FileResult writeStepFile(const QString &path, const StepProgram &program)
 {
-    const auto failed = [&path](const QString &reason) {
-        return failedFile(text::t(text::StepFileWriteFailed).arg(shown(path), reason));
-    };
-    QSaveFile file(path);
-    // Unbuffered, with every write checked here: Qt 6.4's commit() ignores a failed flush of
-    // its buffer and would put a cut-off file (disk full) in place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(file.errorString());
     const QByteArray bytes = serializeSteps(program);
-    // A short write is continued, so that the next attempt reports the system's reason.
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return failed(reason);
-        }
-        done += written;
-    }
-    if (!file.commit())
-        return failed(file.errorString());
-    return FileResult{true, {}};
+    const ExistingFile existing = existingFile(path);
+    // A rename would leave the other names with the old program.
+    const FileResult written = hasOtherHardLinks(existing) ? writeInPlace(path, bytes)
+                                                            : writeThroughSaveFile(path, bytes, existing);
+    if (!written.ok)
+        return failedFile(text::t(text::StepFileWriteFailed).arg(shown(path), written.error));
+    return written;
 }
 
 ParseResult readStepFile(const QString &path, OverflowPolicy policy)
@@ -218,10 +358,13 @@ FileResult ensureAutoRunFolder()
 AutoRunLoad loadAutoRunFile(const QString &path)
 {
     AutoRunLoad load;
-    if (FileExists(path) != 0) {
+    // A file that is there but that FileExists cannot open (unreadable, a folder, a pipe) is
+    // refused with the reason like one that does not read; opening it to create it could cut
+    // it, or wait for a pipe's reader.
+    if (FileExists(path) != 0 || QFileInfo::exists(path)) {
         // A refused file is left as it is: it may be the operator's only copy of a program.
         ParseResult read = readStepFile(path, OverflowPolicy::KeepFirstRows);
-        load.kind = read.ok ? AutoRunLoad::Loaded : AutoRunLoad::Failed;
+        load.kind = read.ok ? AutoRunLoad::Loaded : AutoRunLoad::Refused;
         load.program = read.program;
         load.droppedRows = read.droppedRows;
         load.error = read.error;
@@ -240,6 +383,28 @@ AutoRunLoad loadAutoRunFile(const QString &path)
     }
     load.kind = AutoRunLoad::CreatedEmpty;
     return load;
+}
+
+KeptCopy keepRefusedFile(const QString &path)
+{
+    const QFileInfo original(path);
+    if (!original.exists())
+        return KeptCopy{true, {}, {}};
+    // Reading a pipe to copy it would wait for a writer.
+    if (!original.isFile())
+        return KeptCopy{false, {}, text::t(text::StepFileNotRegular)};
+    for (int number = 0;; ++number) {
+        QString copyPath = path + QStringLiteral(".bad");
+        if (number > 0)
+            copyPath += QLatin1Char('.') + QString::number(number);
+        const QFileInfo copy(copyPath);
+        if (copy.exists() || copy.isSymLink())
+            continue;
+        QFile file(path);
+        if (!file.copy(copyPath))
+            return KeptCopy{false, {}, file.errorString()};
+        return KeptCopy{true, copyPath, {}};
+    }
 }
 
 FileResult saveAutoRunFile(const QString &path, const StepProgram &program)

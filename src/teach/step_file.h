@@ -4,21 +4,23 @@
 // auto-run file. No widgets here; the main window shows or logs the results.
 //
 // Writing: one line per row in use, column 0 then column 1 with nothing between, each line
-// ended by CR LF; nothing before, after or around, except a byte-order mark in front when the
-// first row begins with U+FEFF (a read would take that character for one and drop it). An empty
-// program is a 0-byte file. Texts are written as UTF-8, exactly as stored: nothing is trimmed,
-// quoted or checked.
+// ended by CR LF; nothing before, after or around. An empty program is a 0-byte file. Texts are
+// written as UTF-8, exactly as stored: nothing is trimmed, quoted or checked. A row that was
+// read from a file and is unchanged is written as the bytes it was read from, with the comma or
+// line end that closed it, and a byte-order mark read in front is written back; so a file read
+// and saved unchanged comes back byte for byte, whatever its encoding and line ends.
 //
 // Reading (full description with examples in docs/step-file-format.md):
-// - The bytes are decoded as UTF-8; when they are not valid UTF-8, as Latin-1 (every byte one
-//   character), so that any file decodes. A UTF-8 byte-order mark at the very start is skipped.
-// - A field ends at a comma, a CR LF, a lone CR or a lone LF, which it consumes. The end of the
-//   text is tested before each field, so a last line needs no line end and a file ending in one
+// - A UTF-8 byte-order mark at the very start is kept aside (StepProgram::byteOrderMark).
+// - A field ends at a comma, a CR LF, a lone CR or a lone LF, which it consumes. These are ASCII
+//   bytes that no UTF-8 or Shift-JIS character contains, so fields are cut from the bytes. The
+//   end is tested before each field, so a last line needs no line end and a file ending in one
 //   line end has no empty row after it; "A\r\n\r\n" has two rows, the second empty.
-// - Each field is one row: its first five characters (Unicode code points, so a character is
-//   never cut in half) are the code, the rest is the duration text. The split is by position
-//   alone; blanks are kept and double quotes are ordinary characters, so the file is taken
-//   literally and a stray quote can never swallow the lines after it.
+// - Each field is decoded on its own: as UTF-8 when it is valid UTF-8, else as Shift-JIS (CP932)
+//   when it is valid there, else as Latin-1 (every byte one character).
+// - Each field is one row: its first five characters (so a character is never cut in half) are
+//   the code, the rest is the duration text. The split is by position alone; blanks are kept and
+//   double quotes are ordinary characters, so the file is taken literally.
 // - Refused, leaving nothing half-read: a file over kMaxStepFileBytes, a file holding a NUL
 //   byte (a binary or UTF-16 file, not a step program), and - under OverflowPolicy::Refuse -
 //   more than StepProgram::kCapacity rows.
@@ -59,7 +61,12 @@ struct FileResult {
     QString error; // the reason, for the operator, when !ok
 };
 
-// Through QSaveFile: the previous file stays whole until the new one is complete.
+// Through QSaveFile: the previous file stays whole until the new one is complete. A symbolic
+// link stays a link (its target is saved) and the file keeps its owner, group and mode. The file
+// is written in place, so that a crash mid-write can cut it, where the temporary file and rename
+// would change what the operator sees: in a folder we may not write to (a file we may write),
+// for a file with more than one hard link (every name shows the new program), and for a file
+// whose owner or group a new file of ours could not take.
 FileResult writeStepFile(const QString &path, const StepProgram &program);
 
 // Refuses anything but a regular file and reads at most kMaxStepFileBytes + 1 bytes.
@@ -83,8 +90,9 @@ FileResult ensureAutoRunFolder();
 struct AutoRunLoad {
     enum Kind {
         Loaded,       // program holds the file's rows; droppedRows > 0 means it was cut to 101
-        CreatedEmpty, // the file could not be read, so an empty one was created; program empty
-        Failed,       // neither read nor created; error says why; program empty
+        CreatedEmpty, // there was no file, so an empty one was created; program empty
+        Refused,      // a file is there but cannot be used; left as it is; error says why
+        Failed,       // no file, and none could be created; error says why; program empty
     };
     Kind kind = Failed;
     StepProgram program;
@@ -92,9 +100,21 @@ struct AutoRunLoad {
     QString error;
 };
 
-// The start-up load: a file that FileExists finds is read with KeepFirstRows (and left as it is
-// when that read is refused); otherwise the folder and an empty file are created. Logs nothing.
+// The start-up load: a file that is there is read with KeepFirstRows, and left as it is when the
+// read is refused (also when it cannot be opened, or is a folder or a pipe); otherwise the folder
+// and an empty file are created. Logs nothing.
 AutoRunLoad loadAutoRunFile(const QString &path);
+
+struct KeptCopy {
+    bool ok = false;
+    QString copyPath; // where the copy went; empty when there was no file to keep
+    QString error;    // the reason, for the operator, when !ok
+};
+
+// Copies the file at path beside it as path + ".bad", or ".bad.1", ".bad.2" ... when that name
+// is taken, never over an earlier copy. Used before the first save over an auto-run file that
+// was refused at start, so that a program the operator may still need is not lost.
+KeptCopy keepRefusedFile(const QString &path);
 
 // The auto-run save: makes the folder when it is missing, then writeStepFile.
 FileResult saveAutoRunFile(const QString &path, const StepProgram &program);

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace kt540;
 using namespace kt540::test;
 
@@ -70,6 +72,12 @@ private slots:
     void failedAutoRunSaveAtExitAsks_data();
     void failedAutoRunSaveAtExitAsks();
     void openDuringPlaybackReplacesRowsTheRunReads();
+    void unchangedProgramIsWrittenBackByteForByte_data();
+    void unchangedProgramIsWrittenBackByteForByte();
+    void symlinkedAutoRunIsSavedThroughItsLink();
+    void refusedAutoRunIsKeptBeside_data();
+    void refusedAutoRunIsKeptBeside();
+    void refusedAutoRunThatCannotBeCopiedIsNotSavedOver();
 };
 
 void ProgramFiles::startUpCreatesMissingFileEmptyAndLogsNothing()
@@ -180,7 +188,8 @@ void ProgramFiles::endRightAfterStartWritesBackWhatWasRead()
     auto f = Form1Fixture::withBoard({}, {}, withAutoRun("RCNLC300\r\n\r\nwaitT0"));
     QVERIFY(f);
     f->button("cmdSave_End")->click();
-    QCOMPARE(readAll(f->autoRunPath()), QByteArray("RCNLC300\r\n\r\nwaitT0\r\n"));
+    // As read: the last line gets no line end it did not have.
+    QCOMPARE(readAll(f->autoRunPath()), QByteArray("RCNLC300\r\n\r\nwaitT0"));
     QCOMPARE(f->form->recordingStarted(), qint16(0));
 }
 
@@ -315,6 +324,141 @@ void ProgramFiles::openDuringPlaybackReplacesRowsTheRunReads()
     QVERIFY(f->board->waitForFrames(11));
     QCOMPARE(f->board->frames().constFirst(), QStringLiteral("RCFCC"));
     QCOMPARE(f->board->frames().size(), 11);
+}
+
+void ProgramFiles::unchangedProgramIsWrittenBackByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Shift-JIS") << QByteArray("\x91\xD2\x8B\x40" "1500\r\nwaitT500\r\n");
+    QTest::newRow("UTF-8 with a mark and one stray byte")
+        << QByteArray("\xEF\xBB\xBF\xE3\x81\x82\xFF" "1500\r\nRCFCC1500\r\n");
+    QTest::newRow("Latin-1, lone LF, no final line end") << QByteArray("d\xE9j\xE0" "1500\nwaitT500");
+}
+
+// Every path that writes a program read from a file without a change gives the file back.
+void ProgramFiles::unchangedProgramIsWrittenBackByteForByte()
+{
+    QFETCH(QByteArray, bytes);
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(bytes));
+    QVERIFY(f);
+    QCOMPARE(f->form->program().StepCount, qint16(2));
+
+    f->button("cmdSave_End")->click(); // right after start
+    QCOMPARE(readAll(f->autoRunPath()), bytes);
+
+    // Opened, then saved under another name.
+    const QString opened = f->dir.filePath("opened.txt");
+    const QString savedAs = f->dir.filePath("saved.txt");
+    writeFile(opened, bytes);
+    f->button("cmdSave_Start")->click();
+    f->prompts.fileAnswers = {opened, savedAs};
+    trigger(*f, "mnuFileOpen");
+    trigger(*f, "mnuFileSave");
+    QCOMPARE(readAll(savedAs), bytes);
+
+    // The exit save after a recording was started writes the opened program back unchanged.
+    writeFile(f->autoRunPath(), "RCFCC100\r\n");
+    f->prompts.yesNoAnswers = {true};
+    f->button("End")->click();
+    QCOMPARE(f->endCalls, 1);
+    QCOMPARE(readAll(f->autoRunPath()), bytes);
+}
+
+void ProgramFiles::symlinkedAutoRunIsSavedThroughItsLink()
+{
+    auto f = Form1Fixture::withBoard({}, {}, [](Form1Fixture &f) {
+        const QString target = f.dir.filePath("shared/class.txt");
+        writeFile(target, kTwoRows);
+        QDir().mkpath(QFileInfo(f.autoRunPath()).absolutePath());
+        QVERIFY(QFile::link(target, f.autoRunPath()));
+    });
+    QVERIFY(f);
+    QCOMPARE(f->steps(), (QList<Step>{{"RCFCC", "1500"}, {"waitT", "500"}}));
+    f->button("cmdSave_Start")->click();
+    f->hold(ArmButton::cmdWait, 300);
+    f->button("cmdSave_End")->click();
+
+    QCOMPARE(QFileInfo(f->autoRunPath()).symLinkTarget(), f->dir.filePath("shared/class.txt"));
+    QCOMPARE(readAll(f->dir.filePath("shared/class.txt")), QByteArray("waitT300\r\n"));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+}
+
+void ProgramFiles::refusedAutoRunIsKeptBeside_data()
+{
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<bool>("earlierCopy"); // an auto_run.txt.bad from before is there
+    QTest::addColumn<bool>("atExit");      // saved by the exit, not by 記録終了
+
+    const QByteArray nul("RCFCC\0" "1500\r\n", 12);
+    QTest::newRow("NUL byte, 記録終了") << nul << false << false;
+    QTest::newRow("NUL byte, earlier copy kept") << nul << true << false;
+    QTest::newRow("over the size limit, exit") << QByteArray(1024 * 1024 + 1, '7') << false << true;
+}
+
+// The refused file is copied beside the auto-run file, and the copy is logged, before the
+// first save; later saves make no more copies.
+void ProgramFiles::refusedAutoRunIsKeptBeside()
+{
+    QFETCH(QByteArray, refused);
+    QFETCH(bool, earlierCopy);
+    QFETCH(bool, atExit);
+    auto f = Form1Fixture::withBoard({}, {}, [&](Form1Fixture &f) {
+        writeFile(f.autoRunPath(), refused);
+        if (earlierCopy)
+            writeFile(f.autoRunPath() + ".bad", "EARLIER\r\n");
+    });
+    QVERIFY(f);
+    QCOMPARE(f->log().size(), 2); // Port Open, then why the file was refused
+    QCOMPARE(f->form->program().StepCount, qint16(0));
+    QCOMPARE(readAll(f->autoRunPath()), refused);
+
+    f->button("cmdSave_Start")->click();
+    f->hold(ArmButton::cmdWait, 300);
+    const QString copy = f->autoRunPath() + (earlierCopy ? ".bad.1" : ".bad");
+    const QString kept = QString::fromUtf8("使えなかった自動実行ファイルを %1 に残しました").arg(copy);
+    if (atExit) {
+        f->prompts.yesNoAnswers = {true};
+        f->button("End")->click();
+        QCOMPARE(f->endCalls, 1);
+        QCOMPARE(f->log().last(), kept);
+    } else {
+        f->button("cmdSave_End")->click();
+        QCOMPARE(f->log().mid(f->log().size() - 2),
+                 (QStringList{kept, QString::fromUtf8("記録終了")}));
+        f->button("cmdSave_End")->click(); // no second copy
+    }
+    QCOMPARE(readAll(copy), refused);
+    QCOMPARE(readAll(f->autoRunPath()), QByteArray("waitT300\r\n"));
+    if (earlierCopy)
+        QCOMPARE(readAll(f->autoRunPath() + ".bad"), QByteArray("EARLIER\r\n"));
+    const QStringList expectedNames = earlierCopy
+        ? QStringList{"auto_run.txt", "auto_run.txt.bad", "auto_run.txt.bad.1"}
+        : QStringList{"auto_run.txt", "auto_run.txt.bad"};
+    QCOMPARE(QDir(QFileInfo(f->autoRunPath()).absolutePath()).entryList(QDir::Files, QDir::Name), expectedNames);
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+}
+
+// A pipe at the auto-run path is refused at start and cannot be copied (reading it would wait
+// for a writer), so the save is refused and the pipe stays.
+void ProgramFiles::refusedAutoRunThatCannotBeCopiedIsNotSavedOver()
+{
+    auto f = Form1Fixture::withBoard({}, {}, [](Form1Fixture &f) {
+        QDir().mkpath(QFileInfo(f.autoRunPath()).absolutePath());
+        QVERIFY(::mkfifo(QFile::encodeName(f.autoRunPath()).constData(), 0644) == 0);
+    });
+    QVERIFY(f);
+    QCOMPARE(f->log().size(), 2);
+    f->button("cmdSave_Start")->click();
+    f->hold(ArmButton::cmdWait, 300);
+    f->button("cmdSave_End")->click();
+
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    QCOMPARE(f->prompts.shown.back().text,
+             QString::fromUtf8("ファイルに書き込めません: %1 (使えなかった元のファイルを残せません (通常のファイルではありません))")
+                 .arg(f->autoRunPath()));
+    const QFileInfo after(f->autoRunPath());
+    QVERIFY(after.exists() && !after.isFile());
+    QCOMPARE(f->log().last(), QString::fromUtf8("記録終了"));
 }
 
 QTEST_MAIN(ProgramFiles)

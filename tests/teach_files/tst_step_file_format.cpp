@@ -48,6 +48,10 @@ private slots:
     void writesTextsAsStored();
     void reading_data();
     void reading();
+    void readFileIsWrittenBackByteForByte_data();
+    void readFileIsWrittenBackByteForByte();
+    void changesAfterReading_data();
+    void changesAfterReading();
     void overflow_data();
     void overflow();
     void refusals_data();
@@ -252,18 +256,29 @@ void TestStepFileFormat::reading_data()
         << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "A\rC5>\x10")
         << programOf({{QChar(0xFEFF) + QStringLiteral("A"), ""}, {"C5>\x10", ""}});
 
-    // Not UTF-8: every byte is one Latin-1 character.
-    QTest::newRow("Latin-1 file") << QByteArray("\xE9t\xE9RC1500\r\n")
-                                  << programOf({{utf8("étéRC"), "1500"}});
-    QTest::newRow("one bad byte makes the whole file Latin-1")
-        << QByteArray("\xE3\x81\x82\xFF" "1\r\nRCFCC1500")
-        << programOf({{QString::fromLatin1("\xE3\x81\x82\xFF" "1"), ""}, {"RCFCC", "1500"}});
-    QTest::newRow("UTF-8 sequence cut off at the end")
-        << QByteArray("RCFCC1500\r\n\xE3\x81")
-        << programOf({{"RCFCC", "1500"}, {QString::fromLatin1("\xE3\x81"), ""}});
+    // Each field decoded on its own: UTF-8, else Shift-JIS, else every byte one Latin-1 character.
+    QTest::newRow("Latin-1 file") << QByteArray("d\xE9j\xE0" "1500\r\n")
+                                  << programOf({{utf8("déjà1"), "500"}});
+    QTest::newRow("Latin-1 bytes that are also Shift-JIS read as Shift-JIS")
+        << QByteArray("\xE9t\xE9RC1500\r\n") << programOf({{utf8("騁餝C15"), "00"}});
+    QTest::newRow("one bad byte makes only its own field Latin-1")
+        << QByteArray("\xE3\x81\x82\xFF" "1\r\n\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A" "1500")
+        << programOf({{QString::fromLatin1("\xE3\x81\x82\xFF" "1"), ""}, {utf8("あいうえお"), "1500"}});
+    QTest::newRow("UTF-8 sequence cut off at the end, valid Shift-JIS")
+        << QByteArray("RCFCC1500\r\n\xE3\x81") << programOf({{"RCFCC", "1500"}, {utf8("縺"), ""}});
     QTest::newRow("Shift-JIS bytes")
-        << QByteArray("\x91\xD2\x8B\x40" "500\r\n")
-        << programOf({{QString::fromLatin1("\x91\xD2\x8B\x40" "5"), "00"}});
+        << QByteArray("\x91\xD2\x8B\x40" "500\r\n") << programOf({{utf8("待機500"), ""}});
+    QTest::newRow("Shift-JIS code takes a digit of the duration")
+        << QByteArray("\x91\xD2\x8B\x40" "1500\r\n") << programOf({{utf8("待機150"), "0"}});
+    QTest::newRow("Shift-JIS character never cut in half")
+        << QByteArray("AB\x91\xD2\x8B\x40" "1\r\n") << programOf({{utf8("AB待機1"), ""}});
+    QTest::newRow("Shift-JIS trail byte 5C is no backslash")
+        << QByteArray("\x83\x5C" "RCFC1500") << programOf({{utf8("ソRCFC"), "1500"}});
+    QTest::newRow("Shift-JIS half-width katakana, one byte each")
+        << QByteArray("\xB8\xD8\xAF\xB8" "12") << programOf({{utf8("ｸﾘｯｸ1"), "2"}});
+    QTest::newRow("UTF-8 and Shift-JIS lines in one file")
+        << QByteArray("\xE3\x81\x82" "RCFC1500\r\n\x82\xA0" "RCFC1500\r\n")
+        << programOf({{utf8("あRCFC"), "1500"}, {utf8("あRCFC"), "1500"}});
 }
 
 void TestStepFileFormat::reading()
@@ -278,6 +293,108 @@ void TestStepFileFormat::reading()
         QCOMPARE(result.droppedRows, 0);
         QVERIFY(result.error.isEmpty());
     }
+}
+
+void TestStepFileFormat::readFileIsWrittenBackByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("UTF-8 Japanese")
+        << QByteArray("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A" "1500\r\nRCFCC1500\r\n");
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF" "RCFCC1500\r\nwaitT500\r\n");
+    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("two byte-order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "A\r\n");
+    QTest::newRow("Shift-JIS, 20 bytes") << QByteArray("\x91\xD2\x8B\x40" "1500\r\nwaitT500\r\n");
+    QTest::newRow("Shift-JIS kana and trail byte 5C")
+        << QByteArray("\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8" "1500\r\n\x83\x5C" "RCFC0\r\n");
+    QTest::newRow("Latin-1") << QByteArray("d\xE9j\xE0" "1500\r\n\xFFwaitT\r\n");
+    QTest::newRow("UTF-8 with one stray byte")
+        << QByteArray("\xE3\x81\x82\xE3\x81\x84\xFF" "1500\r\n\xE3\x81\x86\xE3\x81\x88" "RCFCC\r\n");
+    QTest::newRow("UTF-8 and Shift-JIS lines")
+        << QByteArray("\xE3\x81\x82" "RCFC1500\r\n\x82\xA0" "RCFC1500\r\n");
+    QTest::newRow("lone LF, no final line end") << QByteArray("RCFCC1500\nwaitT500");
+    QTest::newRow("commas, lone CR, LF CR") << QByteArray("RCFCC1500,waitT500\rRCAUC100\n\r,\r\n");
+    QTest::newRow("blank lines") << QByteArray("\r\n\r\n");
+    QTest::newRow("101 rows of Shift-JIS")
+        << QByteArray("\x91\xD2\x8B\x40" "1500\r\n").repeated(StepProgram::kCapacity);
+}
+
+// Through real files: read, then saved to a new file and over itself, unchanged.
+void TestStepFileFormat::readFileIsWrittenBackByteForByte()
+{
+    QFETCH(QByteArray, bytes);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString original = dir.filePath(QStringLiteral("original.txt"));
+    const QString copy = dir.filePath(QStringLiteral("copy.txt"));
+    QVERIFY(putFileBytes(original, bytes));
+
+    const ParseResult read = readStepFile(original, OverflowPolicy::Refuse);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    const FileResult savedAs = writeStepFile(copy, read.program);
+    QVERIFY2(savedAs.ok, qPrintable(savedAs.error));
+    QCOMPARE(fileBytes(copy), bytes);
+    const FileResult savedOver = writeStepFile(original, read.program);
+    QVERIFY2(savedOver.ok, qPrintable(savedOver.error));
+    QCOMPARE(fileBytes(original), bytes);
+}
+
+enum class Change { AppendRecordedRow, ChangeDuration, Clear };
+
+void TestStepFileFormat::changesAfterReading_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QByteArray>("written");
+
+    const int append = int(Change::AppendRecordedRow);
+    QTest::newRow("row recorded after a Shift-JIS program")
+        << QByteArray("\x91\xD2\x8B\x40" "1500\r\nwaitT500\r\n") << append
+        << QByteArray("\x91\xD2\x8B\x40" "1500\r\nwaitT500\r\nRCFCC1500\r\n");
+    QTest::newRow("row recorded after a last line without line end")
+        << QByteArray("\x91\xD2\x8B\x40" "1500") << append
+        << QByteArray("\x91\xD2\x8B\x40" "1500\r\nRCFCC1500\r\n");
+    QTest::newRow("row recorded after a marked file with lone LF")
+        << QByteArray("\xEF\xBB\xBF" "A\n") << append << QByteArray("\xEF\xBB\xBF" "A\nRCFCC1500\r\n");
+    QTest::newRow("row recorded after only a mark")
+        << QByteArray("\xEF\xBB\xBF") << append << QByteArray("\xEF\xBB\xBF" "RCFCC1500\r\n");
+    // A row changed after reading is written from its text, never from its stale bytes.
+    QTest::newRow("first row's duration changed")
+        << QByteArray("\x91\xD2\x8B\x40" "1500,waitT5") << int(Change::ChangeDuration)
+        << QByteArray("\xE5\xBE\x85\xE6\xA9\x9F" "1509\r\nwaitT5");
+    QTest::newRow("cleared program with a mark") << QByteArray("\xEF\xBB\xBF" "A\r\n") << int(Change::Clear)
+                                                 << QByteArray();
+}
+
+void TestStepFileFormat::changesAfterReading()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, change);
+    QFETCH(QByteArray, written);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("program.txt"));
+    QVERIFY(putFileBytes(path, bytes));
+    ParseResult read = readStepFile(path, OverflowPolicy::Refuse);
+    QVERIFY2(read.ok, qPrintable(read.error));
+
+    StepProgram &program = read.program;
+    switch (Change(change)) {
+    case Change::AppendRecordedRow:
+        QVERIFY(program.append(QStringLiteral("RCFCC"), QStringLiteral("1500")));
+        break;
+    case Change::ChangeDuration:
+        program.Steps[0].duration = QStringLiteral("9");
+        break;
+    case Change::Clear:
+        program.clear();
+        break;
+    }
+    const FileResult saved = writeStepFile(path, program);
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QCOMPARE(fileBytes(path), written);
 }
 
 void TestStepFileFormat::overflow_data()

@@ -121,6 +121,33 @@ QString makeFixture(const QTemporaryDir &dir, Fixture fixture)
     return path;
 }
 
+// What a save must keep of a file, links followed.
+struct FileStatus {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    bool operator==(const FileStatus &other) const
+    {
+        return owner == other.owner && group == other.group && mode == other.mode;
+    }
+};
+
+char *toString(const FileStatus &status)
+{
+    return QTest::toString(QStringLiteral("owner %1, group %2, mode %3")
+                               .arg(status.owner)
+                               .arg(status.group)
+                               .arg(status.mode, 4, 8, QLatin1Char('0')));
+}
+
+FileStatus statusOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return FileStatus{};
+    return FileStatus{st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+}
+
 // Root opens a chmod 000 file all the same.
 bool permissionsBindUs(const QString &unreadablePath)
 {
@@ -153,6 +180,42 @@ private:
     bool m_active = false;
 };
 
+// After a SIGSTOP: the state letter in /proc/PID/stat becomes T once the signal has landed.
+bool waitUntilStopped(qint64 pid)
+{
+    for (int attempt = 0; attempt < 5000; ++attempt) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray line = stat.readAll();
+            const qsizetype nameEnd = line.lastIndexOf(')');
+            if (nameEnd >= 0 && line.mid(nameEnd + 2, 1) == "T")
+                return true;
+        }
+        QThread::usleep(200);
+    }
+    return false;
+}
+
+// The process has a file open in the saved file's folder that is not the saved file: the save's
+// temporary file (on Linux an unnamed one, shown as "FOLDER/#INODE (deleted)").
+bool holdsTemporaryFileFor(qint64 pid, const QString &savedPath)
+{
+    const QString folder = QFileInfo(savedPath).absolutePath() + QLatin1Char('/');
+    const QString fdFolder = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QStringList descriptors = QDir(fdFolder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &descriptor : descriptors) {
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(fdFolder + QLatin1Char('/') + descriptor).constData(),
+                                          target, sizeof target - 1);
+        if (length <= 0)
+            continue;
+        const QString opened = QFile::decodeName(QByteArray(target, length));
+        if (opened.startsWith(folder) && opened != savedPath)
+            return true;
+    }
+    return false;
+}
+
 StepProgram threeRows()
 {
     return programOf({{"RCAUC", "2300"}, {"waitT", "100"}, {"RCAU0", ""}});
@@ -176,10 +239,14 @@ private slots:
     void readFailures();
     void writeFailures_data();
     void writeFailures();
+    void saveKeepsTheFile_data();
+    void saveKeepsTheFile();
     void asAnotherUser_data();
     void asAnotherUser();
     void killedSaveLeavesAWholeFile_data();
     void killedSaveLeavesAWholeFile();
+    void refusedFileIsCopiedBeside_data();
+    void refusedFileIsCopiedBeside();
     void loadAutoRun_data();
     void loadAutoRun();
     void autoRunPath_data();
@@ -322,6 +389,59 @@ void TestStepFileSystem::writeFailures()
     QCOMPARE(folderContents(dir.path()), before);
 }
 
+void TestStepFileSystem::saveKeepsTheFile_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("otherOwner"); // the file belongs to user nobody
+    QTest::addColumn<QString>("link");    // how program.txt reaches target.txt, if at all
+
+    QTest::newRow("mode 0604") << 0604 << false << QString();
+    QTest::newRow("mode 0660") << 0660 << false << QString();
+    QTest::newRow("another user's file") << 0640 << true << QString();
+    QTest::newRow("symbolic link stays a link") << 0644 << false << "symbolic";
+    QTest::newRow("hard link: both names show the save") << 0644 << false << "hard";
+    QTest::newRow("symbolic link to another user's file") << 0600 << true << "symbolic";
+}
+
+// A save changes the program in the file and nothing else: owner, group, mode and links stay.
+void TestStepFileSystem::saveKeepsTheFile()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, otherOwner);
+    QFETCH(QString, link);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("target.txt"));
+    const QString path = link.isEmpty() ? target : dir.filePath(QStringLiteral("program.txt"));
+    QVERIFY(putFileBytes(target, "OLD\r\n"));
+    QVERIFY(setMode(target, mode_t(mode)));
+    if (otherOwner) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody)
+            QSKIP("there is no user nobody to give the file to");
+        QVERIFY(::chown(QFile::encodeName(target).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    }
+    if (link == QLatin1String("symbolic"))
+        QVERIFY(QFile::link(target, path));
+    if (link == QLatin1String("hard"))
+        QVERIFY(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0);
+    const FileStatus before = statusOf(target);
+    const QStringList namesBefore = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    const FileResult saved = writeStepFile(path, threeRows());
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+
+    const QByteArray written("RCAUC2300\r\nwaitT100\r\nRCAU0\r\n");
+    QCOMPARE(fileBytes(target), written);
+    QCOMPARE(fileBytes(path), written);
+    QCOMPARE(statusOf(path), before);
+    QCOMPARE(QFileInfo(path).isSymLink(), link == QLatin1String("symbolic"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), namesBefore);
+}
+
 void TestStepFileSystem::asAnotherUser_data()
 {
     QTest::addColumn<QString>("action");
@@ -338,9 +458,17 @@ void TestStepFileSystem::asAnotherUser_data()
     QTest::newRow("write: writable folder and file") << "write" << 0666 << 0777 << "ok" << kTwoRows;
     QTest::newRow("write: read-only folder")
         << "write" << 0644 << 0555 << utf8("ファイルに書き込めません: ") << old;
+    // Written in place, as `printf > file` would.
+    QTest::newRow("write: read-only folder, writable file") << "write" << 0666 << 0555 << "ok" << kTwoRows;
+    // Writable by anyone, readable by no one: refused with the reason, never created over.
+    QTest::newRow("load: unreadable file refused")
+        << "load" << 0222 << 0755 << utf8("refused ファイルを読み込めません: ") << old;
+    QTest::newRow("keep: unreadable file cannot be copied") << "keep" << 0222 << 0755 << "not kept" << old;
+    QTest::newRow("keep: read-only folder") << "keep" << 0644 << 0555 << "not kept" << old;
 }
 
-// Permission cases that root passes through: the probe runs as nobody when we are root.
+// Permission cases that root passes through: the probe runs as nobody when we are root. Nothing
+// the probe does changes the file's owner or mode or leaves another file behind.
 void TestStepFileSystem::asAnotherUser()
 {
     QFETCH(QString, action);
@@ -375,6 +503,7 @@ void TestStepFileSystem::asAnotherUser()
     QVERIFY(setMode(path, mode_t(fileMode)));
     QVERIFY(setMode(folder, mode_t(folderMode)));
     const auto restoreModes = qScopeGuard([&] { setMode(folder, 0755); });
+    const FileStatus statusBefore = statusOf(path);
 
     QProcess process;
     if (root) {
@@ -391,6 +520,7 @@ void TestStepFileSystem::asAnotherUser()
     QVERIFY2(output.startsWith(outputStart),
              qPrintable(output + QStringLiteral(" / ") + QString::fromLocal8Bit(process.readAllStandardError())));
 
+    QCOMPARE(statusOf(path), statusBefore);
     setMode(path, 0644);
     QCOMPARE(fileBytes(path), bytesAfter);
     setMode(folder, 0755);
@@ -408,7 +538,10 @@ void TestStepFileSystem::killedSaveLeavesAWholeFile_data()
                                      << QStringLiteral("KT540 ARM CTRL/auto_run.txt");
 }
 
-// A save killed at any moment leaves either the previous file or the new one, whole.
+// A save killed at any moment leaves either the previous file or the new one, whole. Each kill
+// first stops the saver and looks at what it has open, so the test knows which kills landed in
+// the middle of a write and requires some; the seed of the random delays is printed, and
+// KT540_KILL_SEED=SEED repeats a run.
 void TestStepFileSystem::killedSaveLeavesAWholeFile()
 {
     QFETCH(QStringList, saveLoopOptions);
@@ -416,27 +549,42 @@ void TestStepFileSystem::killedSaveLeavesAWholeFile()
     // The two programs that save_loop writes in turn.
     const QByteArray bytesA = QByteArray("RCFCC1500\r\n").repeated(101);
     const QByteArray bytesB = QByteArray("waitT500\r\nRCAUC2300\r\n").repeated(30);
+    constexpr int kMinRounds = 12;
+    constexpr int kMaxRounds = 100;
+    constexpr int kWantedInsideWrite = 3;
+
+    const quint32 seed = qEnvironmentVariableIsSet("KT540_KILL_SEED") ? qgetenv("KT540_KILL_SEED").toUInt()
+                                                                     : QRandomGenerator::system()->generate();
+    qInfo("kill delays from seed %u", seed);
+    QRandomGenerator random(seed);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(fileInDir);
     int seenA = 0;
     int seenB = 0;
-    for (int round = 0; round < 12; ++round) {
+    int insideWrite = 0;
+    int round = 0;
+    for (; round < kMaxRounds && (round < kMinRounds || insideWrite < kWantedInsideWrite); ++round) {
+        const QString where = QStringLiteral("round %1, seed %2").arg(round).arg(seed);
         QProcess saver;
         saver.start(QStringLiteral(SAVE_LOOP_PATH), saveLoopOptions + QStringList{path});
         QVERIFY2(saver.waitForReadyRead(30000), "save_loop did not finish its first save");
         QCOMPARE(saver.readAllStandardOutput(), QByteArray("saving\n"));
-        QThread::msleep(QRandomGenerator::global()->bounded(1, 40));
+        QThread::msleep(random.bounded(1, 40));
+        const qint64 pid = saver.processId();
+        QVERIFY(::kill(pid_t(pid), SIGSTOP) == 0);
+        QVERIFY2(waitUntilStopped(pid), qPrintable(where));
+        insideWrite += holdsTemporaryFileFor(pid, path) ? 1 : 0;
         saver.kill();
         QVERIFY(saver.waitForFinished(30000));
         QVERIFY2(saver.exitStatus() == QProcess::CrashExit,
-                 qPrintable(QStringLiteral("save_loop ended by itself: ")
+                 qPrintable(where + QStringLiteral(": save_loop ended by itself: ")
                             + QString::fromLocal8Bit(saver.readAllStandardError())));
 
         const QByteArray bytes = fileBytes(path);
         QVERIFY2(bytes == bytesA || bytes == bytesB,
-                 qPrintable(QStringLiteral("round %1: a file of %2 bytes").arg(round).arg(bytes.size())));
+                 qPrintable(where + QStringLiteral(": a file of %1 bytes").arg(bytes.size())));
         (bytes == bytesA ? seenA : seenB) += 1;
 
         const ParseResult read = readStepFile(path, OverflowPolicy::Refuse);
@@ -444,7 +592,63 @@ void TestStepFileSystem::killedSaveLeavesAWholeFile()
         QCOMPARE(read.program.StepCount, qint16(bytes == bytesA ? 101 : 60));
         QCOMPARE(serializeSteps(read.program), bytes);
     }
-    qInfo("whole files after the kills: %d of the first program, %d of the second", seenA, seenB);
+    qInfo("%d kills, %d inside a write; whole files after them: %d of the first program, %d of the second",
+          round, insideWrite, seenA, seenB);
+    QVERIFY2(insideWrite >= kWantedInsideWrite,
+             qPrintable(QStringLiteral("only %1 of %2 kills landed inside a write (seed %3)")
+                            .arg(insideWrite)
+                            .arg(round)
+                            .arg(seed)));
+}
+
+void TestStepFileSystem::refusedFileIsCopiedBeside_data()
+{
+    QTest::addColumn<Fixture>("fixture");
+    QTest::addColumn<QStringList>("earlierCopies"); // names beside program.txt before the copy
+    QTest::addColumn<QString>("copyName");          // empty: nothing copied
+    QTest::addColumn<QString>("error");
+
+    const QStringList none;
+    QTest::newRow("first copy") << Fixture::ReadableFile << none << "program.txt.bad" << QString();
+    QTest::newRow("an earlier copy is kept")
+        << Fixture::ReadableFile << QStringList{"program.txt.bad"} << "program.txt.bad.1" << QString();
+    QTest::newRow("two earlier copies are kept")
+        << Fixture::ReadableFile << QStringList{"program.txt.bad", "program.txt.bad.1"} << "program.txt.bad.2"
+        << QString();
+    QTest::newRow("a dangling link in the way is not written through")
+        << Fixture::ReadableFile << QStringList{"dangling:program.txt.bad"} << "program.txt.bad.1" << QString();
+    QTest::newRow("through a link: the target's bytes")
+        << Fixture::Symlink << none << "program.txt.bad" << QString();
+    QTest::newRow("file gone: nothing to keep") << Fixture::Missing << none << QString() << QString();
+    QTest::newRow("a pipe is not read") << Fixture::Fifo << none << QString() << utf8("通常のファイルではありません");
+}
+
+void TestStepFileSystem::refusedFileIsCopiedBeside()
+{
+    QFETCH(Fixture, fixture);
+    QFETCH(QStringList, earlierCopies);
+    QFETCH(QString, copyName);
+    QFETCH(QString, error);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = makeFixture(dir, fixture);
+    for (const QString &name : earlierCopies) {
+        if (name.startsWith(QLatin1String("dangling:")))
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere.txt")), dir.filePath(name.mid(9))));
+        else
+            QVERIFY(putFileBytes(dir.filePath(name), "EARLIER " + name.toUtf8()));
+    }
+    QMap<QString, QByteArray> expected = folderContents(dir.path());
+
+    const KeptCopy kept = keepRefusedFile(path);
+
+    QCOMPARE(kept.ok, error.isEmpty());
+    QCOMPARE(kept.error, error);
+    QCOMPARE(kept.copyPath, copyName.isEmpty() ? QString() : dir.filePath(copyName));
+    if (!copyName.isEmpty())
+        expected.insert(copyName, kTwoRows);
+    QCOMPARE(folderContents(dir.path()), expected);
 }
 
 void TestStepFileSystem::loadAutoRun_data()
@@ -477,16 +681,20 @@ void TestStepFileSystem::loadAutoRun_data()
     QTest::newRow("102 rows: first 101 kept, file untouched")
         << Fixture::Overlong << int(AutoRunLoad::Loaded) << first101 << 1 << QString() << true
         << QByteArray("RCFCC1500\r\n").repeated(102);
-    QTest::newRow("refused file: failed, file untouched")
-        << Fixture::NulFile << int(AutoRunLoad::Failed) << none << 0
+    QTest::newRow("refused file: left untouched")
+        << Fixture::NulFile << int(AutoRunLoad::Refused) << none << 0
         << utf8("ファイルを読み込めません: %1/program.txt (テキストファイルではありません (NUL 文字があります))")
         << true << QByteArray("RCFCC\0" "1500\r\n", 12);
     QTest::newRow("folder cannot be made")
         << Fixture::ParentIsFile << int(AutoRunLoad::Failed) << none << 0
         << utf8("フォルダーを作成できません: %1/plain") << false << QByteArray();
-    QTest::newRow("path is a folder")
-        << Fixture::Folder << int(AutoRunLoad::Failed) << none << 0
-        << utf8("ファイルを作成できません: %1/program.txt (") << false << QByteArray();
+    QTest::newRow("path is a folder: refused")
+        << Fixture::Folder << int(AutoRunLoad::Refused) << none << 0
+        << utf8("ファイルを読み込めません: %1/program.txt (通常のファイルではありません)") << false << QByteArray();
+    // Opening a pipe to create the file would wait for a reader.
+    QTest::newRow("path is a pipe: refused without waiting")
+        << Fixture::Fifo << int(AutoRunLoad::Refused) << none << 0
+        << utf8("ファイルを読み込めません: %1/program.txt (通常のファイルではありません)") << false << QByteArray();
 }
 
 void TestStepFileSystem::loadAutoRun()
