@@ -11,6 +11,8 @@ public:
     bool askYesNo(const QString &title, const QString &text) override;
     std::optional<QString> chooseFileToOpen(const FileDialogRequest &request) override;
     std::optional<QString> chooseFileToSave(const FileDialogRequest &request) override;
+    bool waitWithNotice(const QString &title, const QString &text, const QString &stopButton,
+                        const std::function<bool()> &done) override;
 };
 
 } // namespace kt540

@@ -4,9 +4,9 @@
 #include "serial_line.h"
 #include "texts.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 namespace kt540 {
 
@@ -33,8 +33,12 @@ QString openFailureText(const QString &device, const OpenResult &result)
 
 } // namespace
 
-BoardLink::BoardLink(SerialLine &line, Prompts &prompts, LogLine log, LinkTimings timings)
-    : line_(line), prompts_(prompts), log_(std::move(log)), timings_(timings)
+BoardLink::BoardLink(SerialLine &line, Prompts &prompts, LogLine log, LinkTimings timings, Clock *waitClock)
+    : line_(line),
+      prompts_(prompts),
+      log_(std::move(log)),
+      timings_(timings),
+      waitClock_(waitClock ? *waitClock : systemClock_)
 {
 }
 
@@ -42,6 +46,7 @@ bool BoardLink::open(const QString &device)
 {
     device_ = device;
     answersAhead_ = 0;
+    unreadTail_.clear();
     const OpenResult result = line_.open(device);
     if (result.ok()) {
         log_(text::t(text::PortOpen));
@@ -66,6 +71,12 @@ void BoardLink::beginOperatorAction()
 {
     silent_ = false;
     silenceReported_ = false;
+}
+
+void BoardLink::noteLossWhileIdle()
+{
+    if (line_.lost())
+        noteLostLine();
 }
 
 bool BoardLink::sendCode(const QString &code)
@@ -103,10 +114,12 @@ ReplyOutcome BoardLink::WaitForReply()
         silent_ = false;
         return ReplyOutcome::Ok;
     }
-    ReplyScanner scanner(ReplyScanner::Phase::Answer);
+    ReplyScanner scanner(ReplyScanner::Phase::Answer, std::exchange(unreadTail_, QByteArray()));
     const std::optional<Marker> found = readUntilMarker(scanner, currentTimeoutMs());
     if (!found)
         return ReplyOutcome::NoLine;
+    if (*found != Marker::Error)
+        unreadTail_ = scanner.unreadTail();
     switch (*found) {
     case Marker::Ok:
         silent_ = false;
@@ -127,34 +140,57 @@ ReplyOutcome BoardLink::waitForBanner()
 {
     // Only reads taken after the box was closed count, and only the banner ends the wait.
     ReplyScanner scanner(ReplyScanner::Phase::Banner);
-    const std::optional<Marker> found = readUntilMarker(scanner, timings_.replyTimeoutMs);
+    std::optional<Marker> found = readUntilMarker(scanner, timings_.bannerNoticeAfterMs);
+    if (found == Marker::None)
+        found = awaitBannerWithNotice(scanner);
     if (!found)
         return ReplyOutcome::NoLine;
     if (*found != Marker::Banner)
-        return reportSilence();
+        return giveUpOnBanner();
     log_(QString::fromLatin1(scanner.bannerText()));
     return ReplyOutcome::Recovered;
 }
 
+std::optional<Marker> BoardLink::awaitBannerWithNotice(ReplyScanner &scanner)
+{
+    std::optional<Marker> found = Marker::None;
+    const auto bannerOrLoss = [&] {
+        line_.waitForInput(0); // takes in what has arrived, without blocking
+        found = readOnce(scanner);
+        return found != Marker::None;
+    };
+    prompts_.waitWithNotice(text::t(text::WindowTitle), text::t(text::WaitingForBoardNotice),
+                            text::t(text::StopWaitingButton), bannerOrLoss);
+    if (!found)
+        reportLostLine(); // after the notice has gone, so the box stands alone
+    return found;
+}
+
 std::optional<Marker> BoardLink::readUntilMarker(ReplyScanner &scanner, int timeoutMs)
 {
-    QElapsedTimer waited;
-    waited.start();
+    const std::int64_t started = waitClock_.tickMs();
     for (;;) {
-        const QByteArray read = line_.readAvailable();
-        if (line_.lost()) {
+        const std::optional<Marker> found = readOnce(scanner);
+        if (!found) {
             reportLostLine();
             return std::nullopt;
         }
-        const Marker found = scanner.scan(read);
-        if (found != Marker::None)
+        if (*found != Marker::None)
             return found;
-        const qint64 left = timeoutMs - waited.elapsed();
+        const std::int64_t left = timeoutMs - (waitClock_.tickMs() - started);
         if (left <= 0)
             return Marker::None;
         // Blocks until input arrives or the slice ends: no busy loop, no window events.
-        line_.waitForInput(static_cast<int>(std::min<qint64>(left, timings_.pollSliceMs)));
+        line_.waitForInput(static_cast<int>(std::min<std::int64_t>(left, timings_.pollSliceMs)));
     }
+}
+
+std::optional<Marker> BoardLink::readOnce(ReplyScanner &scanner)
+{
+    const QByteArray read = line_.readAvailable();
+    if (line_.lost())
+        return std::nullopt;
+    return scanner.scan(read);
 }
 
 qint16 BoardLink::ComPort_Ready_check()
@@ -180,6 +216,16 @@ ReplyOutcome BoardLink::reportSilence()
     return ReplyOutcome::TimedOut;
 }
 
+ReplyOutcome BoardLink::giveUpOnBanner()
+{
+    // The operator chose to stop waiting: the action ends as after a time-out, without the box
+    // that would send them to the cable.
+    silent_ = true;
+    silenceReported_ = true;
+    log_(text::t(text::GaveUpWaitingLog));
+    return ReplyOutcome::TimedOut;
+}
+
 void BoardLink::reportLostLine()
 {
     noteLostLine();
@@ -190,6 +236,7 @@ void BoardLink::noteLostLine()
 {
     line_.close();
     answersAhead_ = 0;
+    unreadTail_.clear();
     if (lost_)
         return;
     lost_ = true;
@@ -212,6 +259,7 @@ bool BoardLink::reopenLostLine()
         return false;
     lost_ = false;
     answersAhead_ = 0; // the input was emptied
+    unreadTail_.clear();
     log_(text::t(text::PortReopenedLog).arg(device_));
     return true;
 }
