@@ -57,6 +57,8 @@ private slots:
     void repeatingRunThatPlaysNothingEnds();
     void silentBoardEndsTheRunAsACancel();
     void exitDuringRunStopsEveryJointFirst();
+    void exitDuringRunStopsThenSavesThenCloses();
+    void titleBarCloseDuringRunStopsEveryJoint_data();
     void titleBarCloseDuringRunStopsEveryJoint();
 };
 
@@ -411,23 +413,69 @@ void Playback::exitDuringRunStopsEveryJointFirst()
     QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
 }
 
+void Playback::exitDuringRunStopsThenSavesThenCloses()
+{
+    // The auto-run file cannot be written (its path is a folder), so the program asks whether
+    // to exit without saving: the moment of the save, seen from outside.
+    auto f = Form1Fixture::withBoard({}, {1500, 50, 100},
+                                     [](Form1Fixture &fixture) { fixture.autoRunOverride = fixture.dir.path(); });
+    QVERIFY(f);
+    f->button("cmdSave_Start")->click();
+    load(*f, {{"RCFCC", "1000"}, {"RCFOC", "1000"}});
+    f->prompts.yesNoAnswers = {true, true};
+    QStringList framesAtSave;
+    bool openAtSave = false;
+    f->prompts.whileQuestionOpen = [&] {
+        if (f->prompts.count(QStringLiteral("question")) != 2)
+            return;
+        f->board->waitForFrames(11, 1000);
+        framesAtSave = f->board->frames();
+        openAtSave = f->form->isLinkOpen();
+    };
+    EventPoints points;
+    points.at(1, [&] { f->button("End")->click(); });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QCOMPARE(f->prompts.count(QStringLiteral("question")), 2);
+    QCOMPARE(framesAtSave, framesThen({{"RCFCC"}, kStopAll})); // every joint stopped before the save
+    QVERIFY(openAtSave);                                       // and the port closed after it
+    QCOMPARE(f->endCalls, 1);
+    QVERIFY(!f->form->isLinkOpen());
+}
+
+void Playback::titleBarCloseDuringRunStopsEveryJoint_data()
+{
+    QTest::addColumn<bool>("jointHeld"); // pressed by the operator at the first row's event point
+    QTest::addColumn<QStringList>("frames");
+    QTest::newRow("only the replay's joint") << false << framesThen({{"RCFCC"}, kStopAll});
+    QTest::newRow("and a joint the operator holds")
+        << true << framesThen({{"RCFCC", "RCADC"}, kStopAll, {"RCFOC", "RCAD0"}, kStopAll});
+}
+
 void Playback::titleBarCloseDuringRunStopsEveryJoint()
 {
+    QFETCH(bool, jointHeld);
+    QFETCH(QStringList, frames);
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
     f->form->show();
     load(*f, {{"RCFCC", "1000"}, {"RCFOC", "1000"}});
+    QWidget *w = f->arm(ArmButton::Elbow_down);
     EventPoints points;
-    points.at(1, [&] { f->form->close(); });
+    const int closeAt = jointHeld ? 2 : 1;
+    if (jointHeld)
+        points.at(1, [&] { QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center()); });
+    points.at(closeAt, [&] { f->form->close(); });
     points.start();
     f->button("cmd")->click();
     points.stop();
     QVERIFY(!f->form->isVisible());
     QVERIFY(!f->form->isLinkOpen());
     QVERIFY(f->prompts.shown.empty());
-    QVERIFY(f->board->waitForFrames(11));
+    QVERIFY(f->board->waitForFrames(int(frames.size())));
     QTest::qWait(100);
-    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
+    QCOMPARE(f->board->frames(), frames);
 }
 
 QTEST_MAIN(Playback)
