@@ -211,11 +211,11 @@ void Faults::boardMisbehaves_data()
     QTest::newRow("ERROR, banner 6 s after OK: replay row")
         << QStringList{"--error-on", "1", "--reset-after", "6000"} << "run" << 6000 << errorBox
         << QStringList{kBanner} << false << wholeRun() << true << "waits";
-    // Nobody presses the stop switch: the operator stops waiting, and the action ends as after a
-    // time-out, without a box that sends them to the cable.
+    // The operator stops waiting, and the action ends as after a time-out, without a box that
+    // sends them to the cable; a board whose banner comes after that is simply used again.
     QTest::newRow("ERROR, the operator stops waiting: jog press")
-        << QStringList{"--error-on", "1"} << "press" << notice + operatorStopsWaiting << errorBox << gaveUpLog
-        << false << kJog << false << "stops waiting";
+        << QStringList{"--error-on", "1", "--reset-after", "1500"} << "press" << notice + operatorStopsWaiting
+        << errorBox << gaveUpLog << false << kJog << true << "stops waiting";
     QTest::newRow("ERROR, the operator stops waiting: replay row")
         << QStringList{"--error-on", "1"} << "run" << notice + operatorStopsWaiting + 10 * afterSilence
         << errorBox << gaveUpLog << true << firstRowOnly() << false << "stops waiting";
@@ -284,6 +284,8 @@ void Faults::boardMisbehaves()
     QCOMPARE(f->board->frames(), frames);
     checkWindowAnswers(*f);
     if (answersAfter) {
+        if (notice == QLatin1String("stops waiting"))
+            QVERIFY(f->board->waitForTrace(kBanner));
         const int boxesBefore = int(f->prompts.shown.size());
         f->hold(ArmButton::Gripper_open, 100);
         QCOMPARE(int(f->prompts.shown.size()), boxesBefore);
