@@ -57,6 +57,7 @@ private slots:
     void repeatingRunThatPlaysNothingEnds();
     void silentBoardEndsTheRunAsACancel();
     void exitDuringRunStopsEveryJointFirst();
+    void exitDuringRunStopsThenSavesThenCloses_data();
     void exitDuringRunStopsThenSavesThenCloses();
     void titleBarCloseDuringRunStopsEveryJoint_data();
     void titleBarCloseDuringRunStopsEveryJoint();
@@ -413,12 +414,24 @@ void Playback::exitDuringRunStopsEveryJointFirst()
     QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
 }
 
+void Playback::exitDuringRunStopsThenSavesThenCloses_data()
+{
+    QTest::addColumn<bool>("saveFails");
+    QTest::newRow("the save succeeds") << false;
+    QTest::newRow("the save fails") << true;
+}
+
 void Playback::exitDuringRunStopsThenSavesThenCloses()
 {
-    // The auto-run file cannot be written (its path is a folder), so the program asks whether
-    // to exit without saving: the moment of the save, seen from outside.
-    auto f = Form1Fixture::withBoard({}, {1500, 50, 100},
-                                     [](Form1Fixture &fixture) { fixture.autoRunOverride = fixture.dir.path(); });
+    // At the first row's event point the operator holds Elbow_down and clicks End, Yes. The held
+    // joint's release is recorded (the run selected the automatic mode), so a file written after
+    // the stops holds it. A save that fails asks whether to exit anyway: the moment of the save,
+    // seen from outside, at which the port must still be open.
+    QFETCH(bool, saveFails);
+    auto f = Form1Fixture::withBoard({}, {1500, 50, 100}, [saveFails](Form1Fixture &fixture) {
+        if (saveFails)
+            fixture.autoRunOverride = fixture.dir.path(); // a folder: no file can be written there
+    });
     QVERIFY(f);
     f->button("cmdSave_Start")->click();
     load(*f, {{"RCFCC", "1000"}, {"RCFOC", "1000"}});
@@ -428,18 +441,31 @@ void Playback::exitDuringRunStopsThenSavesThenCloses()
     f->prompts.whileQuestionOpen = [&] {
         if (f->prompts.count(QStringLiteral("question")) != 2)
             return;
-        f->board->waitForFrames(11, 1000);
+        f->board->waitForFrames(13, 1000);
         framesAtSave = f->board->frames();
         openAtSave = f->form->isLinkOpen();
     };
+    QWidget *w = f->arm(ArmButton::Elbow_down);
     EventPoints points;
-    points.at(1, [&] { f->button("End")->click(); });
+    points.at(1, [&] {
+        QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center());
+        f->button("End")->click();
+    });
     points.start();
     f->button("cmd")->click();
     points.stop();
-    QCOMPARE(f->prompts.count(QStringLiteral("question")), 2);
-    QCOMPARE(framesAtSave, framesThen({{"RCFCC"}, kStopAll})); // every joint stopped before the save
-    QVERIFY(openAtSave);                                       // and the port closed after it
+    const QStringList stopped = framesThen({{"RCFCC", "RCADC", "RCAD0"}, kStopAll});
+    QVERIFY(f->board->waitForFrames(int(stopped.size())));
+    QCOMPARE(f->board->frames(), stopped);
+    if (saveFails) {
+        QCOMPARE(f->prompts.count(QStringLiteral("question")), 2);
+        QCOMPARE(framesAtSave, stopped);
+        QVERIFY(openAtSave);
+    } else {
+        QFile file(f->autoRunPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("RCFCC1000\r\nRCFOC1000\r\nRCADC0\r\n"));
+    }
     QCOMPARE(f->endCalls, 1);
     QVERIFY(!f->form->isLinkOpen());
 }
