@@ -178,6 +178,16 @@ bool CountingPrompts::askYesNo(const QString &title, const QString &text)
     return false;
 }
 
+bool CountingPrompts::waitWithNotice(const QString &title, const QString &text, const QString &,
+                                     const std::function<bool()> &done)
+{
+    if (done())
+        return true;
+    ++shown_;
+    std::fprintf(stderr, "notice during the benchmark: %s: %s\n", qPrintable(title), qPrintable(text));
+    return false;
+}
+
 void fillWithMotions(StepProgram &program, int rows, const std::function<int(int row)> &durationMs)
 {
     std::vector<const char *> codes;

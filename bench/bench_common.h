@@ -83,6 +83,9 @@ public:
     std::optional<QString> chooseFileToOpen(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> chooseFileToSave(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    // Counted like a box, and given up at once: nobody is there to press the stop switch.
+    bool waitWithNotice(const QString &title, const QString &text, const QString &stopButton,
+                        const std::function<bool()> &done) override;
     int shown() const { return shown_; }
 
 private:

@@ -218,9 +218,12 @@ void Form1::cmdCls_Click()
 
 void Form1::End_Click()
 {
+    HandlerScope running(*this);
     link_.beginOperatorAction();
     if (!services_.prompts->askYesNo(text::t(text::ExitTitle), text::t(text::ExitQuestion)))
         return;
+    // The arm first: writing the file takes a moment in which no joint may still be moving.
+    stopEveryJoint();
     if (RecordingStarted != 0) {
         const FileResult saved = SaveAutoRunFile();
         // The taught program is not given up silently: the operator may stay and save it elsewhere.
@@ -234,22 +237,28 @@ void Form1::End_Click()
 
 void Form1::endNow()
 {
-    // A replay in progress has started a joint: stop every joint before the port goes.
-    if (runActive())
-        StopAllAxes();
     link_.close();
     ending_ = true;
     CancelRequested = 1;
     services_.endProgram();
 }
 
+void Form1::stopEveryJoint()
+{
+    // The joint the operator holds, then every joint a replay may have started; each stop
+    // code is answered (or given up after the time-out) before the port may close.
+    releaseHeldButtonsNow();
+    if (runActive())
+        StopAllAxes();
+}
+
 void Form1::closeEvent(QCloseEvent *event)
 {
     // Closing from the title bar asks nothing and saves nothing. The window is only hidden
     // here, never destroyed, so a replay still on the stack unwinds safely.
+    link_.beginOperatorAction();
+    stopEveryJoint();
     if (runActive()) {
-        link_.beginOperatorAction();
-        StopAllAxes();
         CancelRequested = 1;
         ending_ = true;
     }
@@ -274,8 +283,38 @@ bool Form1::event(QEvent *event)
 
 void Form1::releaseHeldButtons()
 {
+    // Made up while a handler runs (its wait opened the box), the release waits for that
+    // handler to return, as a real release does: its stop code must not go to a board that
+    // waits for its stop switch, nor its wait take the answer another wait expects.
+    if (handlersRunning_ > 0) {
+        for (JogButton *button : armButtons_)
+            button->releaseLater();
+        return;
+    }
+    releaseHeldButtonsNow();
+}
+
+void Form1::releaseHeldButtonsNow()
+{
     for (JogButton *button : armButtons_)
         button->releaseIfHeld();
+}
+
+void Form1::releaseDueButtons()
+{
+    for (JogButton *button : armButtons_)
+        button->releaseIfDue();
+}
+
+Form1::HandlerScope::HandlerScope(Form1 &form) : form_(form)
+{
+    ++form_.handlersRunning_;
+}
+
+Form1::HandlerScope::~HandlerScope()
+{
+    --form_.handlersRunning_;
+    form_.releaseDueButtons();
 }
 
 } // namespace kt540

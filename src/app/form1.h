@@ -78,11 +78,24 @@ private:
     void applyTabOrder();
     void addLogLine(const QString &line);
 
+    // Marks a handler of the window as running, for the releases made up meanwhile.
+    class HandlerScope {
+    public:
+        explicit HandlerScope(Form1 &form);
+        ~HandlerScope();
+        HandlerScope(const HandlerScope &) = delete;
+        HandlerScope &operator=(const HandlerScope &) = delete;
+
+    private:
+        Form1 &form_;
+    };
+
     // Window-level handlers.
     void End_Click();
     void cmdCls_Click();
     void Version_Click();
     void endNow();
+    void stopEveryJoint();
 
     // Jogging and recording.
     void jogPressed(ArmButton button);
@@ -97,12 +110,15 @@ private:
     void markHoldStart();
     void measureElapsed();
     void releaseHeldButtons();
+    void releaseHeldButtonsNow();
+    void releaseDueButtons();
 
     // Playback.
     void cmd_Click();
     void RunProgram();
     void PlayStep(qint16 index, const QString &code);
     void WaitStepDuration(qint16 index);
+    void yieldToWindowEvents();
     void StopAllAxes();
     bool runActive() const;
 
@@ -134,6 +150,7 @@ private:
     qint16 CancelRequested = 0;
     bool ending_ = false; // the program is ending: a running replay must not go on
     int runDepth_ = 0;    // replays on the stack, nested ones included
+    int handlersRunning_ = 0; // handlers on the stack, nested ones included
 
     // Controls, named as designed.
     QWidget *central_ = nullptr;

@@ -66,6 +66,7 @@ FileResult Form1::SaveAutoRunFile()
 
 void Form1::mnuFileOpen_Click()
 {
+    HandlerScope running(*this);
     const auto path = services_.prompts->chooseFileToOpen(stepFileDialog(services_.autoRunPath, false));
     if (!path)
         return;
@@ -79,6 +80,7 @@ void Form1::mnuFileOpen_Click()
 
 void Form1::mnuFileSave_Click()
 {
+    HandlerScope running(*this);
     const auto path = services_.prompts->chooseFileToSave(stepFileDialog(services_.autoRunPath, true));
     if (!path)
         return;

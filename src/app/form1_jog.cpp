@@ -25,6 +25,7 @@ std::int64_t elapsedMilliseconds(double elapsedSeconds)
 void Form1::jogPressed(ArmButton button)
 {
     const auto motion = manualMotion(button);
+    HandlerScope running(*this);
     link_.beginOperatorAction();
     addLogLine(QString::fromUtf8(motion->label));
     SendStartCommand(QLatin1String(motion->startCode));
@@ -33,7 +34,9 @@ void Form1::jogPressed(ArmButton button)
 void Form1::jogReleased(ArmButton button)
 {
     const auto motion = manualMotion(button);
-    link_.beginOperatorAction();
+    HandlerScope running(*this);
+    // The release ends the action its press began: a board that did not answer the press is
+    // not reported twice, and the stop code gets only the short wait.
     SendStopCommand(QLatin1String(motion->stopCode));
 }
 
@@ -105,6 +108,7 @@ void Form1::cmdSave_Start_Click()
 
 void Form1::cmdSave_End_Click()
 {
+    HandlerScope running(*this);
     const FileResult saved = SaveAutoRunFile();
     if (!saved.ok)
         services_.prompts->critical(text::t(text::ErrorTitle), saved.error);

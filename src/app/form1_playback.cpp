@@ -31,6 +31,7 @@ bool Form1::runActive() const
 
 void Form1::cmd_Click()
 {
+    HandlerScope running(*this);
     link_.beginOperatorAction();
     ++RunClickCount;
     if (RunClickCount == 1) {
@@ -62,7 +63,9 @@ void Form1::RunProgram()
         }
     }
 
-    // A device that went away during the run ends it, even if it is back by the row's end.
+    // A device that went away during the run ends it, even if it is back by the row's end; one
+    // that went and came back while the window was idle is no loss of this run.
+    link_.noteLossWhileIdle();
     const int lossesAtStart = link_.timesLost();
     bool running = true;
     while (running) {
@@ -109,13 +112,13 @@ void Form1::PlayStep(qint16 index, const QString &code)
 {
     const auto entry = playbackLookup(code);
     if (entry->kind == StepKind::Wait) {
-        QCoreApplication::processEvents(); // the row's event point
+        yieldToWindowEvents();
         if (!ending_)
             WaitStepDuration(index);
         return;
     }
     link_.sendCode(code);
-    QCoreApplication::processEvents(); // the row's event point
+    yieldToWindowEvents();
     if (ending_)
         return;
     WaitStepDuration(index);
@@ -123,6 +126,14 @@ void Form1::PlayStep(qint16 index, const QString &code)
         link_.WaitForReply();
     StartTick = 0;
     ElapsedTime = 0;
+}
+
+void Form1::yieldToWindowEvents()
+{
+    // The row's event point: releases made up since the last one come first, as real releases
+    // queued meanwhile would.
+    releaseDueButtons();
+    QCoreApplication::processEvents();
 }
 
 void Form1::WaitStepDuration(qint16 index)

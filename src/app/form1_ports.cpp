@@ -72,6 +72,8 @@ void Form1::typePortByHand()
 
 void Form1::choosePort(const QString &device)
 {
+    // A joint still held from the old port is stopped there, before that port goes.
+    releaseHeldButtonsNow();
     link_.close();
     // Only a port that opened is kept for the next start: a failed choice must not replace one that worked.
     if (link_.open(device))

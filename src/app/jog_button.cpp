@@ -49,6 +49,18 @@ void JogButton::releaseIfHeld()
     finishHold();
 }
 
+void JogButton::releaseLater()
+{
+    if (held_)
+        releaseDue_ = true;
+}
+
+void JogButton::releaseIfDue()
+{
+    if (releaseDue_)
+        releaseIfHeld();
+}
+
 void JogButton::finishHold()
 {
     held_ = false;

@@ -20,6 +20,10 @@ public:
     // For when the release may never arrive (a modal box took the mouse, the window lost the
     // focus): ends the hold now, or right after the press handling if that is still running.
     void releaseIfHeld();
+    // The same, but only once releaseIfDue() is called: for a release made up while another
+    // handler of the window runs, which must not run nested inside it.
+    void releaseLater();
+    void releaseIfDue();
 
 signals:
     void jogPressed();

@@ -5,10 +5,15 @@
 #include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace kt540 {
 
 namespace {
+
+// How often a notice asks whether its wait is over: quick for the eye, idle for the processor.
+constexpr int kNoticePollMs = 20;
 
 QWidget *ownerWindow()
 {
@@ -62,6 +67,30 @@ bool WidgetPrompts::askYesNo(const QString &title, const QString &text)
     return QMessageBox::question(ownerWindow(), title, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes)
            == QMessageBox::Yes;
+}
+
+bool WidgetPrompts::waitWithNotice(const QString &title, const QString &text, const QString &stopButton,
+                                   const std::function<bool()> &done)
+{
+    if (done()) // over before the notice would even show
+        return true;
+    QMessageBox notice(QMessageBox::Information, title, text, QMessageBox::NoButton, ownerWindow());
+    QPushButton *stop = notice.addButton(stopButton, QMessageBox::RejectRole);
+    notice.setEscapeButton(stop);
+    // Application-modal: the windows behind repaint but take no input, so no handler of theirs
+    // runs nested in the wait; the timer is the only work done in the notice's event loop.
+    notice.setWindowModality(Qt::ApplicationModal);
+    bool finished = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &notice, [&] {
+        if (finished || !done())
+            return;
+        finished = true;
+        notice.done(QDialog::Accepted);
+    });
+    poll.start(kNoticePollMs);
+    notice.exec();
+    return finished;
 }
 
 std::optional<QString> WidgetPrompts::chooseFileToOpen(const FileDialogRequest &request)

@@ -12,6 +12,8 @@ public:
     std::optional<QString> chooseFileToOpen(const FileDialogRequest &request) override;
     std::optional<QString> chooseFileToSave(const FileDialogRequest &request) override;
     std::optional<QString> askText(const QString &title, const QString &label, const QString &suggestion) override;
+    bool waitWithNotice(const QString &title, const QString &text, const QString &stopButton,
+                        const std::function<bool()> &done) override;
 };
 
 } // namespace kt540

@@ -4,9 +4,9 @@
 #include "serial_line.h"
 #include "texts.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 namespace kt540 {
 
@@ -33,8 +33,12 @@ QString openFailureText(const QString &device, const OpenResult &result)
 
 } // namespace
 
-BoardLink::BoardLink(SerialLine &line, Prompts &prompts, LogLine log, LinkTimings timings)
-    : line_(line), prompts_(prompts), log_(std::move(log)), timings_(timings)
+BoardLink::BoardLink(SerialLine &line, Prompts &prompts, LogLine log, LinkTimings timings, Clock *waitClock)
+    : line_(line),
+      prompts_(prompts),
+      log_(std::move(log)),
+      timings_(timings),
+      waitClock_(waitClock ? *waitClock : systemClock_)
 {
 }
 
@@ -43,6 +47,7 @@ bool BoardLink::open(const QString &device)
     device_ = device;
     answersAhead_ = 0;
     lost_ = false; // a loss belongs to the device before; this one starts afresh
+    unreadTail_.clear();
     const OpenResult result = line_.open(device);
     openFailed_ = !result.ok();
     if (result.ok()) {
@@ -69,6 +74,12 @@ void BoardLink::beginOperatorAction()
 {
     silent_ = false;
     silenceReported_ = false;
+}
+
+void BoardLink::noteLossWhileIdle()
+{
+    if (line_.lost())
+        noteLostLine();
 }
 
 bool BoardLink::sendCode(const QString &code)
@@ -106,10 +117,12 @@ ReplyOutcome BoardLink::WaitForReply()
         silent_ = false;
         return ReplyOutcome::Ok;
     }
-    ReplyScanner scanner(ReplyScanner::Phase::Answer);
+    ReplyScanner scanner(ReplyScanner::Phase::Answer, std::exchange(unreadTail_, QByteArray()));
     const std::optional<Marker> found = readUntilMarker(scanner, currentTimeoutMs());
     if (!found)
         return ReplyOutcome::NoLine;
+    if (*found != Marker::Error)
+        unreadTail_ = scanner.unreadTail();
     switch (*found) {
     case Marker::Ok:
         silent_ = false;
@@ -130,34 +143,57 @@ ReplyOutcome BoardLink::waitForBanner()
 {
     // Only reads taken after the box was closed count, and only the banner ends the wait.
     ReplyScanner scanner(ReplyScanner::Phase::Banner);
-    const std::optional<Marker> found = readUntilMarker(scanner, timings_.replyTimeoutMs);
+    std::optional<Marker> found = readUntilMarker(scanner, timings_.bannerNoticeAfterMs);
+    if (found == Marker::None)
+        found = awaitBannerWithNotice(scanner);
     if (!found)
         return ReplyOutcome::NoLine;
     if (*found != Marker::Banner)
-        return reportSilence();
+        return giveUpOnBanner();
     log_(QString::fromLatin1(scanner.bannerText()));
     return ReplyOutcome::Recovered;
 }
 
+std::optional<Marker> BoardLink::awaitBannerWithNotice(ReplyScanner &scanner)
+{
+    std::optional<Marker> found = Marker::None;
+    const auto bannerOrLoss = [&] {
+        line_.waitForInput(0); // takes in what has arrived, without blocking
+        found = readOnce(scanner);
+        return found != Marker::None;
+    };
+    prompts_.waitWithNotice(text::t(text::WindowTitle), text::t(text::WaitingForBoardNotice),
+                            text::t(text::StopWaitingButton), bannerOrLoss);
+    if (!found)
+        reportLostLine(); // after the notice has gone, so the box stands alone
+    return found;
+}
+
 std::optional<Marker> BoardLink::readUntilMarker(ReplyScanner &scanner, int timeoutMs)
 {
-    QElapsedTimer waited;
-    waited.start();
+    const std::int64_t started = waitClock_.tickMs();
     for (;;) {
-        const QByteArray read = line_.readAvailable();
-        if (line_.lost()) {
+        const std::optional<Marker> found = readOnce(scanner);
+        if (!found) {
             reportLostLine();
             return std::nullopt;
         }
-        const Marker found = scanner.scan(read);
-        if (found != Marker::None)
+        if (*found != Marker::None)
             return found;
-        const qint64 left = timeoutMs - waited.elapsed();
+        const std::int64_t left = timeoutMs - (waitClock_.tickMs() - started);
         if (left <= 0)
             return Marker::None;
         // Blocks until input arrives or the slice ends: no busy loop, no window events.
-        line_.waitForInput(static_cast<int>(std::min<qint64>(left, timings_.pollSliceMs)));
+        line_.waitForInput(static_cast<int>(std::min<std::int64_t>(left, timings_.pollSliceMs)));
     }
+}
+
+std::optional<Marker> BoardLink::readOnce(ReplyScanner &scanner)
+{
+    const QByteArray read = line_.readAvailable();
+    if (line_.lost())
+        return std::nullopt;
+    return scanner.scan(read);
 }
 
 qint16 BoardLink::ComPort_Ready_check()
@@ -183,6 +219,16 @@ ReplyOutcome BoardLink::reportSilence()
     return ReplyOutcome::TimedOut;
 }
 
+ReplyOutcome BoardLink::giveUpOnBanner()
+{
+    // The operator chose to stop waiting: the action ends as after a time-out, without the box
+    // that would send them to the cable.
+    silent_ = true;
+    silenceReported_ = true;
+    log_(text::t(text::GaveUpWaitingLog));
+    return ReplyOutcome::TimedOut;
+}
+
 void BoardLink::reportLostLine()
 {
     noteLostLine();
@@ -193,6 +239,7 @@ void BoardLink::noteLostLine()
 {
     line_.close();
     answersAhead_ = 0;
+    unreadTail_.clear();
     if (lost_)
         return;
     lost_ = true;
@@ -216,6 +263,7 @@ bool BoardLink::reopenLine()
     if ((!lost_ && !openFailed_) || !line_.open(device_).ok())
         return false;
     answersAhead_ = 0; // the input was emptied
+    unreadTail_.clear();
     log_(lost_ ? text::t(text::PortReopenedLog).arg(device_) : text::t(text::PortOpen));
     lost_ = false;
     openFailed_ = false;

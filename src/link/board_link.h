@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock.h"
 #include "reply_scanner.h"
 
 #include <QString>
@@ -21,12 +22,16 @@ struct LinkTimings {
     int afterSilenceMs = 50;
     // Longest single block on the line between reads; an answer still ends the block at once.
     int pollSliceMs = 100;
+    // After the "ERROR" box the banner waits for a person at the board, not for a time-out: if it
+    // is not there this soon after OK, a notice asks for the stop switch until it comes.
+    int bannerNoticeAfterMs = 500;
 };
 
 enum class ReplyOutcome {
     Ok,        // a read held "OK"
     Recovered, // "ERROR", the operator's box, then the board's banner
-    TimedOut,  // no marker within the time-out; the operator has been told
+    TimedOut,  // no marker within the time-out (the operator has been told), or the operator
+               // gave up waiting for the banner
     NoLine     // no open port: nothing was sent, nothing awaited
 };
 
@@ -36,7 +41,9 @@ class BoardLink {
 public:
     using LogLine = std::function<void(const QString &)>;
 
-    BoardLink(SerialLine &line, Prompts &prompts, LogLine log, LinkTimings timings = {});
+    // The time-outs run on waitClock, the system's own clock when none is given.
+    BoardLink(SerialLine &line, Prompts &prompts, LogLine log, LinkTimings timings = {},
+              Clock *waitClock = nullptr);
 
     // Opens the device and logs "Port Open"; on failure logs and shows why instead, and the
     // next code to send tries the device again.
@@ -46,8 +53,12 @@ public:
     // The device last given to open(), whether or not it opened.
     const QString &device() const { return device_; }
 
-    // One operator action (a press, a click, a menu command) may show one "no answer" box.
+    // One operator action (a press with its release, a click, a menu command) may show one
+    // "no answer" box.
     void beginOperatorAction();
+    // The device may have gone while nothing was sent: note that now, so the loss is not
+    // charged to what comes next.
+    void noteLossWhileIdle();
 
     // The code and a carriage return as one write, handed to the line whole. No wait.
     bool sendCode(const QString &code);
@@ -65,10 +76,16 @@ public:
 
 private:
     ReplyOutcome waitForBanner();
+    // The notice that asks for the stop switch, up until the banner comes or the operator
+    // gives up (Marker::None); nothing when the device was lost (already reported).
+    std::optional<Marker> awaitBannerWithNotice(ReplyScanner &scanner);
     // Reads until the scanner finds a marker, or Marker::None once timeoutMs have passed, or
     // nothing when the device was lost (already reported).
     std::optional<Marker> readUntilMarker(ReplyScanner &scanner, int timeoutMs);
+    // One read without blocking: the marker it completes, or nothing when the device was lost.
+    std::optional<Marker> readOnce(ReplyScanner &scanner);
     ReplyOutcome reportSilence();
+    ReplyOutcome giveUpOnBanner();
     void reportLostLine(); // notes the loss and tells the operator, once per loss
     void noteLostLine();   // closes the line and logs the loss, once per loss
     void tellLostLine();   // the box, once per loss
@@ -79,6 +96,8 @@ private:
     Prompts &prompts_;
     LogLine log_;
     LinkTimings timings_;
+    SystemClock systemClock_;
+    Clock &waitClock_;
     QString device_;
     bool silent_ = false;            // timed out in this operator action
     bool silenceReported_ = false;   // box shown in this operator action
@@ -89,6 +108,9 @@ private:
     // Answers already read for commands whose waits are still to come: two commands answered
     // in one read (a jog nested in a replay) end two waits, not one and a time-out.
     int answersAhead_ = 0;
+    // The last bytes after the last marker of the previous answer wait: a read may hold the end
+    // of one answer and the beginning of the next.
+    QByteArray unreadTail_;
 };
 
 } // namespace kt540

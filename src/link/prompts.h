@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace kt540 {
@@ -27,6 +28,12 @@ public:
     virtual std::optional<QString> chooseFileToSave(const FileDialogRequest &request) = 0;
     // A modal box asking for one line of text, prefilled with `suggestion`; nothing when cancelled.
     virtual std::optional<QString> askText(const QString &title, const QString &label, const QString &suggestion) = 0;
+    // A modal notice with one button, stopButton, for a wait that a person at the board ends.
+    // It stays up, the window repainting behind it but taking no input, while done() is false;
+    // done() is asked often and must not block. True when done() closed it, false when the
+    // operator stopped waiting.
+    virtual bool waitWithNotice(const QString &title, const QString &text, const QString &stopButton,
+                                const std::function<bool()> &done) = 0;
 };
 
 } // namespace kt540

@@ -29,11 +29,12 @@ Marker ReplyScanner::scan(const QByteArray &read)
     if (phase_ == Phase::Answer) {
         if (joined.contains(kErrorMarker))
             return Marker::Error;
+        keep = markerLength(kErrorMarker) - 1;
         if (joined.contains(kOkMarker)) {
             okCount_ = countWithoutOverlap(joined, kOkMarker);
+            carry_ = joined.mid(joined.lastIndexOf(kOkMarker) + markerLength(kOkMarker)).right(keep);
             return Marker::Ok;
         }
-        keep = markerLength(kErrorMarker) - 1;
     } else {
         if (read.contains(kBannerMarker)) {
             bannerText_ = read;

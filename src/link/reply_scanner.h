@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <utility>
 
 namespace kt540 {
 
@@ -13,7 +14,8 @@ enum class Marker { None, Ok, Error, Banner };
 
 // Examines the reads of one reply wait. Each read is searched together with the last few
 // bytes of the read before it (fewer than a marker's length), so a marker that the line
-// delivered in two pieces is still found; nothing else is kept between reads.
+// delivered in two pieces is still found; nothing else is kept between reads. An answer wait
+// may start with the tail that the wait before it left unread.
 class ReplyScanner {
 public:
     enum class Phase {
@@ -21,7 +23,10 @@ public:
         Banner  // after the error box: only the banner counts
     };
 
-    explicit ReplyScanner(Phase phase = Phase::Answer) : phase_(phase) {}
+    explicit ReplyScanner(Phase phase = Phase::Answer, QByteArray carried = {})
+        : phase_(phase), carry_(std::move(carried))
+    {
+    }
 
     Marker scan(const QByteArray &read);
 
@@ -32,6 +37,10 @@ public:
     // After Marker::Banner: the text to log, the banner's read whole (with the carried
     // bytes in front when the banner was split across two reads).
     const QByteArray &bannerText() const { return bannerText_; }
+
+    // After Marker::Ok or Marker::None in an answer wait: the last bytes not yet part of a
+    // marker (fewer than a marker's length), where the next answer may have begun.
+    const QByteArray &unreadTail() const { return carry_; }
 
 private:
     Phase phase_;

@@ -24,6 +24,10 @@ inline constexpr char PortPermissionHintNoGroup[] =
 inline constexpr char PortBusyReason[] = "他のプログラムがこのポートを使っています";
 inline constexpr char PortBusyHint[] =
     "\r\nそのプログラムを終了してから、もう一度操作してください。ﾎﾟｰﾄ(P) メニューで別のポートも選べます";
+inline constexpr char WaitingForBoardNotice[] =
+    "ボードの再起動を待っています。\r\nボードのストップスイッチを押してください";
+inline constexpr char StopWaitingButton[] = "待つのをやめる(&C)";
+inline constexpr char GaveUpWaitingLog[] = "ボードの再起動を待つのをやめました";
 inline constexpr char NoAnswerLog[] = "ボードから応答がありません";
 inline constexpr char NoAnswerBox[] =
     "ボードから応答がありません。\r\nケーブルとボードの電源を確認してください";

@@ -193,7 +193,12 @@ void MainWindow::titleBarCloseAsksNothingAndReleasesPort()
     QVERIFY(f);
     f->form->show();
     f->button("cmdSave_Start")->click();
+    // A joint still held as the window closes is stopped before the port goes.
+    QWidget *held = f->arm(ArmButton::Base_left);
+    QTest::mousePress(held, Qt::LeftButton, {}, held->rect().center());
     QVERIFY(f->form->close());
+    QVERIFY(f->board->waitForTrace(QStringLiteral("STOP RCRLC")));
+    QCOMPARE(f->board->frames(), (QStringList{QStringLiteral("RCRLC"), QStringLiteral("RCRL0")}));
     QVERIFY(f->prompts.shown.empty());
     QCOMPARE(f->endCalls, 0);
     QVERIFY(!f->form->isLinkOpen());
@@ -254,9 +259,10 @@ void MainWindow::silentBoardGivesOneMessageAndWindowComesBack()
     QElapsedTimer timer;
     timer.start();
     f->hold(ArmButton::Base_right, 500);
-    // Press and release are two operator actions: each is told once, and each gave up.
-    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 2);
-    QVERIFY(timer.elapsed() < 5000);
+    // Press and release are one operator action: told once, held for one time-out and the
+    // short wait after it.
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    QVERIFY(timer.elapsed() < 400 + 30 + 1500);
     QVERIFY(f->log().contains(text::t(text::NoAnswerLog)));
     QVERIFY(f->board->waitForFrames(2));
     QCOMPARE(f->board->frames(), (QStringList{QStringLiteral("RCRRC"), QStringLiteral("RCRR0")}));

@@ -1,5 +1,7 @@
 // Jogging and recording through the real buttons against the simulated board.
+#include "event_points.h"
 #include "form1_fixture.h"
+#include "jog_button.h"
 #include "texts.h"
 
 #include <QtTest>
@@ -37,6 +39,7 @@ private slots:
     void errorOnStopCodeStillRecords();
     void releaseWhileErrorBoxIsOpenStillStops();
     void releaseLostToModalBoxStillStops();
+    void releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner();
     void startRecordingResetsEverything();
     void endRecordingKeepsTheProgram();
     void fullProgramRefusesFurtherSteps();
@@ -254,6 +257,38 @@ void Jogging::releaseLostToModalBoxStillStops()
     QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center());
     QTest::qWait(100);
     QCOMPARE(f->board->frames().size(), 2);
+}
+
+void Jogging::releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner()
+{
+    // The replay's first stop code (frame 3) is answered ERROR while the operator holds
+    // Elbow_down, pressed at the first row's event point; the box takes the mouse away.
+    auto f = Form1Fixture::withBoard({QStringLiteral("--error-on"), QStringLiteral("3"),
+                                      QStringLiteral("--reset-after"), QStringLiteral("100")});
+    QVERIFY(f);
+    f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("300"));
+    f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("300"));
+    QWidget *w = f->arm(ArmButton::Elbow_down);
+    f->prompts.whileCriticalOpen = [&] {
+        QEvent blocked(QEvent::WindowBlocked);
+        QCoreApplication::sendEvent(f->form.get(), &blocked);
+    };
+    EventPoints points;
+    points.at(1, [&] { QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center()); });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+
+    // The stop code went out at the next row's event point, after the board was back.
+    const QStringList stopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
+    const QStringList expected = QStringList{"RCFCC", "RCADC"} + stopAll + QStringList{"RCAUC", "RCAD0"} + stopAll;
+    QVERIFY(f->board->waitForFrames(int(expected.size())));
+    QTest::qWait(50);
+    QCOMPARE(f->board->frames(), expected);
+    QVERIFY(!f->board->trace().join('\n').contains(QStringLiteral("DROP waiting-for-stop-switch")));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1); // the ERROR box, no "no answer"
+    QCOMPARE(f->log().filter(QStringLiteral("VXAN-4 I/O Control Ver1.0")).size(), 1);
+    QVERIFY(!qobject_cast<JogButton *>(w)->isHeld());
 }
 
 void Jogging::startRecordingResetsEverything()

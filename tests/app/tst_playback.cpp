@@ -58,6 +58,9 @@ private slots:
     void repeatingRunThatPlaysNothingEnds();
     void silentBoardEndsTheRunAsACancel();
     void exitDuringRunStopsEveryJointFirst();
+    void exitDuringRunStopsThenSavesThenCloses_data();
+    void exitDuringRunStopsThenSavesThenCloses();
+    void titleBarCloseDuringRunStopsEveryJoint_data();
     void titleBarCloseDuringRunStopsEveryJoint();
 };
 
@@ -428,23 +431,94 @@ void Playback::exitDuringRunStopsEveryJointFirst()
     QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
 }
 
+void Playback::exitDuringRunStopsThenSavesThenCloses_data()
+{
+    QTest::addColumn<bool>("saveFails");
+    QTest::newRow("the save succeeds") << false;
+    QTest::newRow("the save fails") << true;
+}
+
+void Playback::exitDuringRunStopsThenSavesThenCloses()
+{
+    // At the first row's event point the operator holds Elbow_down and clicks End, Yes. The held
+    // joint's release is recorded (the run selected the automatic mode), so a file written after
+    // the stops holds it. A save that fails asks whether to exit anyway: the moment of the save,
+    // seen from outside, at which the port must still be open.
+    QFETCH(bool, saveFails);
+    auto f = Form1Fixture::withBoard({}, {1500, 50, 100}, [saveFails](Form1Fixture &fixture) {
+        if (saveFails)
+            fixture.autoRunOverride = fixture.dir.path(); // a folder: no file can be written there
+    });
+    QVERIFY(f);
+    f->button("cmdSave_Start")->click();
+    load(*f, {{"RCFCC", "1000"}, {"RCFOC", "1000"}});
+    f->prompts.yesNoAnswers = {true, true};
+    QStringList framesAtSave;
+    bool openAtSave = false;
+    f->prompts.whileQuestionOpen = [&] {
+        if (f->prompts.count(QStringLiteral("question")) != 2)
+            return;
+        f->board->waitForFrames(13, 1000);
+        framesAtSave = f->board->frames();
+        openAtSave = f->form->isLinkOpen();
+    };
+    QWidget *w = f->arm(ArmButton::Elbow_down);
+    EventPoints points;
+    points.at(1, [&] {
+        QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center());
+        f->button("End")->click();
+    });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    const QStringList stopped = framesThen({{"RCFCC", "RCADC", "RCAD0"}, kStopAll});
+    QVERIFY(f->board->waitForFrames(int(stopped.size())));
+    QCOMPARE(f->board->frames(), stopped);
+    if (saveFails) {
+        QCOMPARE(f->prompts.count(QStringLiteral("question")), 2);
+        QCOMPARE(framesAtSave, stopped);
+        QVERIFY(openAtSave);
+    } else {
+        QFile file(f->autoRunPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("RCFCC1000\r\nRCFOC1000\r\nRCADC0\r\n"));
+    }
+    QCOMPARE(f->endCalls, 1);
+    QVERIFY(!f->form->isLinkOpen());
+}
+
+void Playback::titleBarCloseDuringRunStopsEveryJoint_data()
+{
+    QTest::addColumn<bool>("jointHeld"); // pressed by the operator at the first row's event point
+    QTest::addColumn<QStringList>("frames");
+    QTest::newRow("only the replay's joint") << false << framesThen({{"RCFCC"}, kStopAll});
+    QTest::newRow("and a joint the operator holds")
+        << true << framesThen({{"RCFCC", "RCADC"}, kStopAll, {"RCFOC", "RCAD0"}, kStopAll});
+}
+
 void Playback::titleBarCloseDuringRunStopsEveryJoint()
 {
+    QFETCH(bool, jointHeld);
+    QFETCH(QStringList, frames);
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
     f->form->show();
     load(*f, {{"RCFCC", "1000"}, {"RCFOC", "1000"}});
+    QWidget *w = f->arm(ArmButton::Elbow_down);
     EventPoints points;
-    points.at(1, [&] { f->form->close(); });
+    const int closeAt = jointHeld ? 2 : 1;
+    if (jointHeld)
+        points.at(1, [&] { QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center()); });
+    points.at(closeAt, [&] { f->form->close(); });
     points.start();
     f->button("cmd")->click();
     points.stop();
     QVERIFY(!f->form->isVisible());
     QVERIFY(!f->form->isLinkOpen());
     QVERIFY(f->prompts.shown.empty());
-    QVERIFY(f->board->waitForFrames(11));
+    QVERIFY(f->board->waitForFrames(int(frames.size())));
     QTest::qWait(100);
-    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
+    QCOMPARE(f->board->frames(), frames);
 }
 
 QTEST_MAIN(Playback)

@@ -1,11 +1,14 @@
 // The real dialogs behind the prompts: the all-files entry lists every file, also names
-// without a dot, while keeping its caption; the text box starts with the suggestion.
+// without a dot, while keeping its caption; the text box starts with the suggestion; the notice
+// that waits for a person at the board.
 #include "widget_prompts.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -18,7 +21,28 @@ private slots:
     void allFilesEntryListsNamesWithoutADot();
     void textBoxOffersTheSuggestionAndReturnsTheTypedText_data();
     void textBoxOffersTheSuggestionAndReturnsTheTypedText();
+    void noticeStaysUntilDoneOrStopped_data();
+    void noticeStaysUntilDoneOrStopped();
 };
+
+namespace {
+
+// Counts what reaches a window while a notice is up.
+class EventCounter : public QObject {
+public:
+    int blocked = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        blocked += event->type() == QEvent::WindowBlocked ? 1 : 0;
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
 
 void RealDialogs::allFilesEntryListsNamesWithoutADot()
 {
@@ -84,6 +108,61 @@ void RealDialogs::textBoxOffersTheSuggestionAndReturnsTheTypedText()
     QCOMPARE(labelShown, QStringLiteral("Device:"));
     QCOMPARE(prefilled, QStringLiteral("/dev/ttyS0"));
     QCOMPARE(typed, accept ? std::optional<QString>(QStringLiteral("/dev/pts/7")) : std::nullopt);
+}
+
+void RealDialogs::noticeStaysUntilDoneOrStopped_data()
+{
+    QTest::addColumn<bool>("operatorStops");
+    QTest::newRow("the wait ends by itself") << false;
+    QTest::newRow("the operator stops waiting") << true;
+}
+
+void RealDialogs::noticeStaysUntilDoneOrStopped()
+{
+    QFETCH(bool, operatorStops);
+    QWidget behind;
+    behind.resize(200, 100);
+    EventCounter seen;
+    behind.installEventFilter(&seen);
+    behind.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&behind));
+    behind.activateWindow();
+
+    bool over = false;
+    int asked = 0;
+    QString shownText;
+    QStringList buttons;
+    int paintsBefore = 0;
+    QTimer::singleShot(150, [&] {
+        auto *notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(notice);
+        shownText = notice->text();
+        for (QAbstractButton *button : notice->buttons())
+            buttons.append(button->text());
+        paintsBefore = seen.paints;
+        behind.update(); // the window behind still repaints
+    });
+    QTimer::singleShot(400, [&] {
+        auto *notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(notice);
+        if (operatorStops)
+            notice->buttons().constFirst()->click();
+        else
+            over = true;
+    });
+    WidgetPrompts prompts;
+    const bool done = prompts.waitWithNotice(QStringLiteral("KT540 ARM CTRL"), QStringLiteral("waiting"),
+                                             QStringLiteral("stop"), [&] {
+                                                 ++asked;
+                                                 return over;
+                                             });
+    QCOMPARE(done, !operatorStops);
+    QCOMPARE(shownText, QStringLiteral("waiting"));
+    QCOMPARE(buttons, QStringList{QStringLiteral("stop")});
+    QVERIFY(seen.blocked > 0);            // no input reaches the window behind
+    QVERIFY(seen.paints > paintsBefore);  // but it is painted
+    QVERIFY2(asked > 5, qPrintable(QString::number(asked))); // asked again and again, not once
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(RealDialogs)

@@ -314,21 +314,26 @@ void TestBoardSimCore::answerFaults_data()
 {
     QTest::addColumn<int>("errorOn");
     QTest::addColumn<int>("silentFrom");
+    QTest::addColumn<int>("silentUntil");
     QTest::addColumn<QByteArrayList>("frames");
     QTest::addColumn<QByteArrayList>("answers"); // empty: no answer
     QTest::addColumn<QString>("gripperAtEnd");
 
     QTest::newRow("error-on hits a valid stop code")
-        << 2 << 0 << QByteArrayList{"RCFCC", "RCFC0"} << QByteArrayList{kOk, kError}
+        << 2 << 0 << 0 << QByteArrayList{"RCFCC", "RCFC0"} << QByteArrayList{kOk, kError}
         << QStringLiteral("RCFCC");
     QTest::newRow("error-on hits a valid start code")
-        << 1 << 0 << QByteArrayList{"RCFCC"} << QByteArrayList{kError} << QString();
-    QTest::newRow("error-on later than the frames") << 5 << 0 << QByteArrayList{"RCFCC", "AT"}
+        << 1 << 0 << 0 << QByteArrayList{"RCFCC"} << QByteArrayList{kError} << QString();
+    QTest::newRow("error-on later than the frames") << 5 << 0 << 0 << QByteArrayList{"RCFCC", "AT"}
                                                     << QByteArrayList{kOk, kOk} << QStringLiteral("RCFCC");
     QTest::newRow("silent from the second frame")
-        << 0 << 2 << QByteArrayList{"RCFCC", "RCFC0", "AT"} << QByteArrayList{kOk, "", ""}
+        << 0 << 2 << 0 << QByteArrayList{"RCFCC", "RCFC0", "AT"} << QByteArrayList{kOk, "", ""}
         << QStringLiteral("RCFCC");
-    QTest::newRow("silent before error-on") << 1 << 1 << QByteArrayList{"AT"} << QByteArrayList{""}
+    // The stop code fell into the silence, so the gripper still runs.
+    QTest::newRow("silent for one frame, then answering again")
+        << 0 << 2 << 3 << QByteArrayList{"RCFCC", "RCFC0", "AT"} << QByteArrayList{kOk, "", kOk}
+        << QStringLiteral("RCFCC");
+    QTest::newRow("silent before error-on") << 1 << 1 << 0 << QByteArrayList{"AT"} << QByteArrayList{""}
                                             << QString();
 }
 
@@ -336,12 +341,13 @@ void TestBoardSimCore::answerFaults()
 {
     QFETCH(int, errorOn);
     QFETCH(int, silentFrom);
+    QFETCH(int, silentUntil);
     QFETCH(QByteArrayList, frames);
     QFETCH(QByteArrayList, answers);
     QFETCH(QString, gripperAtEnd);
 
     ManualClock time;
-    SimulatedBoard board(AnswerFaults{errorOn, silentFrom}, time.clock());
+    SimulatedBoard board(AnswerFaults{errorOn, silentFrom, silentUntil}, time.clock());
     QByteArrayList got;
     for (const QByteArray &frame : frames)
         got.append(answerBytes(board.handleFrame(frameOf(frame))));

@@ -215,6 +215,10 @@ void TestBoardSimDevice::exchanges_data()
         << QStringList{"--silent-from", "2"} << QByteArrayList{"AT\r", "RCFCC\r", "AT\r"}
         << QByteArrayList{kOk, "", ""} << 0 << QStringList{" RX RCFCC$", " DROP silent$"}
         << QStringList{" START "};
+    QTest::newRow("silent-from with silent-until")
+        << QStringList{"--silent-from", "1", "--silent-until", "2"} << QByteArrayList{"RCFCC\r", "AT\r"}
+        << QByteArrayList{"", kOk} << 0 << QStringList{" RX RCFCC$", " DROP silent$", " RX AT$"}
+        << QStringList{" START "};
     QTest::newRow("delay") << QStringList{"--delay", "250"} << QByteArrayList{"AT\r", "AT\r"}
                            << QByteArrayList{kOk, kOk} << 250 << QStringList{" TX OK$"} << QStringList{};
     QTest::newRow("byte-gap") << QStringList{"--byte-gap", "40"} << QByteArrayList{"AT\r"}

@@ -16,7 +16,9 @@
 namespace kt540::test {
 
 // Short times keep the suite quick; the rules they drive are the same as with the real ones.
-inline constexpr LinkTimings kFaultTimings{400, 50, 50};
+inline constexpr LinkTimings kFaultTimings{400, 50, 50, 500};
+// How long the operator looks at the notice before stopping the wait, where a test says so.
+inline constexpr int kOperatorStopsWaitingMs = 300;
 // What a busy, shared machine may add to a handler beyond the time it legitimately takes.
 inline constexpr qint64 kSlackMs = 1500;
 

@@ -131,6 +131,7 @@ private slots:
     void comesBackDuringTheCancelAndHearsItsStopCodes();
     void vanishesWhileIdle_data();
     void vanishesWhileIdle();
+    void replayAfterAnIdleLossPlaysEveryRow();
     void reopenSetsTheLineAndEmptiesItsInput();
     void emptyReadIsNoLostDevice();
     void openFailsAtStart_data();
@@ -147,59 +148,77 @@ void Faults::boardMisbehaves_data()
     QTest::addColumn<bool>("cancelled");          // a replay ended as a cancel
     QTest::addColumn<QStringList>("frames");      // every frame the board received, in order
     QTest::addColumn<bool>("answersAfter");       // the board still answers a later jog
+    QTest::addColumn<QString>("notice");          // after ERROR: "" none, "waits" for the banner,
+                                                  // "stops waiting" the operator gives up
 
     const int timeout = kFaultTimings.replyTimeoutMs;
     const int afterSilence = kFaultTimings.afterSilenceMs;
     const QStringList noAnswer{text::t(text::NoAnswerBox)};
     const QStringList noAnswerLog{text::t(text::NoAnswerLog)};
     const QStringList errorBox{text::t(text::ErrorReturned)};
+    const QStringList gaveUpLog{text::t(text::GaveUpWaitingLog)};
+    const int notice = kFaultTimings.bannerNoticeAfterMs;
+    const int operatorStopsWaiting = kOperatorStopsWaitingMs;
 
     // The board never answers: one time-out, then every later wait of the action is short.
     QTest::newRow("never answers: jog press") << QStringList{"--silent-from", "1"} << "press" << timeout
-                                              << noAnswer << noAnswerLog << false << kJog << false;
+                                              << noAnswer << noAnswerLog << false << kJog << false << QString();
     QTest::newRow("never answers: jog release") << QStringList{"--silent-from", "2"} << "release" << timeout
-                                                << noAnswer << noAnswerLog << false << kJog << false;
+                                                << noAnswer << noAnswerLog << false << kJog << false << QString();
     QTest::newRow("never answers: replay row") << QStringList{"--silent-from", "1"} << "run"
                                                << timeout + 10 * afterSilence << noAnswer << noAnswerLog << true
-                                               << firstRowOnly() << false;
+                                               << firstRowOnly() << false << QString();
     QTest::newRow("never answers: stop-all") << QStringList{"--silent-from", "2"} << "run"
                                              << timeout + 9 * afterSilence << noAnswer << noAnswerLog << true
-                                             << firstRowOnly() << false;
+                                             << firstRowOnly() << false << QString();
     QTest::newRow("never answers: last stop codes") << QStringList{"--silent-from", "9"} << "run"
                                                     << timeout + 2 * afterSilence << noAnswer << noAnswerLog
-                                                    << true << firstRowOnly() << false;
+                                                    << true << firstRowOnly() << false << QString();
 
     // Answers that come late, in pieces or among noise still count, and tell nothing.
     QTest::newRow("late: jog press") << QStringList{"--delay", "250"} << "press" << 250 << QStringList{}
-                                     << QStringList{} << false << kJog << true;
+                                     << QStringList{} << false << kJog << true << QString();
     QTest::newRow("late: replay") << QStringList{"--delay", "40"} << "run" << 33 * 40 << QStringList{}
-                                  << QStringList{} << false << wholeRun() << true;
+                                  << QStringList{} << false << wholeRun() << true << QString();
+    // Silent for the press and its release, then answering well within the time-out: the next
+    // action waits the whole time-out again and is not told of a silence that is over.
+    QTest::newRow("silent, then in time again: jog press")
+        << QStringList{"--silent-from", "1", "--silent-until", "3", "--delay", "150"} << "press" << timeout
+        << noAnswer << noAnswerLog << false << kJog << true << QString();
     QTest::newRow("later than the time-out: jog press")
-        << QStringList{"--delay", "600"} << "press" << timeout << noAnswer << noAnswerLog << false << kJog << false;
+        << QStringList{"--delay", "600"} << "press" << timeout << noAnswer << noAnswerLog << false << kJog << false
+        << QString();
     QTest::newRow("byte by byte: jog press") << QStringList{"--byte-gap", "60"} << "press" << 4 * 60
-                                             << QStringList{} << QStringList{} << false << kJog << true;
+                                             << QStringList{} << QStringList{} << false << kJog << true << QString();
     QTest::newRow("byte by byte: replay") << QStringList{"--byte-gap", "5"} << "run" << 33 * 4 * 5
-                                          << QStringList{} << QStringList{} << false << wholeRun() << true;
+                                          << QStringList{} << QStringList{} << false << wholeRun() << true << QString();
     QTest::newRow("noise: jog press") << QStringList{"--noise", R"(\r\n#ok Ok\x07\0)"} << "press" << 0
-                                      << QStringList{} << QStringList{} << false << kJog << true;
+                                      << QStringList{} << QStringList{} << false << kJog << true << QString();
     QTest::newRow("noise: replay") << QStringList{"--noise", R"(\r\nERR OR\r\n)"} << "run" << 0 << QStringList{}
-                                   << QStringList{} << false << wholeRun() << true;
+                                   << QStringList{} << false << wholeRun() << true << QString();
 
     // "ERROR": the operator presses the stop switch, the banner comes, the action goes on.
     QTest::newRow("ERROR then banner: jog press")
         << QStringList{"--error-on", "1", "--reset-after", "100"} << "press" << 100 << errorBox
-        << QStringList{kBanner} << false << kJog << true;
+        << QStringList{kBanner} << false << kJog << true << QString();
     QTest::newRow("ERROR then banner: replay row")
         << QStringList{"--error-on", "1", "--reset-after", "100"} << "run" << 100 << errorBox
-        << QStringList{kBanner} << false << wholeRun() << true;
+        << QStringList{kBanner} << false << wholeRun() << true << QString();
     QTest::newRow("ERROR then banner: stop-all")
         << QStringList{"--error-on", "5", "--reset-after", "100"} << "run" << 100 << errorBox
-        << QStringList{kBanner} << false << wholeRun() << true;
-    // Nobody presses the stop switch: the wait for the banner gives up like any other wait,
-    // after the box that asked for the switch.
-    QTest::newRow("ERROR, banner never comes: jog press")
-        << QStringList{"--error-on", "1"} << "press" << timeout << errorBox + noAnswer << noAnswerLog << false
-        << kJog << false;
+        << QStringList{kBanner} << false << wholeRun() << true << QString();
+    // The switch is pressed long after OK: the notice asks for it until the banner comes.
+    QTest::newRow("ERROR, banner 6 s after OK: replay row")
+        << QStringList{"--error-on", "1", "--reset-after", "6000"} << "run" << 6000 << errorBox
+        << QStringList{kBanner} << false << wholeRun() << true << "waits";
+    // The operator stops waiting, and the action ends as after a time-out, without a box that
+    // sends them to the cable; a board whose banner comes after that is simply used again.
+    QTest::newRow("ERROR, the operator stops waiting: jog press")
+        << QStringList{"--error-on", "1", "--reset-after", "1500"} << "press" << notice + operatorStopsWaiting
+        << errorBox << gaveUpLog << false << kJog << true << "stops waiting";
+    QTest::newRow("ERROR, the operator stops waiting: replay row")
+        << QStringList{"--error-on", "1"} << "run" << notice + operatorStopsWaiting + 10 * afterSilence
+        << errorBox << gaveUpLog << true << firstRowOnly() << false << "stops waiting";
 }
 
 void Faults::boardMisbehaves()
@@ -212,9 +231,11 @@ void Faults::boardMisbehaves()
     QFETCH(bool, cancelled);
     QFETCH(QStringList, frames);
     QFETCH(bool, answersAfter);
+    QFETCH(QString, notice);
 
     auto f = Form1Fixture::withBoard(board, kFaultTimings, withTaughtProgram());
     QVERIFY(f);
+    f->prompts.stopWaitingAfterMs = notice == QLatin1String("stops waiting") ? kOperatorStopsWaitingMs : -1;
     QCOMPARE(f->steps(), kTaughtSteps);
     QWidget *elbowUp = f->arm(ArmButton::Elbow_up);
     const auto press = [&] { QTest::mousePress(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center()); };
@@ -245,8 +266,17 @@ void Faults::boardMisbehaves()
         QCOMPARE(f->button("cmd")->text(), text::t(text::Execute));
         QVERIFY(!f->child<QCheckBox>("chkLoop")->isChecked());
     }
-    if (action == QLatin1String("press"))
-        release(); // the hold ends as the operator lets go; another action, told on its own
+    QCOMPARE(f->prompts.count(QStringLiteral("notice")), notice.isEmpty() ? 0 : 1);
+    if (action == QLatin1String("press")) {
+        // The hold ends as the operator lets go: the same action, told nothing more, and after a
+        // silence its stop code gets only the short wait.
+        const qint64 releaseHeld = heldMs(release);
+        QCOMPARE(boxTexts(f->prompts), boxes);
+        QVERIFY2(releaseHeld <= kFaultTimings.afterSilenceMs + kSlackMs, qPrintable(QString::number(releaseHeld)));
+    }
+    // Once the banner has come, nothing reached a board that still waited for its stop switch.
+    if (logOnce.contains(kBanner))
+        QVERIFY(!f->board->trace().join('\n').contains(QStringLiteral("DROP waiting-for-stop-switch")));
 
     // Every frame sent reached the board, stop codes included, whatever it made of them.
     QVERIFY(f->board->waitForFrames(int(frames.size())));
@@ -254,6 +284,8 @@ void Faults::boardMisbehaves()
     QCOMPARE(f->board->frames(), frames);
     checkWindowAnswers(*f);
     if (answersAfter) {
+        if (notice == QLatin1String("stops waiting"))
+            QVERIFY(f->board->waitForTrace(kBanner));
         const int boxesBefore = int(f->prompts.shown.size());
         f->hold(ArmButton::Gripper_open, 100);
         QCOMPARE(int(f->prompts.shown.size()), boxesBefore);
@@ -286,9 +318,9 @@ void Faults::boardFloods()
     qint64 held = 0;
     if (action == QLatin1String("jog")) {
         held = heldMs([&] { f->hold(ArmButton::Elbow_up, 300); });
-        // Press and release are two actions; each gives up once, after one time-out.
-        QCOMPARE(boxTexts(f->prompts), QStringList(2, text::t(text::NoAnswerBox)));
-        QVERIFY(held <= 2 * kFaultTimings.replyTimeoutMs + kSlackMs);
+        // Press and release are one action: it gives up once, after one time-out.
+        QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::NoAnswerBox)});
+        QVERIFY(held <= kFaultTimings.replyTimeoutMs + kFaultTimings.afterSilenceMs + kSlackMs);
     } else {
         held = heldMs([&] { f->button("cmd")->click(); });
         QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::NoAnswerBox)});
@@ -427,6 +459,32 @@ void Faults::vanishesWhileIdle()
     }
     QCOMPARE(f->board->frames(), (QStringList{"RCFOC", "RCFO0"}));
     checkWindowAnswers(*f);
+    checkNothingLost(*f);
+}
+
+void Faults::replayAfterAnIdleLossPlaysEveryRow()
+{
+    auto f = windowOnLinkedBoard({QStringLiteral("--exit-after-frames"), QStringLiteral("2")});
+    QVERIFY(f);
+    const QString device = linkPath(*f);
+    f->hold(ArmButton::Gripper_open, 200);
+    QVERIFY(f->board->waitForTrace(QStringLiteral("EXIT after frame 2")));
+    // Pulled and plugged in again while the window was idle.
+    QDeadlineTimer letGo(5000);
+    while (f->form->isLinkOpen() && !letGo.hasExpired())
+        QTest::qWait(20);
+    auto back = boardBackUnderTheSameName(*f);
+    QVERIFY(back);
+
+    f->button("cmd")->click();
+    QVERIFY(back->waitForFrames(int(wholeRun().size())));
+    QTest::qWait(50);
+    QCOMPARE(back->frames(), wholeRun());
+    QVERIFY(!f->log().contains(text::t(text::Cancelled)));
+    QCOMPARE(f->button("cmd")->text(), text::t(text::Execute));
+    QVERIFY(f->prompts.shown.empty());
+    QCOMPARE(countOf(f->log(), text::t(text::PortLostLog).arg(device)), 1);
+    QCOMPARE(countOf(f->log(), text::t(text::PortReopenedLog).arg(device)), 1);
     checkNothingLost(*f);
 }
 

@@ -1,6 +1,8 @@
 // How a reply wait reads the board's text: which reads end it, which start the recovery,
-// which are dropped, and what is logged. The reads are scripted one by one.
+// which are dropped, and what is logged. The reads are scripted one by one, and the time the
+// line waits in vain moves a fake clock.
 #include "board_link.h"
+#include "fake_clock.h"
 #include "scripted_line.h"
 #include "scripted_prompts.h"
 #include "texts.h"
@@ -8,27 +10,35 @@
 #include <QtTest>
 
 using namespace kt540;
+using kt540::test::FakeClock;
 using kt540::test::ScriptedLine;
 using kt540::test::ScriptedPrompts;
 
 Q_DECLARE_METATYPE(kt540::ReplyOutcome)
+using Outcomes = QList<kt540::ReplyOutcome>;
 
 namespace {
 
 const QByteArray kBanner = "VXAN-4 I/O Control Ver1.0";
 
 struct Fixture {
+    FakeClock clock;
     ScriptedLine line;
     ScriptedPrompts prompts;
     QStringList log;
     BoardLink link;
 
-    explicit Fixture(LinkTimings timings = {200, 20, 5})
-        : link(line, prompts, [this](const QString &l) { log.append(l); }, timings)
+    explicit Fixture(LinkTimings timings = {200, 20, 5, 500})
+        : link(line, prompts, [this](const QString &l) { log.append(l); }, timings, &clock)
     {
+        line.onWait = [this](int ms) { clock.advance(ms); };
+        // Nobody presses the stop switch unless a test says so: the notice is given up at once.
+        prompts.stopWaitingAfterMs = 0;
         link.open(QStringLiteral("/dev/ttyS0"));
         log.clear();
     }
+
+    int boxes() const { return prompts.count(QStringLiteral("critical")); }
 };
 
 } // namespace
@@ -38,6 +48,12 @@ class ReplyMatching : public QObject {
 private slots:
     void waitForReply_data();
     void waitForReply();
+    void splitAnswerReachesTheNextWait_data();
+    void splitAnswerReachesTheNextWait();
+    void bannerWaitsForThePerson_data();
+    void bannerWaitsForThePerson();
+    void waitLengthFollowsSilence_data();
+    void waitLengthFollowsSilence();
     void silenceIsReportedOncePerAction();
     void boardThatAnswersAgainIsUsedAgain();
     void unreadOkFromEarlierCommandEndsNextWaitAtOnce();
@@ -88,6 +104,15 @@ void ReplyMatching::waitForReply_data()
     QTest::newRow("banner in lower case is not the banner")
         << QByteArrayList{"ERROR", "vxan-4 i/o control ver1.0", kBanner} << ReplyOutcome::Recovered << 3
         << QStringList{QString::fromLatin1(kBanner)};
+    // An empty read between the pieces keeps what was carried.
+    QTest::newRow("OK split around an empty read") << QByteArrayList{"O", "", "K"} << ReplyOutcome::Ok << 3
+                                                   << QStringList{};
+    QTest::newRow("ERROR split around an empty read")
+        << QByteArrayList{"ER", "", "ROR\r\n", kBanner} << ReplyOutcome::Recovered << 4
+        << QStringList{QString::fromLatin1(kBanner)};
+    QTest::newRow("banner split around an empty read")
+        << QByteArrayList{"ERROR", "VXAN-4 I/O ", "", "Control Ver1.0"} << ReplyOutcome::Recovered << 4
+        << QStringList{QStringLiteral("VXAN-4 I/O Control Ver1.0")};
     QTest::newRow("bytes from a marker's far past are not carried")
         << QByteArrayList{"O" + QByteArray(64, 'x'), "K", "OK"} << ReplyOutcome::Ok << 3 << QStringList{};
 }
@@ -115,6 +140,149 @@ void ReplyMatching::waitForReply()
     }
     // The wait sent nothing of its own.
     QVERIFY(f.line.written.isEmpty());
+}
+
+void ReplyMatching::splitAnswerReachesTheNextWait_data()
+{
+    QTest::addColumn<QByteArrayList>("reads");
+    QTest::addColumn<QByteArrayList>("laterReads"); // arriving after the first wait ended
+    QTest::addColumn<Outcomes>("outcomes");         // of the waits in a row
+
+    QTest::newRow("an OK begun behind the one before")
+        << QByteArrayList{"OK\r\nO", "K\r\n"} << QByteArrayList{} << Outcomes{ReplyOutcome::Ok, ReplyOutcome::Ok};
+    QTest::newRow("an ERROR begun behind an OK")
+        << QByteArrayList{"OK\r\nE", "RROR\r\n", kBanner} << QByteArrayList{}
+        << Outcomes{ReplyOutcome::Ok, ReplyOutcome::Recovered};
+    QTest::newRow("the carried ERROR still wins over an OK")
+        << QByteArrayList{"OK\r\nER", "ROR OK\r\n", kBanner} << QByteArrayList{}
+        << Outcomes{ReplyOutcome::Ok, ReplyOutcome::Recovered};
+    QTest::newRow("the carried bytes keep their case")
+        << QByteArrayList{"OK\r\no", "k\r\n"} << QByteArrayList{} << Outcomes{ReplyOutcome::Ok, ReplyOutcome::TimedOut};
+    QTest::newRow("an OK begun before a wait gave up")
+        << QByteArrayList{"\r\nO"} << QByteArrayList{"K\r\n"} << Outcomes{ReplyOutcome::TimedOut, ReplyOutcome::Ok};
+}
+
+void ReplyMatching::splitAnswerReachesTheNextWait()
+{
+    QFETCH(QByteArrayList, reads);
+    QFETCH(QByteArrayList, laterReads);
+    QFETCH(Outcomes, outcomes);
+    Fixture f;
+    f.line.feedAll(reads);
+    Outcomes got{f.link.WaitForReply()};
+    f.line.feedAll(laterReads);
+    while (got.size() < outcomes.size())
+        got.append(f.link.WaitForReply());
+    QCOMPARE(got, outcomes);
+    QCOMPARE(f.line.pendingReads(), 0);
+}
+
+void ReplyMatching::bannerWaitsForThePerson_data()
+{
+    QTest::addColumn<QString>("board"); // what the board does after "ERROR"
+    QTest::addColumn<ReplyOutcome>("outcome");
+    QTest::addColumn<int>("notices");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("logged");
+
+    const QString errorBox = QString::fromUtf8(
+        "エラーが返ってきました。\r\nボードのストップスイッチを押してから[ＯＫ]をｸﾘｯｸしてください");
+    const QString banner = QString::fromLatin1(kBanner);
+    QTest::newRow("switch pressed before OK: no notice")
+        << "banner at once" << ReplyOutcome::Recovered << 0 << QStringList{errorBox} << QStringList{banner};
+    QTest::newRow("switch pressed while the notice is up")
+        << "banner under the notice" << ReplyOutcome::Recovered << 1 << QStringList{errorBox} << QStringList{banner};
+    QTest::newRow("the operator stops waiting")
+        << "nothing" << ReplyOutcome::TimedOut << 1 << QStringList{errorBox}
+        << QStringList{QString::fromUtf8("ボードの再起動を待つのをやめました")};
+    QTest::newRow("the device goes away under the notice")
+        << "device lost" << ReplyOutcome::NoLine << 1
+        << QStringList{errorBox, text::t(text::PortLostBox).arg(QStringLiteral("/dev/ttyS0"))}
+        << QStringList{text::t(text::PortLostLog).arg(QStringLiteral("/dev/ttyS0"))};
+}
+
+void ReplyMatching::bannerWaitsForThePerson()
+{
+    QFETCH(QString, board);
+    QFETCH(ReplyOutcome, outcome);
+    QFETCH(int, notices);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, logged);
+
+    Fixture f;
+    f.line.feed("ERROR\r\n");
+    if (board == QLatin1String("banner at once"))
+        f.line.feed(kBanner);
+    std::int64_t noticeAfterMs = -1;
+    const std::int64_t start = f.clock.tickMs();
+    f.prompts.whileNoticeOpen = [&] {
+        noticeAfterMs = f.clock.tickMs() - start;
+        if (board == QLatin1String("banner under the notice")) {
+            f.line.feedAll({"", "", kBanner});
+            f.prompts.stopWaitingAfterMs = -1; // waits for the board
+        } else if (board == QLatin1String("device lost")) {
+            f.line.setLost(true);
+            f.prompts.stopWaitingAfterMs = -1;
+        }
+    };
+    QCOMPARE(f.link.WaitForReply(), outcome);
+    QCOMPARE(f.prompts.count(QStringLiteral("notice")), notices);
+    if (notices > 0) {
+        QCOMPARE(noticeAfterMs, std::int64_t(500)); // not before the banner had its chance
+        const auto &notice = f.prompts.shown[1];
+        QCOMPARE(notice.title, QStringLiteral("KT540 ARM CTRL"));
+        QCOMPARE(notice.text,
+                 QString::fromUtf8("ボードの再起動を待っています。\r\nボードのストップスイッチを押してください"));
+    }
+    QStringList boxesShown;
+    for (const auto &shown : f.prompts.shown) {
+        if (shown.kind == QLatin1String("critical"))
+            boxesShown.append(shown.text);
+    }
+    QCOMPARE(boxesShown, boxes);
+    QCOMPARE(f.log, logged);
+    // After giving up, the rest of the action gets the short waits, without a further box.
+    if (outcome == ReplyOutcome::TimedOut) {
+        QVERIFY(f.link.silent());
+        QCOMPARE(f.link.WaitForReply(), ReplyOutcome::TimedOut);
+        QCOMPARE(f.boxes(), 1);
+    }
+}
+
+void ReplyMatching::waitLengthFollowsSilence_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "silent" and "answer" are waits; "new action"
+    QTest::addColumn<QList<int>>("waitedMs");
+    QTest::addColumn<int>("boxes");
+
+    QTest::newRow("after a silent wait the action's next wait is short")
+        << QStringList{"silent", "silent", "silent"} << QList<int>{200, 20, 20} << 1;
+    QTest::newRow("a new action waits the whole time-out again")
+        << QStringList{"silent", "new action", "silent"} << QList<int>{200, 200} << 2;
+    QTest::newRow("an answer gives the next wait the whole time-out")
+        << QStringList{"silent", "answer", "silent"} << QList<int>{200, 0, 200} << 1;
+}
+
+void ReplyMatching::waitLengthFollowsSilence()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, waitedMs);
+    QFETCH(int, boxes);
+    Fixture f;
+    QList<int> waited;
+    for (const QString &step : steps) {
+        if (step == QLatin1String("new action")) {
+            f.link.beginOperatorAction();
+            continue;
+        }
+        if (step == QLatin1String("answer"))
+            f.line.feed("OK\r\n");
+        const std::int64_t before = f.clock.tickMs();
+        f.link.WaitForReply();
+        waited.append(int(f.clock.tickMs() - before));
+    }
+    QCOMPARE(waited, waitedMs);
+    QCOMPARE(f.boxes(), boxes);
 }
 
 void ReplyMatching::silenceIsReportedOncePerAction()

@@ -37,7 +37,12 @@ public:
         reads_.pop_front();
         return chunk;
     }
-    void waitForInput(int) override { ++waits; }
+    void waitForInput(int ms) override
+    {
+        ++waits;
+        if (onWait)
+            onWait(ms);
+    }
     bool lost() const override { return lost_; }
 
     void feed(const QByteArray &chunk) { reads_.push_back(chunk); }
@@ -53,6 +58,7 @@ public:
     QStringList openedDevices;
     QByteArrayList written;
     std::function<void(const QByteArray &)> afterWrite;
+    std::function<void(int ms)> onWait; // as if the line had waited ms for input in vain
     int reads = 0;
     int waits = 0;
 

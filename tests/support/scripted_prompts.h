@@ -2,8 +2,10 @@
 
 #include "prompts.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -14,7 +16,7 @@ namespace kt540::test {
 class ScriptedPrompts final : public Prompts {
 public:
     struct Shown {
-        QString kind; // "critical", "question", "open", "save", "text"
+        QString kind; // "critical", "question", "open", "save", "text", "notice"
         QString title;
         QString text;
         FileDialogRequest request;
@@ -57,6 +59,24 @@ public:
         return answer;
     }
 
+    // Blocks as the real notice does, with no window events, asking done() every few ms.
+    bool waitWithNotice(const QString &title, const QString &text, const QString &,
+                        const std::function<bool()> &done) override
+    {
+        shown.push_back({QStringLiteral("notice"), title, text, {}, {}});
+        if (whileNoticeOpen)
+            whileNoticeOpen();
+        QElapsedTimer open;
+        open.start();
+        const qint64 patience = stopWaitingAfterMs >= 0 ? stopWaitingAfterMs : kLongestNoticeMs;
+        while (open.elapsed() < patience) {
+            if (done())
+                return true;
+            QThread::msleep(5);
+        }
+        return false;
+    }
+
     int count(const QString &kind) const
     {
         int n = 0;
@@ -71,6 +91,11 @@ public:
     std::deque<QString> textAnswers;                 // none left: cancelled
     std::function<void()> whileCriticalOpen;         // runs as if while the box is open
     std::function<void()> whileQuestionOpen;
+    std::function<void()> whileNoticeOpen;           // runs once, as the notice opens
+    // The operator stops waiting after this long; -1: waits for the board, though a test that
+    // would wait for ever stops waiting after kLongestNoticeMs and fails on what follows.
+    int stopWaitingAfterMs = -1;
+    static constexpr qint64 kLongestNoticeMs = 30000;
 
 private:
     std::optional<QString> answerFile(const QString &kind, const FileDialogRequest &request)

@@ -124,6 +124,9 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
     const QCommandLineOption silentFrom(QStringLiteral("silent-from"),
                                         QStringLiteral("Answer nothing from frame N on."),
                                         QStringLiteral("N"));
+    const QCommandLineOption silentUntil(QStringLiteral("silent-until"),
+                                         QStringLiteral("After --silent-from, answer again from frame N on."),
+                                         QStringLiteral("N"));
     const QCommandLineOption delay(QStringLiteral("delay"),
                                    QStringLiteral("Send each answer MS late."), QStringLiteral("MS"));
     const QCommandLineOption byteGap(QStringLiteral("byte-gap"),
@@ -146,7 +149,7 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
         "Simulated KT540 I/O board on a pseudo-terminal. Prints \"PTY <device>\", then a trace.\n"
         "Enter on standard input presses the board's stop switch. Ends on SIGINT or SIGTERM."));
     parser.addHelpOption();
-    parser.addOptions({link, errorOn, silentFrom, delay, byteGap, noise, exitAfter, resetAfter, flood, quiet});
+    parser.addOptions({link, errorOn, silentFrom, silentUntil, delay, byteGap, noise, exitAfter, resetAfter, flood, quiet});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -167,6 +170,7 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
     settings.lineFaults.noise = *noiseBytes;
     if (!readCount(parser, errorOn, 1, settings.answerFaults.errorOnFrame, error)
         || !readCount(parser, silentFrom, 1, settings.answerFaults.silentFromFrame, error)
+        || !readCount(parser, silentUntil, 1, settings.answerFaults.silentUntilFrame, error)
         || !readCount(parser, exitAfter, 1, settings.lineFaults.exitAfterFrames, error)
         || !readCount(parser, flood, 1, settings.lineFaults.floodBytes, error)
         || !readMilliseconds(parser, delay, settings.lineFaults.delay, error)

@@ -107,7 +107,8 @@ Reaction SimulatedBoard::handleFrame(const Frame &frame)
         trace(reaction, "DROP waiting-for-stop-switch");
         return reaction;
     }
-    if (faults_.silentFromFrame > 0 && number >= faults_.silentFromFrame) {
+    if (faults_.silentFromFrame > 0 && number >= faults_.silentFromFrame
+        && (faults_.silentUntilFrame == 0 || number < faults_.silentUntilFrame)) {
         trace(reaction, "DROP silent");
         return reaction;
     }

@@ -44,6 +44,7 @@ struct Reaction {
 struct AnswerFaults {
     int errorOnFrame = 0;
     int silentFromFrame = 0;
+    int silentUntilFrame = 0; // answers again from this frame on; 0: silent to the end
 };
 
 // The I/O board's protocol and motor state, without any device or timing: frames go in,

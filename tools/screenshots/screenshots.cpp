@@ -42,6 +42,11 @@ public:
     std::optional<QString> chooseFileToOpen(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> chooseFileToSave(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    // Nobody presses the board's stop switch either: a wait that is not over at once is given up.
+    bool waitWithNotice(const QString &, const QString &, const QString &, const std::function<bool()> &done) override
+    {
+        return done();
+    }
 };
 
 // Long enough for the window to be mapped and painted.
