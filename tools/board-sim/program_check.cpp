@@ -50,6 +50,11 @@ std::string format(const char *pattern, double value)
 const char *const kWays[5][2] = {
     {"open", "close"}, {"up", "down"}, {"right", "left"}, {"up", "down"}, {"right", "left"}};
 
+std::string counted(int count, const char *noun)
+{
+    return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
+}
+
 std::string lineName(int baud)
 {
     return baud > 0 ? "at " + std::to_string(baud) + " baud" : "on an ideal line";
@@ -60,8 +65,8 @@ std::string lineName(int baud)
 double replayWaitMs(const QString &durationText)
 {
     // The wait ends at the first poll whose elapsed time exceeds the duration; a text that
-    // holds no number counts as 0, and an absurd one is held to a day.
-    const double duration = std::clamp(leadingNumber(durationText), -1.0, 86'400'000.0);
+    // holds no number, or a negative one, counts as 0, and an absurd one is held to a day.
+    const double duration = std::clamp(leadingNumber(durationText), 0.0, 86'400'000.0);
     return kPollMs * (std::floor(duration / kPollMs) + 1);
 }
 
@@ -122,20 +127,24 @@ std::optional<EndStopReached> passReachingEndStop(const JointPass &pass, const J
     const double net = pass.netMs() / 1000.0 * joint.degreesPerSecond;
     const bool upper = net > 0;
     const double room = upper ? roomUp - pass.highest : roomDown + pass.lowest;
-    return EndStopReached{static_cast<long long>(std::ceil(room / std::abs(net))) + 1, upper};
+    // A hair of tolerance: the byte times are not exact in binary, and a pass that ends right
+    // on the stop reaches it.
+    return EndStopReached{static_cast<long long>(std::ceil(room / std::abs(net) - 1e-9)) + 1, upper};
 }
 
 std::string checkReport(const std::string &fileName, const ProgramCheck &check,
                         const ArmSettings &settings, bool &drifts)
 {
-    std::string text = fileName + ": " + std::to_string(check.motionRows) + " motion rows, "
-                       + std::to_string(check.pauseRows) + " pause rows";
+    std::string text = fileName + ": " + counted(check.motionRows, "motion row") + ", "
+                       + counted(check.pauseRows, "pause row");
     if (!check.skippedRows.empty()) {
         text += ", skipped (not in the playback table): row";
         for (const int row : check.skippedRows)
             text += ' ' + std::to_string(row);
     }
-    text += "\n";
+    text += "\nA motion row runs its joint from the start code to the joint's own stop code in the stop-all\n"
+            "after it: the replay's wait (whole 50 ms polls until past the duration), and on a line with a\n"
+            "rate also a stop code and its answer for each stop code sent before its own.\n";
     drifts = false;
     std::string warnings;
     for (const LinePass *line : {&check.ideal, &check.paced}) {

@@ -14,11 +14,12 @@ const QColor kBody(0x80, 0x80, 0x80);
 const QColor kOutline(0x00, 0x00, 0x00);
 const QColor kStalled(0xd0, 0x20, 0x20);
 
-// The side view keeps the arm picture's geometry: 436 x 212 units, base at the lower right.
-constexpr double kSideWidth = 436;
-constexpr double kSideHeight = 212;
-constexpr double kTopSize = 150;
-constexpr double kGap = 16;
+// The side view keeps the arm picture's geometry (436 x 212 units, base at the lower right, the
+// floor at 212) and adds room all round for everywhere the arm reaches within its end stops.
+const QRectF kSideArea(-20, -300, 560, 600);
+constexpr double kFloor = 212;
+const QRectF kTopArea(560, 140, 160, 160);
+const QRectF kCanvas = kSideArea.united(kTopArea);
 const QPointF kShoulderAxle(360, 86);
 constexpr double kUpperArmLength = 139.2;
 // In the start pose the fingers stand this far open; the drawing turns each finger by the
@@ -41,12 +42,12 @@ ArmView::ArmView(const ArmSettings &settings, QWidget *parent) : QWidget(parent)
     for (std::size_t i = 0; i < pose_.size(); ++i)
         pose_[i] = settings_[i].start;
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(sizeHint() / 1.5);
+    setMinimumSize((kCanvas.size() * 0.7).toSize());
 }
 
 QSize ArmView::sizeHint() const
 {
-    return QSize(static_cast<int>(kSideWidth + kGap + kTopSize + 24), static_cast<int>(kSideHeight + 110));
+    return (kCanvas.size() * 0.75).toSize();
 }
 
 void ArmView::setPose(const Pose &pose, const std::array<bool, 5> &stalled)
@@ -64,17 +65,14 @@ void ArmView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), kGround);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double width = kSideWidth + kGap + kTopSize;
-    // The arm reaches up and back beyond the picture's frame when it is raised: room above it.
-    const double height = kSideHeight + 100;
-    const double scale = std::min((this->width() - 16) / width, (this->height() - 16) / height);
-    painter.translate((this->width() - width * scale) / 2, (this->height() - height * scale) / 2);
+    const double scale = std::min(width() / kCanvas.width(), height() / kCanvas.height());
+    painter.translate((width() - kCanvas.width() * scale) / 2, (height() - kCanvas.height() * scale) / 2);
     painter.scale(scale, scale);
-    painter.save();
-    painter.translate(0, 100);
+    painter.translate(-kCanvas.topLeft());
+    painter.setPen(QPen(kBody, 1, Qt::DashLine));
+    painter.drawLine(QPointF(kSideArea.left(), kFloor), QPointF(kSideArea.right(), kFloor));
     paintSideView(painter);
-    painter.restore();
-    paintTopView(painter, QRectF(kSideWidth + kGap, height - kTopSize, kTopSize, kTopSize));
+    paintTopView(painter, kTopArea);
 }
 
 void ArmView::paintSideView(QPainter &painter) const
@@ -206,10 +204,10 @@ void ArmView::paintTopView(QPainter &painter, const QRectF &area) const
     // The reach seen from above: upper arm and forearm laid flat by their elevation.
     const double shoulder = qDegreesToRadians(pose_[Shoulder]);
     const double forearm = qDegreesToRadians(pose_[Shoulder] + pose_[Elbow]);
-    const double reach = 0.22 * (kUpperArmLength * qCos(shoulder) + 225 * qCos(forearm));
+    const double reach = 0.28 * (kUpperArmLength * qCos(shoulder) + 223 * qCos(forearm));
     painter.setPen(outlinePen());
     painter.setBrush(kBody);
-    painter.drawEllipse(centre, 26, 26);
+    painter.drawEllipse(centre, 24, 24);
     painter.translate(centre);
     // Forward is to the left, as in the side view; a turn to the right is clockwise from above.
     painter.rotate(pose_[Base]);
