@@ -4,21 +4,15 @@
 
 #include "arm_options.h"
 #include "line_pace.h"
+#include "manual_clock.h"
 #include "simulated_board.h"
 
 #include <QtTest>
 
 using namespace kt540::boardsim;
+using kt540::boardsim::test::ManualClock;
 
 namespace {
-
-struct ManualClock {
-    Micros now{0};
-    Clock clock()
-    {
-        return [this] { return now; };
-    }
-};
 
 Frame frameOf(const QString &code)
 {

@@ -1,6 +1,7 @@
 // The simulated board's protocol core, fed frames directly with a clock the test moves.
 
 #include "frame_splitter.h"
+#include "manual_clock.h"
 #include "simulated_board.h"
 #include "text_escape.h"
 #include "trace_line.h"
@@ -8,17 +9,9 @@
 #include <QtTest>
 
 using namespace kt540::boardsim;
+using kt540::boardsim::test::ManualClock;
 
 namespace {
-
-// Moves only when the test says so, so run times in the trace are exact.
-struct ManualClock {
-    Micros now{0};
-    Clock clock()
-    {
-        return [this] { return now; };
-    }
-};
 
 Frame frameOf(const QByteArray &bytes)
 {

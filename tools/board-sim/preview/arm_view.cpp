@@ -164,23 +164,10 @@ void ArmView::paintGripper(QPainter &painter) const
 {
     const double turn = (pose_[Gripper] - settings_[Gripper].start) * kDrawnFingerScale;
     QPainterPath upper;
-    upper.moveTo(52, 28);
-    upper.lineTo(18, 28);
-    upper.lineTo(2, 36);
-    upper.lineTo(2, 44);
-    upper.lineTo(10, 44);
-    upper.lineTo(20, 38);
-    upper.lineTo(52, 38);
+    upper.addPolygon(QPolygonF({{52, 28}, {18, 28}, {2, 36}, {2, 44}, {10, 44}, {20, 38}, {52, 38}}));
     upper.closeSubpath();
-    QPainterPath lower;
-    lower.moveTo(52, 76);
-    lower.lineTo(18, 76);
-    lower.lineTo(2, 68);
-    lower.lineTo(2, 60);
-    lower.lineTo(10, 60);
-    lower.lineTo(20, 66);
-    lower.lineTo(52, 66);
-    lower.closeSubpath();
+    // The lower finger is the upper one mirrored about the gripper's axis at y = 52.
+    const QPainterPath lower = QTransform(1, 0, 0, -1, 0, 104).map(upper);
     // Each finger turns about its root in the palm; opening swings the tips apart.
     for (const auto &[finger, root, sign] : {std::tuple{upper, QPointF(52, 33), 1.0},
                                              std::tuple{lower, QPointF(52, 71), -1.0}}) {
