@@ -32,7 +32,7 @@ if [ -z "$port" ]; then
   # line. Without a display the board says so and goes on without its window.
   start_board_sim "$trace" --show --line-rate 9600
   port=$BOARD_SIM_PORT
-  echo "Simulated board on $port, drawn in its own window; its trace: tail -f $trace"
+  echo "Simulated board on $port (its window draws the arm where there is a display); its trace: tail -f $trace"
 fi
 
 if [ "$smoke" -eq 1 ]; then
