@@ -106,7 +106,8 @@ mkdir -p "$(dirname "$out")"
   screen shows); the processor time per frame is the whole process's. The *simulator's share* is its
   user + system time (`/proc/<pid>/stat`) over 5 s while the arm stands still, started with `--show
   --line-rate 9600` as `scripts/run.sh` starts it; at rest nothing is timed, so the loop sleeps in
-  `poll` and the window waits for the board. The share while one joint moves is given beside it.
+  `poll` and the window waits for the board (the kernel counts processor time in 10 ms ticks, so
+  over 5 s a share below 0.2 % reads 0). The share while one joint moves is given beside it.
 
 ## Full output
 EOF
