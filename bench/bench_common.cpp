@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <numeric>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace kt540::bench {
 
@@ -129,6 +130,22 @@ double processCpuMs()
     getrusage(RUSAGE_SELF, &usage);
     const auto toMs = [](const timeval &t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
     return toMs(usage.ru_utime) + toMs(usage.ru_stime);
+}
+
+std::optional<double> processCpuMsOf(const QString &pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The command name in parentheses may hold blanks: the fields are counted after it.
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    bool userOk = false, systemOk = false;
+    const double user = fields.value(11).toDouble(&userOk);   // utime, field 14
+    const double system = fields.value(12).toDouble(&systemOk); // stime, field 15
+    if (!userOk || !systemOk)
+        return std::nullopt;
+    return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 namespace {

@@ -33,6 +33,7 @@ public:
     // Starts the board and waits for its device; false (with the reason printed) otherwise.
     bool start();
     QString device() const { return device_; }
+    QString processId() const { return QString::number(process_.processId()); }
     // Every time-stamped trace line so far.
     QStringList trace() const;
     void stop();
@@ -70,6 +71,8 @@ inline long long monotonicNs()
 
 // User plus system processor time of this whole process so far.
 double processCpuMs();
+// The same for another process, all its threads, from /proc.
+std::optional<double> processCpuMsOf(const QString &pid);
 // Peak and current resident memory of a process (self by default), in MiB, from /proc.
 std::optional<double> residentPeakMiB(const QString &pid = QStringLiteral("self"));
 std::optional<double> residentNowMiB(const QString &pid = QStringLiteral("self"));

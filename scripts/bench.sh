@@ -15,7 +15,7 @@ out=${BENCH_OUT:-docs/benchmarks.md}
 
 scripts/install-deps.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DKT540_BUILD_BENCH=ON >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target link_bench playback_timing recording_accuracy startup_memory
+cmake --build "$build_dir" -j"$(nproc)" --target link_bench playback_timing recording_accuracy startup_memory board_sim_preview
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "Load average before the run: $load_before (on $(nproc) processors)"
@@ -37,6 +37,7 @@ run link_bench
 run playback_timing
 run recording_accuracy
 run startup_memory
+run board_sim_preview
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
@@ -55,7 +56,7 @@ mkdir -p "$(dirname "$out")"
   echo
   echo "| Measure | Figure | Goal | Result |"
   echo "|---|---|---|---|"
-  cat "$logs"/link_bench.out "$logs"/playback_timing.out "$logs"/recording_accuracy.out "$logs"/startup_memory.out | grep '^| '
+  cat "$logs"/link_bench.out "$logs"/playback_timing.out "$logs"/recording_accuracy.out "$logs"/startup_memory.out "$logs"/board_sim_preview.out | grep '^| '
   echo
   cat <<'EOF'
 ## What the figures mean
@@ -99,10 +100,18 @@ mkdir -p "$(dirname "$out")"
   a new palette and so new cache entries of about 3 KiB each. Memory therefore rises by about 7 KiB per
   played row until the cache is full, after some 1,700 rows, and then levels off: it is bounded, not a
   leak (under Valgrind no block is lost at exit).
+- **Preview**: the simulated board's window (`kt540-board-sim --show`). The *frame rate* is counted in
+  the window's own paint events while two joints move for 3 s on the real clock (the window redraws
+  every 16 ms while a motor runs, offscreen here, so the figure is what painting costs, not what a
+  screen shows); the processor time per frame is the whole process's. The *simulator's share* is its
+  user + system time (`/proc/<pid>/stat`) over 5 s while the arm stands still, started with `--show
+  --line-rate 9600` as `scripts/run.sh` starts it; at rest nothing is timed, so the loop sleeps in
+  `poll` and the window waits for the board (the kernel counts processor time in 10 ms ticks, so
+  over 5 s a share below 0.2 % reads 0). The share while one joint moves is given beside it.
 
 ## Full output
 EOF
-  for name in link_bench playback_timing recording_accuracy startup_memory; do
+  for name in link_bench playback_timing recording_accuracy startup_memory board_sim_preview; do
     echo
     echo "### $name"
     echo

@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils              # checks the desktop entry
   dpkg-dev groff-base man-db      # the package test: dpkg-shlibdeps, and rendering the manual pages
   procps                          # ps and pkill for the scripts
+  xdotool imagemagick             # finding and taking a picture of the simulated board's window
 )
 
 missing=()

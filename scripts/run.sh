@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The start command: installs what is missing, builds, and starts the program.
-#   scripts/run.sh                   with the simulated board (its trace goes to build/board-sim.log)
+#   scripts/run.sh                   with the simulated board in a window of its own, at the real
+#                                    line's pace (its trace goes to build/board-sim.log)
 #   scripts/run.sh --port /dev/ttyUSB0   with a real board on that device
 #   scripts/run.sh --smoke           start both headless for a few seconds and check they ran
 set -euo pipefail
@@ -27,9 +28,11 @@ trap cleanup EXIT
 if [ -z "$port" ]; then
   . scripts/board-sim.sh
   trace=build/board-sim.log
-  start_board_sim "$trace"
+  # The board's window draws the arm as it moves; a replay takes the time it takes on the real
+  # line. Without a display the board says so and goes on without its window.
+  start_board_sim "$trace" --show --line-rate 9600
   port=$BOARD_SIM_PORT
-  echo "Simulated board on $port; watch the arm move with: tail -f $trace"
+  echo "Simulated board on $port (its window draws the arm where there is a display); its trace: tail -f $trace"
 fi
 
 if [ "$smoke" -eq 1 ]; then

@@ -18,3 +18,5 @@ for name in form1 form2 frmabout; do
   [ -s "$folder/$name.png" ] || { echo "screenshots.sh: $name.png missing" >&2; exit 1; }
 done
 echo "screenshots.sh: pictures in $folder"
+# The simulated board's window, in a display of its own.
+scripts/board-sim-screenshot.sh "$folder"

@@ -36,6 +36,7 @@ struct Form1Fixture {
     std::unique_ptr<Form1> form;
     int endCalls = 0;
     QString autoRunOverride; // set by a setup step to put the auto-run file elsewhere
+    Clock *clockOverride = nullptr; // set by a setup step to run on another clock, the real one say
 
     using Setup = std::function<void(Form1Fixture &)>;
 
@@ -76,7 +77,7 @@ struct Form1Fixture {
     {
         Form1Services services;
         services.line = line.get();
-        services.clock = &clock;
+        services.clock = clockOverride ? clockOverride : &clock;
         services.prompts = &prompts;
         services.ports = &ports;
         services.portMemory = &portMemory;

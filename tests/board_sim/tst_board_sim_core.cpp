@@ -1,6 +1,7 @@
 // The simulated board's protocol core, fed frames directly with a clock the test moves.
 
 #include "frame_splitter.h"
+#include "manual_clock.h"
 #include "simulated_board.h"
 #include "text_escape.h"
 #include "trace_line.h"
@@ -8,17 +9,9 @@
 #include <QtTest>
 
 using namespace kt540::boardsim;
+using kt540::boardsim::test::ManualClock;
 
 namespace {
-
-// Moves only when the test says so, so run times in the trace are exact.
-struct ManualClock {
-    Micros now{0};
-    Clock clock()
-    {
-        return [this] { return now; };
-    }
-};
 
 Frame frameOf(const QByteArray &bytes)
 {
@@ -289,7 +282,8 @@ void TestBoardSimCore::errorWaitsForStopSwitch()
     QCOMPARE(answerBytes(reset), kBannerLine);
     QCOMPARE(QString::fromStdString(reset.message->label), QStringLiteral("VXAN-4 I/O Control Ver1.0"));
     QCOMPARE(traceTexts(reset),
-             (QStringList{"SWITCH", "STOP RCFCC ran 1000.0 ms", "STOP RCNLC ran 900.0 ms"}));
+             (QStringList{"SWITCH", "STOP RCFCC ran 1000.0 ms", "ANGLE F gripper 5.0 deg", "STOP RCNLC ran 900.0 ms",
+                          "ANGLE N wrist -27.0 deg"}));
     QVERIFY(!board.waitingForStopSwitch());
     QCOMPARE(runningCode(board, 'F'), QString());
     QCOMPARE(runningCode(board, 'N'), QString());
@@ -306,7 +300,8 @@ void TestBoardSimCore::stopSwitchResetsWhenNoErrorWasAnswered()
     time.now = Micros(2500);
     const Reaction reset = board.pressStopSwitch();
     QCOMPARE(answerBytes(reset), kBannerLine);
-    QCOMPARE(traceTexts(reset), (QStringList{"SWITCH", "STOP RCRLC ran 2.5 ms"}));
+    // 2.5 ms at 20 deg/s is 0.05 deg: the base's angle shows in tenths.
+    QCOMPARE(traceTexts(reset), (QStringList{"SWITCH", "STOP RCRLC ran 2.5 ms", "ANGLE R base -0.1 deg"}));
     QCOMPARE(answerBytes(board.handleFrame(frameOf("RCRLC"))), kOk);
 }
 

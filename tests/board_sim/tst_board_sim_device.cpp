@@ -179,6 +179,11 @@ private slots:
     void refusesToReplaceAFile();
     void badArgumentsAreRefused_data();
     void badArgumentsAreRefused();
+    void lineRatePacesBothDirections_data();
+    void lineRatePacesBothDirections();
+    void showWithoutDisplayGoesOnInTheTerminal();
+    void checkTellsWhetherAProgramComesHome_data();
+    void checkTellsWhetherAProgramComesHome();
 };
 
 void TestBoardSimDevice::exchanges_data()
@@ -458,6 +463,10 @@ void TestBoardSimDevice::badArgumentsAreRefused_data()
     QTest::newRow("unknown escape") << QStringList{"--noise", R"(\q)"};
     QTest::newRow("unknown option") << QStringList{"--eror-on", "1"};
     QTest::newRow("stray argument") << QStringList{"/dev/ttyS0"};
+    QTest::newRow("line rate zero") << QStringList{"--line-rate", "0"};
+    QTest::newRow("speed zero") << QStringList{"--speed", "A=0"};
+    QTest::newRow("end stops reversed") << QStringList{"--end-stops", "R=5:1"};
+    QTest::newRow("end stops of no motor") << QStringList{"--end-stops", "Q=-5:5"};
 }
 
 void TestBoardSimDevice::badArgumentsAreRefused()
@@ -468,6 +477,102 @@ void TestBoardSimDevice::badArgumentsAreRefused()
     QVERIFY(board.finish());
     QCOMPARE(board.process().exitCode(), 2);
     QVERIFY(!board.process().readAllStandardError().isEmpty());
+}
+
+void TestBoardSimDevice::lineRatePacesBothDirections_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<double>("leastMs");
+
+    // Two frames of 6 bytes written at once: the second is through after 12 byte times; its
+    // answer of 4 bytes starts then, after the first answer (bytes 7 to 10), and is through
+    // after 16 byte times of 10 bits.
+    QTest::newRow("9600") << 9600 << 16.0 * 10 * 1000 / 9600;
+    QTest::newRow("2400") << 2400 << 16.0 * 10 * 1000 / 2400;
+}
+
+void TestBoardSimDevice::lineRatePacesBothDirections()
+{
+    QFETCH(int, baud);
+    QFETCH(double, leastMs);
+
+    BoardProcess board({QStringLiteral("--line-rate"), QString::number(baud)});
+    QVERIFY(board.start());
+    const std::unique_ptr<QSerialPort> port = openBoardPort(board.device());
+    QVERIFY(port);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(writeFrame(*port, "RCFCC\rRCFC0\r"));
+    QCOMPARE(readReply(*port, 8), kOk + kOk);
+    const double elapsedMs = timer.nsecsElapsed() / 1e6;
+    QVERIFY2(elapsedMs >= leastMs, qPrintable(QStringLiteral("%1 ms").arg(elapsedMs)));
+    // Generous for a busy machine, yet far below what a line twice as slow would take.
+    QVERIFY2(elapsedMs < leastMs * 2 + 250, qPrintable(QStringLiteral("%1 ms").arg(elapsedMs)));
+}
+
+void TestBoardSimDevice::showWithoutDisplayGoesOnInTheTerminal()
+{
+    BoardProcess board({QStringLiteral("--show")});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    board.process().setProcessEnvironment(environment);
+    QVERIFY(board.start());
+    const std::unique_ptr<QSerialPort> port = openBoardPort(board.device());
+    QVERIFY(port);
+    QVERIFY(writeFrame(*port, "RCFCC\r"));
+    QCOMPARE(readReply(*port, 4), kOk);
+    QVERIFY(board.waitForTrace(QRegularExpression(QStringLiteral(" START RCFCC motor F close$"))));
+    QVERIFY(board.process().readAllStandardError().contains("no display"));
+}
+
+void TestBoardSimDevice::checkTellsWhetherAProgramComesHome_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("verdict");
+
+    QTest::newRow("pauses come home") << QByteArray("waitT500\r\n") << QStringList{} << 0
+                                      << QStringLiteral("Comes home: ");
+    // Up stops 7th and down 8th in the stop-all: at 2400 baud down runs one stop code of
+    // 41.67 ms longer, at 12 deg/s 0.5 deg; from -15 the elbow's lowest point in pass n is
+    // -15 - n x 0.5, at -120 in pass 210.
+    QTest::newRow("drifts at the line rate given")
+        << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << QStringList{"--line-rate", "2400", "--speed", "A=12"} << 3
+        << QStringLiteral("WARNING: elbow (A) at 2400 baud: drifts -0.50 deg every pass; repeated, it reaches "
+                          "its lower end stop (-120.0 deg) in pass 210");
+    // 10.42 ms at 24 deg/s: 0.25 deg a pass at 9600 baud, at the stop in pass 420.
+    QTest::newRow("with a speed of its own")
+        << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << QStringList{"--speed", "A=24"} << 3
+        << QStringLiteral("WARNING: elbow (A) at 9600 baud: drifts -0.25 deg every pass; repeated, it reaches "
+                          "its lower end stop (-120.0 deg) in pass 420");
+    QTest::newRow("missing file") << QByteArray() << QStringList{} << 1 << QString();
+}
+
+void TestBoardSimDevice::checkTellsWhetherAProgramComesHome()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, verdict);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("program.txt"));
+    if (!file.isEmpty()) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+    }
+    QProcess check;
+    check.start(QStringLiteral(KT540_BOARD_SIM), QStringList{QStringLiteral("--check"), path} + options);
+    QVERIFY(check.waitForFinished(kReplyTimeoutMs));
+    QCOMPARE(check.exitCode(), exitCode);
+    const QString output = QString::fromUtf8(check.readAllStandardOutput());
+    if (verdict.isEmpty())
+        QVERIFY(!check.readAllStandardError().isEmpty());
+    else
+        QVERIFY2(output.contains(verdict), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(TestBoardSimDevice)

@@ -31,22 +31,25 @@ void Tracer::write(const std::vector<TraceEvent> &events) const
 BoardLoop::BoardLoop(int masterFd, SimulatedBoard &board, Clock clock, LineFaults faults,
                      const Tracer &tracer)
     : masterFd_(masterFd), board_(board), clock_(std::move(clock)), faults_(std::move(faults)),
-      tracer_(tracer)
+      tracer_(tracer), inPace_(faults_.baud), outPace_(faults_.baud)
 {
 }
 
-LoopEnd BoardLoop::run(int signalFd)
+LoopEnd BoardLoop::run(int signalFd, int controlFd)
 {
-    enum { SignalSlot, MasterSlot, StdinSlot };
+    enum { SignalSlot, MasterSlot, StdinSlot, ControlSlot };
     while (!finished()) {
-        pollfd fds[3] = {};
+        if (publish_)
+            publish_(board_.view());
+        pollfd fds[4] = {};
         fds[SignalSlot] = {signalFd, POLLIN, 0};
         const short masterEvents = static_cast<short>((lastFrameTaken_ ? 0 : POLLIN)
                                                       | (blockedOnWrite_ ? POLLOUT : 0));
         fds[MasterSlot] = {masterFd_, masterEvents, 0};
         fds[StdinSlot] = {watchingStdin_ ? STDIN_FILENO : -1, POLLIN, 0};
+        fds[ControlSlot] = {controlFd, POLLIN, 0};
 
-        if (poll(fds, 3, pollTimeoutMs()) < 0) {
+        if (poll(fds, 4, pollTimeoutMs()) < 0) {
             if (errno == EINTR)
                 continue;
             failLine("poll");
@@ -61,10 +64,18 @@ LoopEnd BoardLoop::run(int signalFd)
         }
         if (fds[StdinSlot].revents != 0)
             readStdin();
+        if (fds[ControlSlot].revents & POLLIN)
+            readControl(controlFd);
+        if (quitAsked_) {
+            trace("EXIT window closed");
+            return LoopEnd::WindowClosed;
+        }
         if (fds[MasterSlot].revents & POLLIN)
             readFromProgram();
         if (fds[MasterSlot].revents & POLLOUT)
             blockedOnWrite_ = false;
+        takeDueBytes();
+        noteEndStops();
         resetIfDue();
         sendDue();
     }
@@ -83,12 +94,57 @@ void BoardLoop::readFromProgram()
             failLine("read");
         return;
     }
-    for (const Frame &frame : splitter_.feed(std::string_view(buffer, static_cast<std::size_t>(count)))) {
+    const std::string_view bytes(buffer, static_cast<std::size_t>(count));
+    if (!inPace_.paced()) {
+        takeFrames(bytes);
+        return;
+    }
+    const Micros now = clock_();
+    for (const char byte : bytes)
+        arriving_.emplace_back(inPace_.through(now), byte);
+}
+
+void BoardLoop::takeDueBytes()
+{
+    std::string due;
+    const Micros now = clock_();
+    while (!arriving_.empty() && arriving_.front().first <= now) {
+        due += arriving_.front().second;
+        arriving_.pop_front();
+    }
+    if (!due.empty())
+        takeFrames(due);
+}
+
+void BoardLoop::takeFrames(std::string_view bytes)
+{
+    for (const Frame &frame : splitter_.feed(bytes)) {
         // Frames after the last one allowed are never taken, as if the cable had been pulled.
         if (lastFrameTaken_)
             break;
         handleFrame(frame);
     }
+}
+
+void BoardLoop::readControl(int controlFd)
+{
+    char buffer[16];
+    const ssize_t count = read(controlFd, buffer, sizeof buffer);
+    for (ssize_t i = 0; i < count; ++i) {
+        if (buffer[i] == kControlStopSwitch)
+            pressStopSwitch();
+        else if (buffer[i] == kControlStartPose)
+            tracer_.write(board_.returnToStartPose().trace);
+        else if (buffer[i] == kControlQuit)
+            quitAsked_ = true;
+    }
+}
+
+void BoardLoop::noteEndStops()
+{
+    const std::optional<Micros> next = board_.nextEndStop();
+    if (next && *next <= clock_())
+        tracer_.write(board_.noteEndStops().trace);
 }
 
 void BoardLoop::readStdin()
@@ -150,6 +206,12 @@ void BoardLoop::sendDue()
         const Micros now = clock_();
         if (front.due > now || nextByteAt_ > now)
             return;
+        if (outPace_.paced()) {
+            if (!pacedByteAt_)
+                pacedByteAt_ = outPace_.through(front.due);
+            if (*pacedByteAt_ > now)
+                return;
+        }
         if (!front.announced) {
             if (!faults_.noise.empty() && faults_.floodBytes == 0)
                 trace("TX NOISE " + quotedForTrace(faults_.noise));
@@ -168,7 +230,8 @@ void BoardLoop::sendSomeOf(Outgoing &outgoing)
 {
     const std::size_t offset = outgoing.sent % outgoing.bytes.size();
     const std::size_t remaining = std::min(outgoing.length - outgoing.sent, outgoing.bytes.size() - offset);
-    const std::size_t count = faults_.byteGap.count() > 0 ? 1 : remaining;
+    // A paced line, like a byte gap, hands over one byte at a time.
+    const std::size_t count = faults_.byteGap.count() > 0 || outPace_.paced() ? 1 : remaining;
     const ssize_t written = write(masterFd_, outgoing.bytes.data() + offset, count);
     if (written < 0) {
         if (errno == EAGAIN)
@@ -178,6 +241,7 @@ void BoardLoop::sendSomeOf(Outgoing &outgoing)
         return;
     }
     outgoing.sent += static_cast<std::size_t>(written);
+    pacedByteAt_.reset();
     if (faults_.byteGap.count() > 0)
         nextByteAt_ = clock_() + faults_.byteGap;
 }
@@ -202,10 +266,13 @@ bool BoardLoop::finished() const
 std::optional<Micros> BoardLoop::nextDeadline() const
 {
     std::optional<Micros> deadline = resetAt_;
-    if (!outgoing_.empty() && !blockedOnWrite_) {
-        const Micros sendAt = std::max(outgoing_.front().due, nextByteAt_);
-        deadline = deadline ? std::min(*deadline, sendAt) : sendAt;
-    }
+    const auto keepEarliest = [&deadline](Micros at) { deadline = deadline ? std::min(*deadline, at) : at; };
+    if (!outgoing_.empty() && !blockedOnWrite_)
+        keepEarliest(std::max({outgoing_.front().due, nextByteAt_, pacedByteAt_.value_or(Micros(0))}));
+    if (!arriving_.empty())
+        keepEarliest(arriving_.front().first);
+    if (const std::optional<Micros> endStop = board_.nextEndStop())
+        keepEarliest(*endStop);
     return deadline;
 }
 

@@ -17,12 +17,21 @@
 //   <t> TX NOISE "<bytes>"            --noise text going out in front of the next message
 //   <t> TX <OK|ERROR|VXAN-4 I/O Control Ver1.0>   the first byte of a message goes out
 //   <t> TX FLOOD <n> bytes            --flood: marker-free text goes out in place of a message
-//   <t> EXIT signal <n> | EXIT after frame <n> | EXIT <operation> failed: <reason>
+//   <t> ANGLE <M> <joint> <deg>       where the joint stands once its motor stopped
+//   <t> STALL <code> <joint> at end stop <deg>   a running joint reached its end stop and stays
+//   <t> HOME F <d> A <d> R <d> S <d> N <d> deg   after a stop-all: each joint's distance from
+//                                                where the run began
+//   <t> POSE start                    the preview's button put the arm back in its start pose
+//   <t> EXIT signal <n> | EXIT after frame <n> | EXIT window closed | EXIT <operation> failed: <reason>
 // <t> is seconds since the start on the monotonic clock with six decimals, e.g. 12.345678.
 
+#include "arm_options.h"
 #include "board_loop.h"
+#include "preview.h"
+#include "program_check.h"
 #include "pseudo_terminal.h"
 #include "simulated_board.h"
+#include "step_file.h"
 #include "text_escape.h"
 
 #include <QCommandLineParser>
@@ -41,9 +50,17 @@ namespace {
 struct Settings {
     AnswerFaults answerFaults;
     LineFaults lineFaults;
+    ArmSettings arm = defaultArmSettings();
     QString linkPath;
+    QString checkFile;
     bool quiet = false;
+    bool show = false;
+    bool help = false;
+    QString helpText;
 };
+
+// The real arm's line; --check works a program out at this rate unless told another.
+constexpr int kRealLineBaud = 9600;
 
 int signalPipeWriteFd = -1;
 
@@ -111,6 +128,36 @@ bool readMilliseconds(const QCommandLineParser &parser, const QCommandLineOption
     return true;
 }
 
+bool readArmOptions(const QCommandLineParser &parser, const QCommandLineOption &option,
+                    bool (*apply)(ArmSettings &, std::string_view, std::string &), ArmSettings &arm,
+                    QString &error)
+{
+    for (const QString &value : parser.values(option)) {
+        std::string reason;
+        if (!apply(arm, value.toStdString(), reason)) {
+            error = QStringLiteral("--%1: %2").arg(option.names().constFirst(), QString::fromStdString(reason));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString armDefaultsHelp()
+{
+    QString text = QStringLiteral("\nArm (F gripper, A elbow, R base, S shoulder, N wrist; degrees):\n");
+    const ArmSettings &arm = defaultArmSettings();
+    for (std::size_t i = 0; i < arm.size(); ++i) {
+        text += QStringLiteral("  %1 %2: %3 deg/s, end stops %4:%5, starts at %6\n")
+                    .arg(QLatin1Char(kMotorNames[i]))
+                    .arg(QLatin1String(arm[i].name), -8)
+                    .arg(arm[i].degreesPerSecond)
+                    .arg(arm[i].minimum)
+                    .arg(arm[i].maximum)
+                    .arg(arm[i].start);
+    }
+    return text;
+}
+
 // Nothing, with the reason in error, when the command line is not usable.
 std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringList &arguments,
                                       QString &error)
@@ -145,11 +192,27 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
                                    QStringLiteral("BYTES"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Print only the PTY line, no trace."));
+    const QCommandLineOption show(QStringLiteral("show"),
+                                  QStringLiteral("Open a window that draws the arm as it moves."));
+    const QCommandLineOption lineRate(QStringLiteral("line-rate"),
+                                      QStringLiteral("Take and send bytes at BAUD, 10 bits a byte (e.g. 9600)."),
+                                      QStringLiteral("BAUD"));
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Work out what replaying the step program FILE does to the arm "
+                                                  "(at 9600 baud unless --line-rate), print it and exit."),
+                                   QStringLiteral("FILE"));
+    const QCommandLineOption speed(QStringLiteral("speed"),
+                                   QStringLiteral("A joint's speed, e.g. A=20 (degrees a second); repeatable."),
+                                   QStringLiteral("M=DEG"));
+    const QCommandLineOption endStops(QStringLiteral("end-stops"),
+                                      QStringLiteral("A joint's end stops, e.g. A=-90:45 (degrees); repeatable."),
+                                      QStringLiteral("M=MIN:MAX"));
     parser.setApplicationDescription(QStringLiteral(
         "Simulated KT540 I/O board on a pseudo-terminal. Prints \"PTY <device>\", then a trace.\n"
         "Enter on standard input presses the board's stop switch. Ends on SIGINT or SIGTERM."));
     parser.addHelpOption();
-    parser.addOptions({link, errorOn, silentFrom, silentUntil, delay, byteGap, noise, exitAfter, resetAfter, flood, quiet});
+    parser.addOptions({link, errorOn, silentFrom, silentUntil, delay, byteGap, noise, exitAfter, resetAfter, flood,
+                       quiet, show, lineRate, check, speed, endStops});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -160,8 +223,12 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
     }
 
     Settings settings;
+    settings.help = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
+    settings.helpText = parser.helpText() + armDefaultsHelp();
     settings.linkPath = parser.value(link);
+    settings.checkFile = parser.value(check);
     settings.quiet = parser.isSet(quiet);
+    settings.show = parser.isSet(show);
     const std::optional<std::string> noiseBytes = decodeEscapes(parser.value(noise).toStdString());
     if (!noiseBytes) {
         error = QStringLiteral("--noise has an unknown or unfinished escape: \"%1\"").arg(parser.value(noise));
@@ -175,13 +242,17 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
         || !readCount(parser, flood, 1, settings.lineFaults.floodBytes, error)
         || !readMilliseconds(parser, delay, settings.lineFaults.delay, error)
         || !readMilliseconds(parser, byteGap, settings.lineFaults.byteGap, error)
-        || !readMilliseconds(parser, resetAfter, settings.lineFaults.resetAfter, error))
+        || !readMilliseconds(parser, resetAfter, settings.lineFaults.resetAfter, error)
+        || !readCount(parser, lineRate, 1, settings.lineFaults.baud, error)
+        || !readArmOptions(parser, speed, applySpeedOption, settings.arm, error)
+        || !readArmOptions(parser, endStops, applyEndStopsOption, settings.arm, error))
         return std::nullopt;
     return settings;
 }
 
 constexpr int kUsageError = 2;
 constexpr int kSystemError = 1;
+constexpr int kProgramDrifts = 3;
 
 int fail(const QString &message, int exitCode)
 {
@@ -189,23 +260,49 @@ int fail(const QString &message, int exitCode)
     return exitCode;
 }
 
+// The command line, read with an application object of its own: the preview needs a widget
+// application, which can only be made once the options are known.
+std::optional<Settings> readCommandLine(int argc, char *argv[], QString &error)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kt540-board-sim"));
+    QCommandLineParser parser;
+    return parseSettings(parser, QCoreApplication::arguments(), error);
+}
+
+int checkProgramFile(const Settings &settings)
+{
+    const kt540::ParseResult file = readStepFile(settings.checkFile, kt540::OverflowPolicy::KeepFirstRows);
+    if (!file.ok)
+        return fail(QStringLiteral("--check %1: %2").arg(settings.checkFile, file.error), kSystemError);
+    const int baud = settings.lineFaults.baud > 0 ? settings.lineFaults.baud : kRealLineBaud;
+    const ProgramCheck check = checkProgram(file.program, settings.arm, baud);
+    bool drifts = false;
+    std::string report = checkReport(settings.checkFile.toStdString(), check, settings.arm, drifts);
+    if (file.droppedRows > 0)
+        report += std::to_string(file.droppedRows) + " rows after the 101st left out, as the program's start-up does.\n";
+    std::fputs(report.c_str(), stdout);
+    return drifts ? kProgramDrifts : 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     occupyClosedStandardDescriptors();
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kt540-board-sim"));
-
-    QCommandLineParser parser;
     QString error;
-    const std::optional<Settings> settings = parseSettings(parser, application.arguments(), error);
+    const std::optional<Settings> settings = readCommandLine(argc, argv, error);
     if (!settings)
         return fail(error, kUsageError);
-    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+    if (settings->help) {
+        std::fputs(qPrintable(settings->helpText), stdout);
         return 0;
     }
+    if (!settings->checkFile.isEmpty())
+        return checkProgramFile(*settings);
+    const bool show = settings->show && displayAvailable();
+    if (settings->show && !show)
+        std::fputs("kt540-board-sim: no display for --show (DISPLAY is not set); going on without the window\n", stderr);
 
     const auto started = std::chrono::steady_clock::now();
     const Clock clock = [started] {
@@ -232,13 +329,15 @@ int main(int argc, char *argv[])
     if (link)
         tracer.write(TraceEvent{clock(), "LINK " + settings->linkPath.toStdString()});
 
-    SimulatedBoard board(settings->answerFaults, clock);
+    SimulatedBoard board(settings->answerFaults, clock, settings->arm);
     BoardLoop loop(terminal->masterFd(), board, clock, settings->lineFaults, tracer);
-    switch (loop.run(signalFd)) {
+    const LoopEnd end = show ? runWithPreview(argc, argv, loop, signalFd, settings->arm, clock) : loop.run(signalFd);
+    switch (end) {
     case LoopEnd::LastFrameAnswered:
         terminal->waitUntilRead(std::chrono::milliseconds(1000));
         return 0;
     case LoopEnd::Signal:
+    case LoopEnd::WindowClosed:
         return 0;
     case LoopEnd::LineFailed:
         return kSystemError;

@@ -1,7 +1,9 @@
 #include "simulated_board.h"
 
+#include "motion_codes.h"
 #include "text_escape.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,14 +19,15 @@ struct MotionCode {
     const char *stopCode;
     char motor;
     const char *direction;
+    int sign; // which way the joint's angle goes
 };
 
 constexpr MotionCode kMotionCodes[] = {
-    {"RCFCC", "RCFC0", 'F', "close"}, {"RCFOC", "RCFO0", 'F', "open"},
-    {"RCAUC", "RCAU0", 'A', "up"},    {"RCADC", "RCAD0", 'A', "down"},
-    {"RCRRC", "RCRR0", 'R', "right"}, {"RCRLC", "RCRL0", 'R', "left"},
-    {"RCSUC", "RCSU0", 'S', "up"},    {"RCSDC", "RCSD0", 'S', "down"},
-    {"RCNRC", "RCNR0", 'N', "right"}, {"RCNLC", "RCNL0", 'N', "left"},
+    {"RCFCC", "RCFC0", 'F', "close", -1}, {"RCFOC", "RCFO0", 'F', "open", +1},
+    {"RCAUC", "RCAU0", 'A', "up", +1},    {"RCADC", "RCAD0", 'A', "down", -1},
+    {"RCRRC", "RCRR0", 'R', "right", +1}, {"RCRLC", "RCRL0", 'R', "left", -1},
+    {"RCSUC", "RCSU0", 'S', "up", +1},    {"RCSDC", "RCSD0", 'S', "down", -1},
+    {"RCNRC", "RCNR0", 'N', "right", +1}, {"RCNLC", "RCNL0", 'N', "left", -1},
 };
 
 // The readiness probe: answered, changes nothing.
@@ -70,12 +73,27 @@ std::string milliseconds(Micros duration)
     return text;
 }
 
+// Whole tenths of a degree, never "-0.0".
+std::string degrees(double angle, bool withSign)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, withSign ? "%+.1f" : "%.1f", std::round(angle * 10.0) / 10.0 + 0.0);
+    return text;
+}
+
 Message answer(const char *word)
 {
     return Message{std::string(word) + "\r\n", word};
 }
 
 } // namespace
+
+std::optional<MotorDrive> motorDrivenBy(const std::string &startCode)
+{
+    if (const MotionCode *motion = motionWithStartCode(startCode))
+        return MotorDrive{motion->motor, motion->sign};
+    return std::nullopt;
+}
 
 std::string_view floodBlock()
 {
@@ -90,10 +108,11 @@ std::string_view floodBlock()
     return block;
 }
 
-SimulatedBoard::SimulatedBoard(AnswerFaults faults, Clock clock)
+SimulatedBoard::SimulatedBoard(AnswerFaults faults, Clock clock, const ArmSettings &arm)
     : faults_(faults),
       clock_(std::move(clock)),
-      motors_{{{'F', {}, {}}, {'A', {}, {}}, {'R', {}, {}}, {'S', {}, {}}, {'N', {}, {}}}}
+      motors_{{{'F', {}, {}}, {'A', {}, {}}, {'R', {}, {}}, {'S', {}, {}}, {'N', {}, {}}}},
+      arm_(arm)
 {
 }
 
@@ -101,7 +120,9 @@ Reaction SimulatedBoard::handleFrame(const Frame &frame)
 {
     Reaction reaction;
     const int number = ++framesReceived_;
-    trace(reaction, receivedText(frame));
+    const std::string received = receivedText(frame);
+    trace(reaction, received);
+    rememberFrame(received.substr(3));
 
     if (waitingForStopSwitch_) {
         trace(reaction, "DROP waiting-for-stop-switch");
@@ -120,6 +141,7 @@ Reaction SimulatedBoard::handleFrame(const Frame &frame)
         return reject(std::move(reaction));
 
     applyCode(frame.bytes, reaction);
+    followRun(frame.bytes, reaction);
     reaction.message = answer("OK");
     return reaction;
 }
@@ -131,8 +153,51 @@ Reaction SimulatedBoard::pressStopSwitch()
     for (Motor &motor : motors_)
         stopMotor(motor, reaction);
     waitingForStopSwitch_ = false;
+    stopAllProgress_ = 0;
+    lastFrameEndedStopAll_ = false;
     reaction.message = Message{std::string(kBanner) + "\r\n", kBanner};
     return reaction;
+}
+
+Reaction SimulatedBoard::noteEndStops()
+{
+    Reaction reaction;
+    for (Motor &motor : motors_)
+        traceStallAtEndStop(motor, reaction);
+    return reaction;
+}
+
+std::optional<Micros> SimulatedBoard::nextEndStop() const
+{
+    std::optional<Micros> next;
+    for (const Motor &motor : motors_) {
+        if (motor.stallTraced)
+            continue;
+        const std::optional<Micros> reached = arm_.endStopReachedAt(jointOf(motor));
+        if (reached && (!next || *reached < *next))
+            next = reached;
+    }
+    return next;
+}
+
+Reaction SimulatedBoard::returnToStartPose()
+{
+    Reaction reaction;
+    arm_.returnToStart(clock_());
+    for (Motor &motor : motors_)
+        motor.stallTraced = false;
+    runStart_.reset();
+    fromRunStart_.reset();
+    trace(reaction, "POSE start");
+    return reaction;
+}
+
+BoardView SimulatedBoard::view() const
+{
+    BoardView view{arm_, {}, lastFrames_, waitingForStopSwitch_, fromRunStart_};
+    for (std::size_t i = 0; i < motors_.size(); ++i)
+        view.running[i] = motors_[i].runningCode;
+    return view;
 }
 
 std::optional<std::string> SimulatedBoard::runningCode(char motor) const
@@ -156,7 +221,7 @@ Reaction SimulatedBoard::reject(Reaction reaction)
 void SimulatedBoard::applyCode(const std::string &code, Reaction &reaction)
 {
     if (const MotionCode *motion = motionWithStartCode(code)) {
-        startMotor(motorNamed(motion->motor), code, motion->direction, reaction);
+        startMotor(motorNamed(motion->motor), code, motion->direction, motion->sign, reaction);
     } else if (const MotionCode *motion = motionWithStopCode(code)) {
         Motor &motor = motorNamed(motion->motor);
         // Only the stop code of the running direction stops the motor.
@@ -166,7 +231,7 @@ void SimulatedBoard::applyCode(const std::string &code, Reaction &reaction)
 }
 
 void SimulatedBoard::startMotor(Motor &motor, const std::string &startCode, const char *direction,
-                                Reaction &reaction)
+                                int sign, Reaction &reaction)
 {
     if (motor.runningCode == startCode)
         return;
@@ -174,16 +239,68 @@ void SimulatedBoard::startMotor(Motor &motor, const std::string &startCode, cons
     stopMotor(motor, reaction);
     motor.runningCode = startCode;
     motor.since = clock_();
+    arm_.drive(jointOf(motor), sign, motor.since);
     trace(reaction, "START " + startCode + " motor " + motor.name + ' ' + direction);
+    traceStallAtEndStop(motor, reaction);
+}
+
+void SimulatedBoard::traceStallAtEndStop(Motor &motor, Reaction &reaction)
+{
+    const std::size_t joint = jointOf(motor);
+    if (motor.stallTraced || !arm_.stalled(joint, clock_()))
+        return;
+    // A geared motor against its end stop does not slip: the joint stays there until stopped.
+    motor.stallTraced = true;
+    trace(reaction, "STALL " + *motor.runningCode + ' ' + arm_.settings()[joint].name + " at end stop "
+                        + degrees(arm_.angle(joint, clock_()), false) + " deg");
+}
+
+void SimulatedBoard::followRun(const std::string &code, Reaction &reaction)
+{
+    // A run is what the board sees of a replay: motion rows, each ended by the ten stop codes
+    // in their fixed order. A start code that does not follow such a stop-all begins a new run.
+    if (motionWithStartCode(code) && (!lastFrameEndedStopAll_ || !runStart_))
+        runStart_ = arm_.pose(clock_());
+    const auto &order = kt540::stopAllSequence();
+    if (code == order[stopAllProgress_].stopCode)
+        ++stopAllProgress_;
+    else
+        stopAllProgress_ = code == order[0].stopCode ? 1 : 0;
+    lastFrameEndedStopAll_ = stopAllProgress_ == order.size();
+    if (!lastFrameEndedStopAll_)
+        return;
+    stopAllProgress_ = 0;
+    const Pose now = arm_.pose(clock_());
+    const Pose start = runStart_.value_or(now);
+    Pose distance{};
+    std::string text = "HOME";
+    for (std::size_t i = 0; i < distance.size(); ++i) {
+        distance[i] = now[i] - start[i];
+        text += std::string(" ") + kMotorNames[i] + ' ' + degrees(distance[i], true);
+    }
+    fromRunStart_ = distance;
+    trace(reaction, text + " deg");
+}
+
+void SimulatedBoard::rememberFrame(const std::string &received)
+{
+    lastFrames_.push_back(received);
+    if (lastFrames_.size() > kLastFramesShown)
+        lastFrames_.erase(lastFrames_.begin());
 }
 
 void SimulatedBoard::stopMotor(Motor &motor, Reaction &reaction)
 {
     if (!motor.runningCode)
         return;
-    const Micros ran = clock_() - motor.since;
-    trace(reaction, "STOP " + *motor.runningCode + " ran " + milliseconds(ran) + " ms");
+    const Micros now = clock_();
+    const std::size_t joint = jointOf(motor);
+    trace(reaction, "STOP " + *motor.runningCode + " ran " + milliseconds(now - motor.since) + " ms");
+    arm_.drive(joint, 0, now);
+    trace(reaction, std::string("ANGLE ") + motor.name + ' ' + arm_.settings()[joint].name + ' '
+                        + degrees(arm_.angle(joint, now), false) + " deg");
     motor.runningCode.reset();
+    motor.stallTraced = false;
 }
 
 SimulatedBoard::Motor &SimulatedBoard::motorNamed(char name)
@@ -194,6 +311,11 @@ SimulatedBoard::Motor &SimulatedBoard::motorNamed(char name)
     }
     // The table of motion codes names only these five motors.
     std::abort();
+}
+
+std::size_t SimulatedBoard::jointOf(const Motor &motor) const
+{
+    return static_cast<std::size_t>(&motor - motors_.data());
 }
 
 void SimulatedBoard::trace(Reaction &reaction, std::string text) const
