@@ -72,6 +72,7 @@ private:
     void createControls();
     void createMenu();
     void applyTabOrder();
+    void keepModeGroupTabStopAtSelection();
     void addLogLine(const QString &line);
 
     // Window-level handlers.
