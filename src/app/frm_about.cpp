@@ -76,7 +76,8 @@ QFrame *makeRule(const RulePlace &design, QWidget *parent)
 frmAbout::frmAbout()
     // No parent: the box has no owner window and can outlive the main window. An ordinary
     // top-level window, not a dialog or tool window, which window managers keep above the
-    // program's other windows; the hints keep the title bar with only its close button.
+    // program's other windows; the hints ask for a title bar with only its close button
+    // (openbox still offers minimizing an ordinary window).
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     ensureAssetsLoaded();
