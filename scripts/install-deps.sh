@@ -10,6 +10,7 @@ packages=(
   fonts-ipafont-gothic            # stands in for the MS P Gothic face the windows ask for
   xvfb xauth                      # screenshots and a display for the start command's smoke run
   openbox x11-utils xdotool       # a real window manager for the framed-window tests and the screenshots
+  python3-pyatspi dbus            # reading the windows' texts as a screen reader does (AT-SPI)
   librsvg2-bin imagemagick        # src/assets/convert.sh, which redraws the bitmaps from their SVGs
   python3 python3-serial          # the reference script the benchmarks compare against
   clang libclang-rt-14-dev        # fuzzing and sanitizer builds
