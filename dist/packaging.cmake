@@ -21,9 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps turns the linked libraries (Qt Core, Gui, Widgets, SerialPort, the C++ runtime)
 # into versioned package names. Debian 12 ships the X11 (xcb) and offscreen platform plugins inside
 # libqt6gui6 itself, so no plugin package is named here. What is loaded by name rather than
-# linked must be listed: the Japanese face the windows substitute for their designed font.
+# linked must be listed: the Japanese face the windows substitute for their designed font, and
+# Qt's Japanese translations of its own texts (message box buttons, file dialogs).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -6,8 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  qt6-translations-l10n           # the toolkit's own texts (Yes, Cancel, file dialogs) in Japanese
   fonts-ipafont-gothic            # stands in for the MS P Gothic face the windows ask for
   xvfb xauth                      # screenshots and a display for the start command's smoke run
+  openbox x11-utils xdotool       # a real window manager for the framed-window tests and the screenshots
+  python3-pyatspi dbus            # reading the windows' texts as a screen reader does (AT-SPI)
+  librsvg2-bin imagemagick        # src/assets/convert.sh, which redraws the bitmaps from their SVGs
   python3 python3-serial          # the reference script the benchmarks compare against
   clang libclang-rt-14-dev        # fuzzing and sanitizer builds
   desktop-file-utils              # checks the desktop entry

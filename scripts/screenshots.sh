@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the three windows, under a virtual X display, against the simulated board.
+# Pictures of the three windows, under a virtual X display with a window manager (so the
+# windows have their frames), against the simulated board.
 #   scripts/screenshots.sh [FOLDER]     (default: docs/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ trace=$(mktemp)
 start_board_sim "$trace" --quiet
 trap 'kill $BOARD_SIM_PID 2>/dev/null || true; rm -f "$trace"' EXIT
 
-xvfb-run -a -s "-screen 0 1024x768x24" build/kt540-screenshots --port "$BOARD_SIM_PORT" "$folder"
+scripts/with-window-manager.sh build/kt540-screenshots --port "$BOARD_SIM_PORT" "$folder"
 for name in form1 form2 frmabout; do
   [ -s "$folder/$name.png" ] || { echo "screenshots.sh: $name.png missing" >&2; exit 1; }
 done

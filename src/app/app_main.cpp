@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
 #include <QPixmapCache>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,9 +18,15 @@ namespace kt540 {
 
 namespace {
 
-std::optional<QString> commandLinePort(const QApplication &app)
+void nameApplication()
 {
-    QCommandLineParser parser;
+    QCoreApplication::setApplicationName(QStringLiteral("kt540-arm-ctrl"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KT540_VERSION));
+}
+
+// Describes the program's options to the parser and gives back the board's device option.
+QCommandLineOption describeOptions(QCommandLineParser &parser)
+{
     parser.setApplicationDescription(QStringLiteral(
         "Drives a five-joint robot arm through its I/O board on a serial port: jog, teach, replay."));
     parser.addHelpOption();
@@ -31,8 +39,43 @@ std::optional<QString> commandLinePort(const QApplication &app)
             .arg(defaultBoardDevice()),
         QStringLiteral("NAME"));
     parser.addOption(port);
+    return port;
+}
+
+// --help and --version print and end the process before any display is needed, so they work
+// over ssh and in a package check. Everything else waits for the windows' own parse, which
+// also knows the toolkit's options (-platform, -display).
+void answerHelpOrVersion(int argc, char *argv[])
+{
+    const QCoreApplication console(argc, argv);
+    nameApplication();
+    QCommandLineParser parser;
+    describeOptions(parser);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return;
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(EXIT_SUCCESS);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+}
+
+std::optional<QString> commandLinePort(const QApplication &app)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption port = describeOptions(parser);
     parser.process(app);
     return parser.isSet(port) ? std::optional<QString>(parser.value(port)) : std::nullopt;
+}
+
+// The toolkit's own texts (the buttons of message boxes, the file dialogs) in the program's
+// language; Debian ships them in qt6-translations-l10n.
+void installToolkitTranslations()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 constexpr int kPixmapCacheKiB = 1024;
@@ -48,6 +91,7 @@ constexpr int kPixmapCacheKiB = 1024;
 
 void prepareApplication()
 {
+    installToolkitTranslations();
     looks::installFontSubstitutes();
     QPixmapCache::setCacheLimit(kPixmapCacheKiB);
 }
@@ -67,9 +111,9 @@ RealServices::RealServices(const std::optional<QString> &commandLinePort, std::f
 
 int runApplication(int argc, char *argv[])
 {
+    answerHelpOrVersion(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kt540-arm-ctrl"));
-    QApplication::setApplicationVersion(QStringLiteral(KT540_VERSION));
+    nameApplication();
     prepareApplication();
     const RealServices real(commandLinePort(app), endProcessNow);
 

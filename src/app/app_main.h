@@ -9,9 +9,10 @@
 
 namespace kt540 {
 
-// What every run of the windows sets once its QApplication exists: the font stand-ins and a
-// small pixmap cache (a replay gives highlighted buttons new palettes, and the style caches a
-// drawing for each; a small cache keeps memory flat through long replays).
+// What every run of the windows sets once its QApplication exists, before the first window:
+// the toolkit's Japanese texts, the font stand-ins and a small pixmap cache (a replay gives
+// highlighted buttons new palettes, and the style caches a drawing for each; a small cache
+// keeps memory flat through long replays).
 void prepareApplication();
 
 // The machine's own seams for the main window: the real clock, serial port, port list, settings

@@ -23,9 +23,9 @@ AppShell::AppShell(Form1Services services, int splashMs)
       quitOnLastWindowClosedBefore_(QGuiApplication::quitOnLastWindowClosed())
 {
     services_.showAboutBox = [this] { showAboutBox(); };
-    // Qt's own rule would not do here: it does not count the about box (a tool window), and
-    // it must not end the program while the splash has gone and the main window is not yet
-    // shown, nor when a message box of the load sequence closes. The shell decides instead.
+    // Qt's own rule would not do here: it must not end the program while the splash has gone
+    // and the main window is not yet shown, nor when a message box of the load sequence
+    // closes. The shell decides instead.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 

@@ -3,6 +3,7 @@
 #include "assets.h"
 #include "clock.h"
 #include "form1_layout.h"
+#include "graphical_button.h"
 #include "jog_button.h"
 #include "looks.h"
 #include "prompts.h"
@@ -66,6 +67,7 @@ Form1::Form1(Form1Services services, QWidget *parent)
     createControls();
     createMenu();
     applyTabOrder();
+    keepModeGroupTabStopAtSelection();
 }
 
 Form1::~Form1() = default;
@@ -81,8 +83,10 @@ void Form1::createControls()
     for (const auto &s : layout::kWindowControls)
         placeOf[s.name] = &s;
     auto caption = [&](const char *name) { return QString::fromUtf8(placeOf.at(name)->caption); };
-    auto pushButton = [&](const char *name) {
-        auto *button = new QPushButton(caption(name), central_);
+    // A graphical button shows its back colour; a standard one is painted by the style alone.
+    auto pushButton = [&](const char *name, bool graphical = false) {
+        QPushButton *button = graphical ? new GraphicalButton(caption(name), central_)
+                                        : new QPushButton(caption(name), central_);
         place(button, *placeOf.at(name));
         // Enter on a focused button clicks it, as space does.
         button->setAutoDefault(true);
@@ -92,6 +96,10 @@ void Form1::createControls()
     Label2 = makeLabel(*placeOf.at("Label2"), central_, {}, buttonFace);
     List1 = new QListWidget(central_);
     place(List1, *placeOf.at("List1"));
+    // A line longer than the list is wide (a port error) wraps: a horizontal scroll bar would
+    // cover the last line.
+    List1->setWordWrap(true);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     optMT = new QRadioButton(caption("optMT"), central_);
     place(optMT, *placeOf.at("optMT"));
     optAT = new QRadioButton(caption("optAT"), central_);
@@ -111,7 +119,7 @@ void Form1::createControls()
 
     cmdSave_Start = pushButton("cmdSave_Start");
     cmdSave_End = pushButton("cmdSave_End");
-    cmd = pushButton("cmd");
+    cmd = pushButton("cmd", true);
     looks::setBackColour(cmd, buttonFace);
     cmdCls = pushButton("cmdCls");
     End = pushButton("End");
@@ -189,6 +197,18 @@ void Form1::applyTabOrder()
             setTabOrder(previous, widget);
         previous = widget;
     }
+}
+
+void Form1::keepModeGroupTabStopAtSelection()
+{
+    // Tab enters the option group at its selected option and the next Tab leaves the group;
+    // the arrow keys move within it. The option not selected is skipped by Tab meanwhile.
+    auto update = [this] {
+        for (QRadioButton *option : {optMT, optAT})
+            option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    connect(optMT, &QRadioButton::toggled, this, update);
+    update();
 }
 
 QWidget *Form1::armButton(ArmButton button) const

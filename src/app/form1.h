@@ -76,6 +76,7 @@ private:
     void createControls();
     void createMenu();
     void applyTabOrder();
+    void keepModeGroupTabStopAtSelection();
     void addLogLine(const QString &line);
 
     // Marks a handler of the window as running, for the releases made up meanwhile.

@@ -74,9 +74,11 @@ QFrame *makeRule(const RulePlace &design, QWidget *parent)
 } // namespace
 
 frmAbout::frmAbout()
-    // No parent: the box has no owner window and can outlive the main window. A tool window
-    // has no task-bar button; the hints keep the title bar with only its close button.
-    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    // No parent: the box has no owner window and can outlive the main window. An ordinary
+    // top-level window, not a dialog or tool window, which window managers keep above the
+    // program's other windows; the hints ask for a title bar with only its close button
+    // (openbox still offers minimizing an ordinary window).
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     ensureAssetsLoaded();
     setObjectName(QStringLiteral("frmAbout"));
@@ -90,7 +92,9 @@ frmAbout::frmAbout()
     setFixedSize(looks::pixels(kClientWidth), looks::pixels(kClientHeight));
     createControls();
     cmdOK->setFocus();
+    // Placed before the native window exists, so the place is taken as that of the frame.
     centreOnScreen(this);
+    keepOffTaskBar(this);
 }
 
 void frmAbout::createControls()

@@ -4,7 +4,7 @@
 
 namespace kt540 {
 
-JogButton::JogButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+JogButton::JogButton(const QString &caption, QWidget *parent) : GraphicalButton(caption, parent)
 {
     setAutoDefault(false);
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QPushButton>
+#include "graphical_button.h"
 
 namespace kt540 {
 
 // A press-and-hold button: any mouse button, with or without modifier keys, holds it; the
-// keyboard never does. It has no click.
+// keyboard never does. It has no click. Its face shows its back colour (the replay highlight).
 //
 // The press handler blocks until the board has answered, so a release that reaches the
 // button while the press is still being handled (through a modal box's event loop) is kept
 // and delivered once the press handling has finished: the stop never overtakes the start.
-class JogButton : public QPushButton {
+class JogButton : public GraphicalButton {
     Q_OBJECT
 public:
     explicit JogButton(const QString &caption, QWidget *parent = nullptr);

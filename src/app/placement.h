@@ -4,9 +4,13 @@ class QWidget;
 
 namespace kt540 {
 
-// Moves a top-level window so that it stands in the middle of its screen's available area.
-// Called before the window is shown: its frame is not known yet, so the window's own size
-// is centred and the frame the window manager adds later is not counted.
+// Moves a top-level window so that its frame stands in the middle of its screen's available
+// area. Before the window is shown its frame is not known, so its own size is centred then;
+// once the window manager has framed the window it is centred again by its frame.
 void centreOnScreen(QWidget *window);
+
+// Keeps a top-level window off the task bar, where the window system lets a program say so.
+// Called before the window is first shown.
+void keepOffTaskBar(QWidget *window);
 
 } // namespace kt540

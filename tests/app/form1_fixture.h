@@ -13,7 +13,9 @@
 #include "scripted_prompts.h"
 #include "serial_line.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -124,6 +126,26 @@ struct Form1Fixture {
         return QList<Step>(p.Steps.begin(), p.Steps.begin() + p.StepCount);
     }
 };
+
+// The colour a button's face shows, as painted: grabbed from the widget, down a column just
+// inside its border, left of the caption. Invalid when that column is not one flat colour.
+inline QColor shownFaceColour(QWidget *button)
+{
+    const QImage image = button->grab().toImage();
+    constexpr int kInset = 3;
+    const QColor first = image.pixelColor(kInset, kInset);
+    for (int y = kInset; y < image.height() - kInset; ++y) {
+        if (image.pixelColor(kInset, y) != first)
+            return {};
+    }
+    return first;
+}
+
+// What the system paints as a button's face: the colour of a normal, unlit graphical button.
+inline QColor systemButtonFace()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
 
 inline bool operator==(const QList<Step> &a, const QList<std::pair<QString, QString>> &b)
 {

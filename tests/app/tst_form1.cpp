@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace kt540;
@@ -29,6 +30,10 @@ private slots:
     void sharedAccessKeyMovesFocusWithoutClicking();
     void missingDeviceIsReportedAndWindowStillWorks();
     void silentBoardGivesOneMessageAndWindowComesBack();
+    void tabVisitsTheFocusOrder_data();
+    void tabVisitsTheFocusOrder();
+    void arrowsMoveWithinTheModeGroup();
+    void longLogLineStaysReadable();
 };
 
 void MainWindow::startUpState()
@@ -41,9 +46,10 @@ void MainWindow::startUpState()
     QVERIFY(!f->child<QCheckBox>("chkLoop")->isChecked());
     QCOMPARE(f->button("cmd")->text(), QString::fromUtf8("実\u3000\u3000\u3000行(&G)"));
     QCOMPARE(f->form->recordingStarted(), qint16(0));
-    const QColor face = looks::systemColour(looks::SystemColour::ButtonFace);
+    // Every graphical button shows the plain system button face.
     for (int b = 0; b <= static_cast<int>(ArmButton::cmdWait); ++b)
-        QCOMPARE(looks::backColour(f->arm(static_cast<ArmButton>(b))), face);
+        QCOMPARE(shownFaceColour(f->arm(static_cast<ArmButton>(b))), systemButtonFace());
+    QCOMPARE(shownFaceColour(f->button("cmd")), systemButtonFace());
     f->form->show();
     QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
     QCOMPARE(QApplication::focusWidget(), f->button("End"));
@@ -269,6 +275,95 @@ void MainWindow::silentBoardGivesOneMessageAndWindowComesBack()
     // The window still reacts.
     f->button("cmdCls")->click();
     QVERIFY(f->log().isEmpty());
+}
+
+void MainWindow::tabVisitsTheFocusOrder_data()
+{
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<QStringList>("order"); // focus after each Tab, starting on End
+    // Places 0 to 27; labels and the picture hold theirs without taking the focus, and the
+    // mode group is one stop, at its selected option.
+    const QStringList before{"End", "List1"};
+    const QStringList after{"cmdSave_Start", "cmdSave_End", "chkLoop", "cmdCls", "cmd",
+                            "cmdWait", "Gripper_open", "Gripper_close", "Elbow_up", "Elbow_down",
+                            "Base_right", "Base_left", "Shoulder_up", "Shoulder_down",
+                            "Wrist_right", "Wrist_left", "End"};
+    QTest::newRow("manual selected") << false << before + QStringList{"optMT"} + after;
+    QTest::newRow("automatic selected") << true << before + QStringList{"optAT"} + after;
+}
+
+void MainWindow::tabVisitsTheFocusOrder()
+{
+    QFETCH(bool, automatic);
+    QFETCH(QStringList, order);
+    auto f = Form1Fixture::withMissingDevice();
+    f->setAutomatic(automatic);
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    QCOMPARE(QApplication::focusWidget(), f->button("End"));
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(visited, order);
+
+    // Shift+Tab walks the same order back.
+    QStringList back{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back.prepend(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(back, order);
+}
+
+void MainWindow::arrowsMoveWithinTheModeGroup()
+{
+    auto f = Form1Fixture::withMissingDevice();
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    auto *manual = f->child<QRadioButton>("optMT");
+    auto *automatic = f->child<QRadioButton>("optAT");
+    f->child<QWidget>("List1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), manual);
+    // Space on the selected option changes nothing.
+    QTest::keyClick(manual, Qt::Key_Space);
+    QVERIFY(manual->isChecked());
+    // An arrow moves to the other option (自動 stands below 手動) and selects it; Tab then
+    // leaves the group.
+    QTest::keyClick(manual, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), automatic);
+    QVERIFY(f->automatic());
+    QTest::keyClick(automatic, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->button("cmdSave_Start"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), automatic);
+    QTest::keyClick(automatic, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), manual);
+    QVERIFY(!f->automatic());
+}
+
+void MainWindow::longLogLineStaysReadable()
+{
+    // The port error names the device and the reason: longer than the list is wide.
+    auto f = Form1Fixture::withMissingDevice();
+    auto *list = f->child<QListWidget>("List1");
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    const QString line = f->log().constFirst();
+    QVERIFY(list->fontMetrics().horizontalAdvance(line) > list->viewport()->width());
+    f->button("cmdCls")->click();
+    f->hold(ArmButton::Elbow_up, 1000);
+    list->addItem(line);
+    QCoreApplication::processEvents();
+
+    // No scroll bar across the bottom, and the last line lies wholly inside the list's view.
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    QVERIFY(list->viewport()->rect().contains(last));
+    // Wrapped onto more lines rather than cut at the right edge.
+    QVERIFY(last.height() >= 2 * list->fontMetrics().lineSpacing());
 }
 
 QTEST_MAIN(MainWindow)

@@ -164,20 +164,26 @@ void Playback::highlightIsWhileTheRowPlays()
     QVERIFY(f);
     // A step taught with Elbow_up replays lighting Shoulder_up.
     load(*f, {{"RCAUC", "100"}, {"waitT", "100"}});
-    const QColor face = looks::systemColour(looks::SystemColour::ButtonFace);
-    QList<QPair<QColor, QColor>> seen; // (Shoulder_up, cmdWait) at each poll
+    const QColor white(0xFF, 0xFF, 0xFF);
+    const QColor face = systemButtonFace();
+    // Plain to the eye: the grey face is well apart from white.
+    QVERIFY(qGray(white.rgb()) - qGray(face.rgb()) >= 12);
+    QCOMPARE(shownFaceColour(f->arm(ArmButton::Shoulder_up)), face);
+    QCOMPARE(shownFaceColour(f->arm(ArmButton::cmdWait)), face);
+
+    QList<QPair<QColor, QColor>> seen; // painted faces of (Shoulder_up, cmdWait) at each poll
     f->clock.onSleep = [&](int) {
-        seen.append({looks::backColour(f->arm(ArmButton::Shoulder_up)), looks::backColour(f->arm(ArmButton::cmdWait))});
-        QCOMPARE(looks::backColour(f->arm(ArmButton::Elbow_up)), face);
+        seen.append({shownFaceColour(f->arm(ArmButton::Shoulder_up)), shownFaceColour(f->arm(ArmButton::cmdWait))});
+        QCOMPARE(shownFaceColour(f->arm(ArmButton::Elbow_up)), face);
     };
     f->button("cmd")->click();
     QCOMPARE(seen.size(), 3 + 3);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(seen[i], qMakePair(looks::kHighlightWhite, face));
+        QCOMPARE(seen[i], qMakePair(white, face));
     for (int i = 3; i < 6; ++i)
-        QCOMPARE(seen[i], qMakePair(face, looks::kHighlightWhite));
-    QCOMPARE(looks::backColour(f->arm(ArmButton::Shoulder_up)), face);
-    QCOMPARE(looks::backColour(f->arm(ArmButton::cmdWait)), face);
+        QCOMPARE(seen[i], qMakePair(face, white));
+    QCOMPARE(shownFaceColour(f->arm(ArmButton::Shoulder_up)), face);
+    QCOMPARE(shownFaceColour(f->arm(ArmButton::cmdWait)), face);
 }
 
 void Playback::cancelAtMotionRow()
@@ -224,7 +230,7 @@ void Playback::cancelAtPauseRow()
     QTest::qWait(100);
     QCOMPARE(f->board->frames(), kStopAll); // no second stop-all after a pause row
     QCOMPARE(int(f->clock.sleeps.size()), 11);
-    QCOMPARE(looks::backColour(f->arm(ArmButton::cmdWait)), looks::systemColour(looks::SystemColour::ButtonFace));
+    QCOMPARE(shownFaceColour(f->arm(ArmButton::cmdWait)), systemButtonFace());
 }
 
 void Playback::clickAfterCancelStartsNestedRunThatEndsAtOnce()

@@ -62,7 +62,8 @@ check_control() {
   echo "Depends: $depends"
   local names
   names=$(depended_names <<<"$depends")
-  for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libstdc++6 libc6 fonts-ipafont-gothic; do
+  for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libstdc++6 libc6 fonts-ipafont-gothic \
+                qt6-translations-l10n; do
     grep -qx "$needed" <<<"$names" || fail "Depends lacks $needed"
   done
 }
@@ -210,7 +211,8 @@ check_program() {
     check_options_documented "$root/usr/bin/$program" "$root/usr/share/man/man1/$program.1"
   done
   local shown
-  shown=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/kt540-arm-ctrl" --version)
+  # Answered without any display, as in a terminal over ssh.
+  shown=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/kt540-arm-ctrl" --version)
   [ "$shown" = "kt540-arm-ctrl $version" ] || fail "--version printed '$shown', expected 'kt540-arm-ctrl $version'"
   echo "--version: $shown"
   check_start "$root"
@@ -231,7 +233,7 @@ check_apt() {
   plan=$(apt-get install --simulate -o Debug::NoLocking=1 -o Dir::State::status="$scratch/status" \
            "$(realpath "$deb")" 2>&1) || fail "apt cannot install the package: $plan"
   grep -q '^Inst kt540-arm-ctrl ' <<<"$plan" || fail "apt's plan does not install kt540-arm-ctrl: $plan"
-  for dependency in libqt6serialport6 fonts-ipafont-gothic; do
+  for dependency in libqt6serialport6 fonts-ipafont-gothic qt6-translations-l10n; do
     grep -q "^Inst $dependency " <<<"$plan" || fail "apt's plan does not bring $dependency"
   done
   echo "apt installs kt540-arm-ctrl with $(grep -c '^Inst ' <<<"$plan") packages on an empty system"

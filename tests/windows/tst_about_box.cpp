@@ -31,6 +31,7 @@ QList<frmAbout *> aboutBoxesOnScreen()
     return boxes;
 }
 
+// Where a window whose frame has this size stands when centred.
 QPoint centredOnScreen(const QWidget *window, QSize size)
 {
     const QRect area = window->screen()->availableGeometry();
@@ -51,7 +52,7 @@ private slots:
     void eachWayToCloseDestroysTheBox_data();
     void eachWayToCloseDestroysTheBox();
     void reopensCentredAfterBeingMoved();
-    void frameIsAFixedToolDialogWithoutOwner();
+    void frameIsAFixedDialogWithoutOwner();
     void texts_data();
     void texts();
     void lettering();
@@ -154,11 +155,11 @@ void AboutBox::eachWayToCloseDestroysTheBox()
 
 void AboutBox::reopensCentredAfterBeingMoved()
 {
+    // Moved here by the program; tst_window_manager has the box dragged by a window manager.
     QPointer<frmAbout> box = openByMenu();
-    const QPoint centred = centredOnScreen(box, QSize(381, 168));
+    const QPoint centred = centredOnScreen(box, box->frameGeometry().size());
     QCOMPARE(box->pos(), centred);
     box->move(centred + QPoint(57, -41));
-    QCOMPARE(box->pos(), centred + QPoint(57, -41));
     box->close();
     QTRY_VERIFY(box.isNull());
 
@@ -166,7 +167,7 @@ void AboutBox::reopensCentredAfterBeingMoved()
     QCOMPARE(again->pos(), centred);
 }
 
-void AboutBox::frameIsAFixedToolDialogWithoutOwner()
+void AboutBox::frameIsAFixedDialogWithoutOwner()
 {
     frmAbout *box = openByMenu();
     QCOMPARE(box->windowTitle(), u("ﾊﾞｰｼﾞｮﾝ情報"));
@@ -174,9 +175,12 @@ void AboutBox::frameIsAFixedToolDialogWithoutOwner()
     QCOMPARE(box->minimumSize(), QSize(381, 168));
     QCOMPARE(box->maximumSize(), QSize(381, 168));
 
-    // A tool window: Qt gives it no task-bar button. Title bar with a close button only.
-    QCOMPARE(box->windowType(), Qt::Tool);
+    // An ordinary top-level window, neither a tool window nor a dialog that window managers
+    // keep above the main window, and not asking to stay on top. Title bar with a close
+    // button only. (The task bar and the stacking: tst_window_manager.)
+    QCOMPARE(box->windowType(), Qt::Window);
     const Qt::WindowFlags flags = box->windowFlags();
+    QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -190,8 +194,6 @@ void AboutBox::frameIsAFixedToolDialogWithoutOwner()
     QCOMPARE(box->windowModality(), Qt::NonModal);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
-    // Qt does not let a tool window keep the program running; the shell counts it instead.
-    QVERIFY(!box->testAttribute(Qt::WA_QuitOnClose));
 }
 
 void AboutBox::texts_data()
@@ -261,10 +263,11 @@ void AboutBox::controlsStandAtDesignedPlaces()
     QCOMPARE(control->pos(), topLeft);
     if (size.isValid())
         QCOMPARE(control->size(), size);
-    // Everything fits inside the box; a self-sizing label shows its whole text.
+    // Everything fits inside the box; a label takes the size its text needs, not the designed
+    // one (which a wider face would overflow), so it shows its whole text.
     QVERIFY(box->rect().contains(control->geometry()));
     if (auto *label = qobject_cast<QLabel *>(control); label && !label->text().isEmpty())
-        QVERIFY(control->width() >= label->sizeHint().width());
+        QCOMPARE(control->size(), label->sizeHint());
 }
 
 void AboutBox::ruleLooksEtched()

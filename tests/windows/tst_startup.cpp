@@ -99,9 +99,9 @@ void StartUp::splashTicksOnceAndIsGoneBeforeTheMainWindowLoads()
     QVERIFY(mainWindowHiddenWhileLoading);
     QVERIFY(f.form()->isVisible());
     QCOMPARE(f.log(), QStringList{QStringLiteral("Port Open")});
-    // Centred on the screen when first shown, at the size it is shown with.
+    // Centred on the screen when first shown, by its frame at the size it is shown with.
     const QRect area = f.form()->screen()->availableGeometry();
-    const QSize size = f.form()->size();
+    const QSize size = f.form()->frameGeometry().size();
     QCOMPARE(f.form()->pos(), QPoint(area.x() + (area.width() - size.width()) / 2,
                                      area.y() + (area.height() - size.height()) / 2));
 

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X display of its own with a small real window manager (openbox),
+# as on a user's desktop: windows get frames, focus and a stacking order. Picks a free display
+# number, and ends the server and the window manager afterwards.
+#   scripts/with-window-manager.sh COMMAND [ARG...]
+# The command sees DISPLAY and QT_QPA_PLATFORM=xcb. Exits 77 (a skip) when a tool is missing.
+set -euo pipefail
+
+for tool in Xvfb openbox xprop; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh)" >&2; exit 77; }
+done
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# The server writes the number of the display it took once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "with-window-manager.sh: Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$scratch/display")"
+
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+# The window manager is ready once it has announced itself on the root window.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' \
+  || { echo "with-window-manager.sh: openbox did not start: $(cat "$scratch/openbox.log")" >&2; exit 1; }
+
+export QT_QPA_PLATFORM=xcb
+status=0
+"$@" || status=$?
+exit "$status"

@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+"""Reads a window of the running program as a screen reader does, over AT-SPI.
+
+    screen_reader.py PROGRAM ROLE
+
+Waits until PROGRAM (its name on the accessibility bus) shows a window of ROLE ("alert" for
+a message box, "dialog" for a file dialog), then prints that window's texts one a line: the
+captions of its labels and then those of its push buttons, as they are spoken. Exits 1 when
+no such window comes within 20 seconds.
+"""
+import sys
+import time
+
+import pyatspi
+
+
+def descendants(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def find_window(program, role):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is None or app.name != program:
+            continue
+        for j in range(app.childCount):
+            window = app.getChildAtIndex(j)
+            if window is not None and window.getRoleName() == role:
+                return window
+    return None
+
+
+def main():
+    program, role = sys.argv[1], sys.argv[2]
+    deadline = time.monotonic() + 20
+    window = None
+    while window is None and time.monotonic() < deadline:
+        window = find_window(program, role)
+        if window is None:
+            time.sleep(0.2)
+    if window is None:
+        print(f"screen_reader.py: {program} shows no {role}", file=sys.stderr)
+        return 1
+    nodes = list(descendants(window))
+    for wanted in ("label", "push button"):
+        for node in nodes:
+            if node.getRoleName() == wanted and node.name:
+                print(node.name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The toolkit's own texts as a screen reader reads them: the real program against the
+# simulated board, its exit question and its open dialog read over AT-SPI, the buttons in
+# Japanese. Runs under scripts/with-window-manager.sh (a display with openbox):
+#   tst_screen_reader.sh BUILD_DIR
+# Exits 77 (a skip) when a tool is missing.
+set -euo pipefail
+
+skip() { echo "SKIP: $*" >&2; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The accessibility bus lives on a session bus of its own.
+if [ -z "${KT540_SCREEN_READER_SESSION:-}" ]; then
+  command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed (package dbus)"
+  KT540_SCREEN_READER_SESSION=1 exec dbus-run-session -- "$0" "$@"
+fi
+
+build=$(cd "${1:?build folder}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+launcher=/usr/libexec/at-spi-bus-launcher
+[ -x "$launcher" ] || skip "$launcher is missing (package at-spi2-core)"
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "pyatspi is missing (package python3-pyatspi)"
+command -v xdotool >/dev/null || skip "xdotool is not installed"
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+"$launcher" --launch-immediately >/dev/null 2>&1 &
+pids+=($!)
+
+"$build/kt540-board-sim" --quiet >"$scratch/board" &
+pids+=($!)
+port=""
+for _ in $(seq 50); do
+  port=$(sed -n 's/^PTY //p' "$scratch/board" | head -n 1)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || fail "the simulated board did not start"
+
+HOME=$scratch XDG_DATA_HOME=$scratch/data QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+  "$build/kt540-arm-ctrl" --port "$port" >"$scratch/program.log" 2>&1 &
+pids+=($!)
+# A search can trip over the splash window closing under it: it is simply tried again.
+windows=""
+for _ in $(seq 150); do
+  windows=$(xdotool search --onlyvisible --name '^KT540 ARM CTRL$' 2>/dev/null) && [ -n "$windows" ] && break
+  sleep 0.2
+done
+[ -n "$windows" ] || fail "the main window did not appear: $(cat "$scratch/program.log")"
+xdotool windowactivate --sync "$(head -n 1 <<<"$windows")"
+
+# Reads what the program shows in a window of this role and checks that every expected text is there.
+expect_read() {
+  local role=$1
+  shift
+  local read
+  read=$(/usr/bin/python3 "$here/screen_reader.py" kt540-arm-ctrl "$role") || fail "no $role was read"
+  echo "$role read as: $(tr '\n' '|' <<<"$read")"
+  for text in "$@"; do
+    grep -qxF -- "$text" <<<"$read" || fail "the $role does not read '$text'; it reads: $read"
+  done
+}
+
+# The focus starts on 終了: Enter asks the exit question. A screen reader speaks the access keys
+# without their ampersand.
+xdotool key Return
+expect_read alert "終了しますか？" "はい(Y)" "いいえ(N)"
+xdotool key Escape
+
+xdotool key ctrl+f
+expect_read dialog "開く(O)" "キャンセル" "ファイル名(N):" "ファイルの種類:"
+xdotool key Escape
+echo "the exit question and the open dialog read in Japanese"

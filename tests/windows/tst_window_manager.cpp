@@ -1,0 +1,211 @@
+// The windows under a real window manager (openbox on a virtual X display, started by
+// scripts/with-window-manager.sh): framed windows centred by their frame, and an about box
+// that is an ordinary window without a task-bar button, which a click on the main window
+// puts behind it.
+#include "shell_fixture.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QtTest>
+
+using namespace kt540;
+using namespace kt540::test;
+
+namespace {
+
+// What an X client tool prints.
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString xProperty(const QWidget *window, const char *name)
+{
+    return run(QStringLiteral("xprop"),
+               {QStringLiteral("-id"), QString::number(window->winId()), QLatin1String(name)});
+}
+
+// The program's and every other client window, bottom first, as the window manager stacks them.
+QList<WId> stackingOrder()
+{
+    QList<WId> windows;
+    const QString list = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (const auto &match : id.globalMatch(list))
+        windows.append(match.captured().toULongLong(nullptr, 16));
+    return windows;
+}
+
+bool isAbove(const QWidget *upper, const QWidget *lower)
+{
+    const QList<WId> order = stackingOrder();
+    const qsizetype u = order.indexOf(upper->winId());
+    const qsizetype l = order.indexOf(lower->winId());
+    return u >= 0 && l >= 0 && u > l;
+}
+
+bool isFramed(const QWidget *window)
+{
+    return window->frameGeometry().top() < window->geometry().top();
+}
+
+// The frame's distance from the available area's edges: left, right, top, bottom.
+QList<int> marginsAround(const QWidget *window)
+{
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    return {frame.left() - area.left(), area.right() - frame.right(), frame.top() - area.top(),
+            area.bottom() - frame.bottom()};
+}
+
+QString described(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    const QList<int> m = marginsAround(window);
+    return QStringLiteral("frame %1,%2 %3x%4, client %5,%6 %7x%8; free left %9 right %10 top %11 bottom %12")
+        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+        .arg(client.x()).arg(client.y()).arg(client.width()).arg(client.height())
+        .arg(m[0]).arg(m[1]).arg(m[2]).arg(m[3]);
+}
+
+bool centred(const QWidget *window)
+{
+    const QList<int> m = marginsAround(window);
+    return qAbs(m[0] - m[1]) <= 1 && qAbs(m[2] - m[3]) <= 1;
+}
+
+} // namespace
+
+class WindowManager : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void framedWindowsStandCentred_data();
+    void framedWindowsStandCentred();
+    void aboutBoxIsAnOrdinaryWindowOffTheTaskBar();
+    void clickOnMainWindowPutsAboutBoxBehind();
+    void aboutBoxMovedByTheWindowManagerReopensCentred();
+
+private:
+    QWidget *open(const QString &which);
+    std::unique_ptr<ShellFixture> f;
+};
+
+void WindowManager::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X display with a window manager: run through scripts/with-window-manager.sh");
+    QVERIFY2(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                 .contains(QLatin1String("window id")),
+             "no window manager runs on this display");
+}
+
+void WindowManager::init()
+{
+    f = std::make_unique<ShellFixture>();
+    QVERIFY(f->startAndWaitForMainWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(f->form()));
+}
+
+void WindowManager::cleanup()
+{
+    f.reset();
+    QTest::qWait(0);
+}
+
+QWidget *WindowManager::open(const QString &which)
+{
+    if (which == QLatin1String("main window"))
+        return f->form();
+    f->versionItem()->trigger();
+    return f->shell->aboutBox();
+}
+
+void WindowManager::framedWindowsStandCentred_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::newRow("main window") << "main window";
+    QTest::newRow("about box") << "about box";
+}
+
+void WindowManager::framedWindowsStandCentred()
+{
+    QFETCH(QString, which);
+    QWidget *window = open(which);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(isFramed(window));
+    QTRY_VERIFY2(centred(window), qPrintable(described(window)));
+    qInfo("%s: %s", qPrintable(which), qPrintable(described(window)));
+}
+
+void WindowManager::aboutBoxIsAnOrdinaryWindowOffTheTaskBar()
+{
+    QWidget *box = open(QStringLiteral("about box"));
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    const QString state = xProperty(box, "_NET_WM_STATE");
+    qInfo("about box: %s", qPrintable(state.trimmed()));
+    QVERIFY2(state.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")), qPrintable(state));
+    QVERIFY2(!state.contains(QLatin1String("_NET_WM_STATE_ABOVE")), qPrintable(state));
+    // Owned by no window, not even the program's group, which would keep it above the main window.
+    const QString owner = xProperty(box, "WM_TRANSIENT_FOR");
+    QVERIFY2(owner.contains(QLatin1String("not found")), qPrintable(owner));
+    // The main window keeps its task-bar button.
+    QVERIFY(!xProperty(f->form(), "_NET_WM_STATE").contains(QLatin1String("SKIP_TASKBAR")));
+}
+
+void WindowManager::clickOnMainWindowPutsAboutBoxBehind()
+{
+    QWidget *box = open(QStringLiteral("about box"));
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QTRY_VERIFY(isAbove(box, f->form()));
+
+    // A real click, through the X server and the window manager, on a part of the main window
+    // that the box does not cover: the log list's top left corner.
+    QWidget *list = f->form()->findChild<QWidget *>(QStringLiteral("List1"));
+    const QPoint spot = list->mapToGlobal(QPoint(10, 10));
+    QVERIFY(!box->frameGeometry().contains(spot));
+    QVERIFY(QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("mousemove"), QString::number(spot.x()), QString::number(spot.y()),
+                               QStringLiteral("click"), QStringLiteral("1")})
+            == 0);
+    QTRY_VERIFY(isAbove(f->form(), box));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f->form()));
+    QVERIFY(box->isVisible());
+}
+
+void WindowManager::aboutBoxMovedByTheWindowManagerReopensCentred()
+{
+    QPointer<QWidget> box = open(QStringLiteral("about box"));
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QTRY_VERIFY(isFramed(box) && centred(box));
+    const QPoint centredAt = box->frameGeometry().topLeft();
+
+    // The operator drags it away: the window manager moves it, the program is only told.
+    QVERIFY(QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowmove"), QString::number(box->winId()),
+                               QStringLiteral("40"), QStringLiteral("30")})
+            == 0);
+    QTRY_VERIFY(!centred(box));
+    QVERIFY(box->frameGeometry().topLeft() != centredAt);
+    box->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    QTRY_VERIFY(box.isNull());
+
+    QWidget *again = open(QStringLiteral("about box"));
+    QVERIFY(QTest::qWaitForWindowExposed(again));
+    QTRY_VERIFY(isFramed(again));
+    QTRY_VERIFY(centred(again));
+    QCOMPARE(again->frameGeometry().topLeft(), centredAt);
+}
+
+QTEST_MAIN(WindowManager)
+#include "tst_window_manager.moc"
