@@ -35,7 +35,6 @@ inline constexpr char PortLostLog[] = "ポートが切断されました: %1";
 inline constexpr char PortLostBox[] =
     "ポート %1 が切断されました。\r\nケーブルを確認してください。次の操作で再接続します";
 inline constexpr char PortReopenedLog[] = "ポートを再接続しました: %1";
-inline constexpr char NoPortLog[] = "ポートが開いていません";
 
 // The port menu: each port is listed with what the system says about it.
 inline constexpr char PortMenu[] = "ﾎﾟｰﾄ(&P)";

@@ -351,8 +351,10 @@ void Faults::vanishesDuringReplayAndComesBack()
     const qint64 held = heldMs([&] { f->button("cmd")->click(); });
     // The stop codes after the loss go nowhere, and none of them waits a whole time-out.
     QVERIFY2(held <= kFaultTimings.replyTimeoutMs + kSlackMs, qPrintable(QString::number(held)));
-    QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::PortLostBox).arg(device)});
-    QCOMPARE(countOf(f->log(), text::t(text::PortLostLog).arg(device)), 1);
+    QCOMPARE(boxTexts(f->prompts),
+             QStringList{QString::fromUtf8("ポート %1 が切断されました。\r\n"
+                                           "ケーブルを確認してください。次の操作で再接続します").arg(device)});
+    QCOMPARE(countOf(f->log(), QString::fromUtf8("ポートが切断されました: ") + device), 1);
     QCOMPARE(f->log().constLast(), text::t(text::Cancelled));
     QCOMPARE(f->button("cmd")->text(), text::t(text::Execute));
     QVERIFY(!f->form->isLinkOpen());
@@ -364,7 +366,7 @@ void Faults::vanishesDuringReplayAndComesBack()
     QVERIFY(back);
     f->hold(ArmButton::Elbow_up, 300);
     QVERIFY(f->form->isLinkOpen());
-    QCOMPARE(countOf(f->log(), text::t(text::PortReopenedLog).arg(device)), 1);
+    QCOMPARE(countOf(f->log(), QString::fromUtf8("ポートを再接続しました: ") + device), 1);
     QCOMPARE(f->prompts.shown.size(), size_t(1));
     QVERIFY(back->waitForFrames(2));
     QCOMPARE(back->frames(), kJog);
@@ -598,12 +600,17 @@ void Faults::openFailsAtStart_data()
     QTest::addColumn<QString>("hint");   // what the box adds below the reason
 
     QTest::newRow("missing") << "missing" << "No such file or directory" << QString();
-    QTest::newRow("busy: another program holds it") << "busy" << text::t(text::PortBusyReason)
-                                                    << text::t(text::PortBusyHint);
+    QTest::newRow("busy: another program holds it")
+        << "busy" << QString::fromUtf8("他のプログラムがこのポートを使っています")
+        << QString::fromUtf8("\r\nそのプログラムを終了してから、もう一度操作してください。"
+                             "ﾎﾟｰﾄ(P) メニューで別のポートも選べます");
     QTest::newRow("no permission: only its owner may use it")
-        << "owner only" << "Permission denied" << text::t(text::PortPermissionHintNoGroup);
+        << "owner only" << "Permission denied"
+        << QString::fromUtf8("\r\nシリアルポートを使う権限がありません。シリアルポートを使えるユーザーで起動してください");
     QTest::newRow("no permission: its group may use it")
-        << "group only" << "Permission denied" << text::t(text::PortPermissionHint).arg(QStringLiteral("dialout"));
+        << "group only" << "Permission denied"
+        << QString::fromUtf8("\r\nシリアルポートを使う権限がありません。次のコマンドでデバイスの所有グループ dialout "
+                             "に参加してから、ログインし直してください:\r\nsudo usermod -aG dialout $USER");
 }
 
 void Faults::openFailsAtStart()
@@ -664,13 +671,14 @@ void Faults::openFailsAtStart()
     QVERIFY2(parseError.error == QJsonParseError::NoError && !seen.isEmpty(), errors.constData());
 
     // One line in the log and one box, both naming the device and the reason.
-    const QStringList failureLog{text::t(text::PortOpenFailedLog).arg(device, reason)};
+    const QStringList failureLog{QString::fromUtf8("ポートを開けません: %1 (%2)").arg(device, reason)};
     QCOMPARE(seen["logAtStart"].toVariant().toStringList(), failureLog);
     const QJsonArray boxes = seen["boxesAtStart"].toArray();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0]["kind"].toString(), QStringLiteral("critical"));
-    QCOMPARE(boxes[0]["title"].toString(), text::t(text::ErrorTitle));
-    QCOMPARE(boxes[0]["text"].toString(), text::t(text::PortOpenFailedBox).arg(device, reason) + hint);
+    QCOMPARE(boxes[0]["title"].toString(), QStringLiteral("ERROR"));
+    QCOMPARE(boxes[0]["text"].toString(),
+             QString::fromUtf8("ポート %1 を開けませんでした。\r\n%2").arg(device, reason) + hint);
     QVERIFY(!seen["linkOpen"].toBool());
 
     // The window works without a port: a jog neither waits nor tells again, and sends nothing.

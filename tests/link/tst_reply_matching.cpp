@@ -197,8 +197,9 @@ void ReplyMatching::bannerWaitsForThePerson_data()
         << QStringList{QString::fromUtf8("ボードの再起動を待つのをやめました")};
     QTest::newRow("the device goes away under the notice")
         << "device lost" << ReplyOutcome::NoLine << 1
-        << QStringList{errorBox, text::t(text::PortLostBox).arg(QStringLiteral("/dev/ttyS0"))}
-        << QStringList{text::t(text::PortLostLog).arg(QStringLiteral("/dev/ttyS0"))};
+        << QStringList{errorBox, QString::fromUtf8("ポート /dev/ttyS0 が切断されました。\r\n"
+                                                   "ケーブルを確認してください。次の操作で再接続します")}
+        << QStringList{QString::fromUtf8("ポートが切断されました: /dev/ttyS0")};
 }
 
 void ReplyMatching::bannerWaitsForThePerson()
@@ -291,8 +292,9 @@ void ReplyMatching::silenceIsReportedOncePerAction()
     QCOMPARE(f.link.SendCommand(QStringLiteral("RCFC0")), ReplyOutcome::TimedOut);
     QCOMPARE(f.link.SendCommand(QStringLiteral("RCFO0")), ReplyOutcome::TimedOut);
     QCOMPARE(f.prompts.count(QStringLiteral("critical")), 1);
-    QCOMPARE(f.log, QStringList{text::t(text::NoAnswerLog)});
-    QCOMPARE(f.prompts.shown[0].text, text::t(text::NoAnswerBox));
+    QCOMPARE(f.log, QStringList{QString::fromUtf8("ボードから応答がありません")});
+    QCOMPARE(f.prompts.shown[0].text,
+             QString::fromUtf8("ボードから応答がありません。\r\nケーブルとボードの電源を確認してください"));
     // Both codes went out: a silent board may still hear its stop codes.
     QCOMPARE(f.line.written, (QByteArrayList{"RCFC0\r", "RCFO0\r"}));
 
