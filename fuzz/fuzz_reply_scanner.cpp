@@ -7,6 +7,8 @@
 // - "ERROR" anywhere in the joined text of one wait wins over "OK";
 // - a wait ended by a text holding several "OK"s banks the extra answers (at most ten), and the
 //   waits that follow end at once on them, reading nothing;
+// - the bytes after the last "OK" of a wait (at most "ERROR"'s length less one) begin the next
+//   answer wait, so an answer that a read cut after its first letters is not lost;
 // - after "ERROR" only the banner ends the wait, and the logged text is the banner's read, with
 //   at most a marker's length less one of the reads before it carried in front;
 // - every command goes out as its five characters and a CR, once.
@@ -93,11 +95,19 @@ QByteArray joinedReads(const QByteArrayList &reads, qsizetype first, qsizetype l
     return joined;
 }
 
-// The read that ends a wait starting at read `first`: the first one after which the joined text
-// holds a marker. -1 when the reads run out first.
-qsizetype endingRead(const QByteArrayList &reads, qsizetype first, const Verdict &verdict)
+// The bytes an answer wait that ended on "OK" hands to the next one: what follows its last "OK",
+// as much of it as could still be the start of a marker.
+QByteArray unreadTail(const QByteArray &waitText)
 {
-    QByteArray joined;
+    return waitText.mid(waitText.lastIndexOf(kOk) + kOk.size()).right(kError.size() - 1);
+}
+
+// The read that ends a wait starting at read `first`, after the `carried` bytes: the first one
+// after which the joined text holds a marker. -1 when the reads run out first.
+qsizetype endingRead(const QByteArrayList &reads, qsizetype first, const Verdict &verdict,
+                     const QByteArray &carried = {})
+{
+    QByteArray joined = carried;
     for (qsizetype i = first; i < reads.size(); ++i) {
         joined += reads.at(i);
         if (verdict(joined) != Marker::None)
@@ -151,6 +161,7 @@ void checkLinkOverReads(const QByteArrayList &reads)
     QStringList expectedLog;
     qsizetype next = 0;   // the first read of the next wait
     qsizetype banked = 0; // answers read ahead of their commands
+    QByteArray carried;   // the bytes the last answer wait left for the next one
     for (qsizetype commands = 1;; ++commands) {
         const ReplyOutcome outcome = link.SendCommand(kCode);
         FUZZ_CHECK(script.written.size() == commands && script.written.back() == kCode.toLatin1() + '\r');
@@ -161,19 +172,21 @@ void checkLinkOverReads(const QByteArrayList &reads)
             continue;
         }
 
-        const qsizetype answer = endingRead(reads, next, answerVerdict);
+        const qsizetype answer = endingRead(reads, next, answerVerdict, carried);
         if (answer < 0) {
             FUZZ_CHECK(outcome == ReplyOutcome::NoLine);
             break;
         }
-        const QByteArray waitText = joinedReads(reads, next, answer);
+        const QByteArray waitText = carried + joinedReads(reads, next, answer);
         if (answerVerdict(waitText) == Marker::Ok) {
             FUZZ_CHECK(outcome == ReplyOutcome::Ok);
             FUZZ_CHECK(script.pendingReads() == reads.size() - answer - 1);
             banked = std::min<qsizetype>(answersIn(waitText) - 1, 10);
+            carried = unreadTail(waitText);
             next = answer + 1;
             continue;
         }
+        carried.clear(); // the reads before the banner are dropped, a begun answer with them
         expectedBoxes.append(text::t(text::ErrorReturned));
         const qsizetype banner = endingRead(reads, answer + 1, bannerVerdict);
         if (banner < 0) {

@@ -16,7 +16,10 @@ rm -rf "$reports"
 mkdir -p "$reports"
 # Reports go to files, one per process: a child that the tests stop or whose standard error
 # nobody reads (the simulated board) cannot lose one that way.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:log_path=$reports/asan"
+# strndup is not checked: libxkbcommon-x11 rightly hands it atom names that have no NUL within
+# their buffer when the X platform starts, and strict string checks would read past them. Our
+# own code has no strndup.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1:intercept_strndup=0:check_initialization_order=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 export QT_QPA_PLATFORM=offscreen
 
