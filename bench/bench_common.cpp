@@ -218,17 +218,6 @@ void fillWithMotions(StepProgram &program, int rows, const std::function<int(int
                        QString::number(durationMs(row)));
 }
 
-int stopAllPosition(const QString &startCode)
-{
-    const QString stopCode = startCode.left(startCode.size() - 1) + QLatin1Char('0');
-    const auto &sequence = stopAllSequence();
-    for (std::size_t i = 0; i < sequence.size(); ++i) {
-        if (stopCode == QLatin1String(sequence[i].stopCode))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 double lineMsForBytes(int bytes)
 {
     return bytes * kLineBitsPerByte / kLineBaud * 1000.0;

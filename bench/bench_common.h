@@ -98,8 +98,6 @@ private:
 // Fills the program with motion rows whose codes go round the playback table, so every
 // joint and every place in the stop-all order is played; durationMs(row) gives each row's time.
 void fillWithMotions(StepProgram &program, int rows, const std::function<int(int row)> &durationMs);
-// Where a row's own stop code comes in the stop-all order (0 to 9), or -1.
-int stopAllPosition(const QString &startCode);
 
 // 9600 baud, 8N1: ten bits on the line per byte.
 inline constexpr double kLineBitsPerByte = 10.0;

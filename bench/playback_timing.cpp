@@ -144,7 +144,7 @@ int main(int argc, char *argv[])
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PlayedRow &row = rows[i];
         const double ran = row.stopMs - row.startMs;
-        const int before = stopAllPosition(row.code);
+        const int before = stopAllPlace(row.code).value_or(0) - 1; // stop codes ahead of its own
         const double bound = kPollMs + (1 + before) * roundTripMs;
         overshoot.push_back(ran - durationMs);
         overBound.push_back(ran - durationMs - bound);

@@ -38,8 +38,7 @@ void Form1::LoadAutoRunFile()
         break;
     case AutoRunLoad::Refused:
         keepRefusedAutoRun_ = true;
-        addLogLine(text::t(text::AutoRunLoadFailedLog).arg(load.error));
-        break;
+        [[fallthrough]];
     case AutoRunLoad::Failed:
         addLogLine(text::t(text::AutoRunLoadFailedLog).arg(load.error));
         break;

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <algorithm>
 
 namespace kt540 {
 
@@ -38,10 +37,8 @@ void Form1::listPorts()
     const QList<PortEntry> entries = services_.ports->ports();
     for (const PortEntry &entry : entries)
         addPortItem(portCaption(entry), entry.preferredName(), entry.answersTo(openDevice));
-    const bool openOneListed = std::any_of(entries.cbegin(), entries.cend(),
-                                           [&](const PortEntry &e) { return e.answersTo(openDevice); });
     // A device typed by hand (a pseudo-terminal) is not listed by the system, yet it is the open one.
-    if (!openDevice.isEmpty() && !openOneListed)
+    if (!openDevice.isEmpty() && !listsDevice(entries, openDevice))
         addPortItem(openDevice, openDevice, true);
     if (port->isEmpty())
         port->addAction(text::t(text::PortNoneFound))->setEnabled(false);

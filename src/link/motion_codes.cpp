@@ -85,4 +85,17 @@ const std::array<StopEntry, kJogButtonCount> &stopAllSequence()
     return table;
 }
 
+std::optional<int> stopAllPlace(const QString &startCode)
+{
+    if (startCode.size() != 5 || !startCode.endsWith(QLatin1Char('C')))
+        return std::nullopt;
+    const QString stopCode = startCode.left(4) + QLatin1Char('0');
+    const auto &order = stopAllSequence();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (stopCode == QLatin1String(order[i].stopCode))
+            return static_cast<int>(i) + 1;
+    }
+    return std::nullopt;
+}
+
 } // namespace kt540

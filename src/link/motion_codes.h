@@ -58,5 +58,8 @@ struct StopEntry {
 };
 
 const std::array<StopEntry, kJogButtonCount> &stopAllSequence();
+// Where a start code's own stop code comes in the stop-all order, from 1; nothing for a text
+// that is not a start code.
+std::optional<int> stopAllPlace(const QString &startCode);
 
 } // namespace kt540

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
+#include <algorithm>
 
 namespace kt540 {
 
@@ -25,6 +26,11 @@ bool PortEntry::answersTo(const QString &name) const
         return false;
     return name == device || (!stableName.isEmpty() && name == stableName)
            || canonicalDevice(name) == canonicalDevice(device);
+}
+
+bool listsDevice(const QList<PortEntry> &ports, const QString &name)
+{
+    return std::any_of(ports.cbegin(), ports.cend(), [&](const PortEntry &p) { return p.answersTo(name); });
 }
 
 QMap<QString, QString> stableNamesIn(const QString &folder)

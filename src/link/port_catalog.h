@@ -34,6 +34,9 @@ public:
     QList<PortEntry> ports() const override;
 };
 
+// Whether one of the ports answers to a device name, as opened or remembered.
+bool listsDevice(const QList<PortEntry> &ports, const QString &name);
+
 // The links in a folder like /dev/serial/by-id, by the device each one leads to.
 QMap<QString, QString> stableNamesIn(const QString &folder);
 

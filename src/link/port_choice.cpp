@@ -14,11 +14,6 @@ namespace {
 
 constexpr char kPortKey[] = "link/port";
 
-bool isListed(const QList<PortEntry> &ports, const QString &device)
-{
-    return std::any_of(ports.cbegin(), ports.cend(), [&](const PortEntry &p) { return p.answersTo(device); });
-}
-
 } // namespace
 
 PortMemory::PortMemory(QString settingsPath) : settingsPath_(std::move(settingsPath)) {}
@@ -46,7 +41,7 @@ QString choosePortAtStart(const StartupPortFacts &facts)
     if (facts.commandLinePort)
         return *facts.commandLinePort;
     if (!facts.remembered.isEmpty()
-        && (isListed(facts.ports, facts.remembered) || (facts.deviceExists && facts.deviceExists(facts.remembered))))
+        && (listsDevice(facts.ports, facts.remembered) || (facts.deviceExists && facts.deviceExists(facts.remembered))))
         return facts.remembered;
     QList<PortEntry> adapters;
     std::copy_if(facts.ports.cbegin(), facts.ports.cend(), std::back_inserter(adapters),

@@ -18,6 +18,8 @@ private slots:
     void notInPlaybackTable();
     void stopAllOrder();
     void stopCodesEndInTheDigitZero();
+    void stopAllPlaceOfAStartCode_data();
+    void stopAllPlaceOfAStartCode();
 };
 
 void MotionCodes::manualTable_data()
@@ -134,6 +136,27 @@ void MotionCodes::stopCodesEndInTheDigitZero()
         QCOMPARE(motion->stopCode[4], '\x30');
         QCOMPARE(motion->startCode[4], 'C');
     }
+}
+
+void MotionCodes::stopAllPlaceOfAStartCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("place"); // 0: none
+    QTest::newRow("first") << "RCFCC" << 1;
+    QTest::newRow("elbow codes come third") << "RCSUC" << 3;
+    QTest::newRow("taught with Elbow_up: seventh") << "RCAUC" << 7;
+    QTest::newRow("last") << "RCNLC" << 10;
+    QTest::newRow("a stop code") << "RCFC0" << 0;
+    QTest::newRow("the wait marker") << "waitT" << 0;
+    QTest::newRow("lower case") << "rcfcc" << 0;
+    QTest::newRow("too long") << "RCFCCC" << 0;
+}
+
+void MotionCodes::stopAllPlaceOfAStartCode()
+{
+    QFETCH(QString, code);
+    QFETCH(int, place);
+    QCOMPARE(kt540::stopAllPlace(code).value_or(0), place);
 }
 
 QTEST_GUILESS_MAIN(MotionCodes)

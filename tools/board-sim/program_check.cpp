@@ -70,19 +70,6 @@ double replayWaitMs(const QString &durationText)
     return kPollMs * (std::floor(duration / kPollMs) + 1);
 }
 
-std::optional<int> stopAllPlace(const QString &startCode)
-{
-    if (startCode.size() != 5 || !startCode.endsWith(QLatin1Char('C')))
-        return std::nullopt;
-    const QString stopCode = startCode.left(4) + QLatin1Char('0');
-    const auto &order = stopAllSequence();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (stopCode == QLatin1String(order[i].stopCode))
-            return static_cast<int>(i) + 1;
-    }
-    return std::nullopt;
-}
-
 ProgramCheck checkProgram(const StepProgram &program, const ArmSettings &settings, int baud)
 {
     ProgramCheck check;

@@ -39,8 +39,6 @@ struct ProgramCheck {
 
 // How long the replay's wait for a duration text lasts on an exact clock, in ms.
 double replayWaitMs(const QString &durationText);
-// The stop code's place in the stop-all, from 1; nothing for a code that is not a start code.
-std::optional<int> stopAllPlace(const QString &startCode);
 
 ProgramCheck checkProgram(const StepProgram &program, const ArmSettings &settings, int baud);
 
