@@ -116,6 +116,8 @@ void Form1::createControls()
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1->setPixmap(QPixmap(QStringLiteral(":/assets/arm.gif")));
     looks::setBackColour(Picture1, looks::systemColour(looks::SystemColour::Window));
+    // The picture has its own place in the focus order, between Execute and the pause button.
+    Picture1->setFocusPolicy(Qt::StrongFocus);
 
     cmdSave_Start = pushButton("cmdSave_Start");
     cmdSave_End = pushButton("cmdSave_End");
@@ -192,7 +194,7 @@ void Form1::applyTabOrder()
     QWidget *previous = nullptr;
     for (const auto &[tab, widget] : order) {
         if (widget->focusPolicy() == Qt::NoFocus)
-            continue; // labels and the picture hold places but never take the focus
+            continue; // labels hold places but never take the focus
         if (previous)
             setTabOrder(previous, widget);
         previous = widget;
@@ -303,6 +305,7 @@ bool Form1::event(QEvent *event)
 
 void Form1::releaseHeldButtons()
 {
+    noteMouseLost();
     // Made up while a handler runs (its wait opened the box), the release waits for that
     // handler to return, as a real release does: its stop code must not go to a board that
     // waits for its stop switch, nor its wait take the answer another wait expects.
@@ -312,6 +315,16 @@ void Form1::releaseHeldButtons()
         return;
     }
     releaseHeldButtonsNow();
+}
+
+void Form1::noteMouseLost()
+{
+    // What the operator did after this is unknown: a hold the program ends later is recorded
+    // as lasting until here.
+    const bool holding = std::any_of(armButtons_.begin(), armButtons_.end(),
+                                     [](const JogButton *button) { return button->isHeld(); });
+    if (holding && !mouseLostTick_)
+        mouseLostTick_ = services_.clock->tickMs();
 }
 
 void Form1::releaseHeldButtonsNow()

@@ -3,7 +3,9 @@
 #include "form1_fixture.h"
 #include "texts.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +36,7 @@ private slots:
     void tabVisitsTheFocusOrder();
     void arrowsMoveWithinTheModeGroup();
     void longLogLineStaysReadable();
+    void newestLogLineIsShownWhole();
 };
 
 void MainWindow::startUpState()
@@ -281,11 +284,12 @@ void MainWindow::tabVisitsTheFocusOrder_data()
 {
     QTest::addColumn<bool>("automatic");
     QTest::addColumn<QStringList>("order"); // focus after each Tab, starting on End
-    // Places 0 to 27; labels and the picture hold theirs without taking the focus, and the
-    // mode group is one stop, at its selected option.
+    // Places 0 to 27; labels hold theirs without taking the focus, the picture takes its own
+    // (11, between Execute and the pause button), and the mode group is one stop, at its
+    // selected option.
     const QStringList before{"End", "List1"};
     const QStringList after{"cmdSave_Start", "cmdSave_End", "chkLoop", "cmdCls", "cmd",
-                            "cmdWait", "Gripper_open", "Gripper_close", "Elbow_up", "Elbow_down",
+                            "Picture1", "cmdWait", "Gripper_open", "Gripper_close", "Elbow_up", "Elbow_down",
                             "Base_right", "Base_left", "Shoulder_up", "Shoulder_down",
                             "Wrist_right", "Wrist_left", "End"};
     QTest::newRow("manual selected") << false << before + QStringList{"optMT"} + after;
@@ -364,6 +368,56 @@ void MainWindow::longLogLineStaysReadable()
     QVERIFY(list->viewport()->rect().contains(last));
     // Wrapped onto more lines rather than cut at the right edge.
     QVERIFY(last.height() >= 2 * list->fontMetrics().lineSpacing());
+}
+
+// Lines that wrap (the port error and the refused auto-run file, logged while the window is still
+// hidden), then the lines of a recording: after every append the newest line is in view, whole,
+// and every line has the height its wrapped text needs, so none is cut short.
+void MainWindow::newestLogLineIsShownWhole()
+{
+    auto f = Form1Fixture::withMissingDevice([](Form1Fixture &f) {
+        QDir().mkpath(f.dir.path());
+        QFile blocker(f.dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        f.autoRunOverride = f.dir.filePath(QStringLiteral("blocker/auto_run.txt"));
+    });
+    auto *list = f->child<QListWidget>("List1");
+    QCOMPARE(list->count(), 2);
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+
+    auto newestShownWhole = [&] {
+        const QRect view = list->viewport()->rect();
+        const int textWidth = view.width() - 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect row = list->visualItemRect(list->item(i));
+            const QRect needed = list->fontMetrics().boundingRect(QRect(0, 0, textWidth, 10000),
+                                                                  Qt::TextWordWrap, list->item(i)->text());
+            if (row.height() < needed.height())
+                return QStringLiteral("row %1 is %2 px tall, its text needs %3").arg(i).arg(row.height()).arg(needed.height());
+        }
+        const int newest = list->count() - 1;
+        const QRect last = list->visualItemRect(list->item(newest));
+        if (!view.contains(last))
+            return QStringLiteral("newest row at %1,%2 %3x%4 outside the view %5x%6")
+                .arg(last.x()).arg(last.y()).arg(last.width()).arg(last.height()).arg(view.width()).arg(view.height());
+        // What a screen reader is told: the newest line is showing.
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(list);
+        QAccessibleInterface *row = reader ? reader->child(newest) : nullptr;
+        if (!row || row->text(QAccessible::Name) != list->item(newest)->text() || row->state().offscreen)
+            return QStringLiteral("a screen reader finds the newest line not showing");
+        return QString();
+    };
+    QCOMPARE(newestShownWhole(), QString());
+
+    f->button("cmdSave_End")->click(); // the save fails and says so; 記録終了 follows
+    QCOMPARE(f->log().last(), QString::fromUtf8("記録終了"));
+    QCOMPARE(newestShownWhole(), QString());
+    for (int i = 0; i < 8; ++i) {
+        f->hold(ArmButton::cmdWait, 300);
+        QCOMPARE(newestShownWhole(), QString());
+    }
+    QVERIFY(list->verticalScrollBar()->value() > 0); // the list did overflow
 }
 
 QTEST_MAIN(MainWindow)

@@ -4,6 +4,7 @@
 #include "jog_button.h"
 #include "texts.h"
 
+#include <QMouseEvent>
 #include <QtTest>
 
 using namespace kt540;
@@ -30,6 +31,12 @@ private slots:
     void pressAndReleaseMoveTheJoint();
     void anyMouseButtonWithAnyModifierJogs_data();
     void anyMouseButtonWithAnyModifierJogs();
+    void quickSecondTapMovesAndRecordsAgain();
+    void secondMouseButtonKeepsOneHold();
+    void windowLosingTheMouseStopsTheJoint_data();
+    void windowLosingTheMouseStopsTheJoint();
+    void pressAndReleaseHandledTogetherRecordTheirTimeApart();
+    void jointHeldAtExitRecordsTheTimeHeld();
     void keyboardNeverJogs_data();
     void keyboardNeverJogs();
     void pauseIsRecordedInEitherModeAndSendsNothing();
@@ -105,6 +112,130 @@ void Jogging::anyMouseButtonWithAnyModifierJogs()
     QVERIFY(f->board->waitForFrames(2));
     QCOMPARE(f->board->frames(), (QStringList{QStringLiteral("RCFCC"), QStringLiteral("RCFC0")}));
     QCOMPARE(f->steps(), stepsOf({{"RCFCC", "800"}}));
+}
+
+// A double click reaches the button as a press, a double-click event, and a release: the
+// second tap is a press like the first.
+void Jogging::quickSecondTapMovesAndRecordsAgain()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->setAutomatic(true);
+    QWidget *w = f->arm(ArmButton::Elbow_up);
+    f->hold(ArmButton::Elbow_up, 300);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, w->rect().center());
+    f->clock.advance(400);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center());
+    QVERIFY(f->board->waitForFrames(4));
+    QCOMPARE(f->board->frames(), (QStringList{"RCAUC", "RCAU0", "RCAUC", "RCAU0"}));
+    QCOMPARE(f->steps(), stepsOf({{"RCAUC", "300"}, {"RCAUC", "400"}}));
+}
+
+// A second mouse button pressed and released while the first holds the jog changes nothing: the
+// joint runs until the last button lets go, and the hold is one row. Handling each of those events
+// as a press or a release of its own would stop the joint under a held button and record a motion
+// for a time in which nothing moved.
+void Jogging::secondMouseButtonKeepsOneHold()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->setAutomatic(true);
+    auto *w = static_cast<JogButton *>(f->arm(ArmButton::Base_left));
+    const QPoint centre = w->rect().center();
+    QTest::mousePress(w, Qt::LeftButton, {}, centre);
+    f->clock.advance(200);
+    QTest::mousePress(w, Qt::RightButton, {}, centre);
+    f->clock.advance(200);
+    QTest::mouseRelease(w, Qt::RightButton, {}, centre);
+    QVERIFY(w->isHeld());
+    f->clock.advance(200);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, centre);
+    QVERIFY(!w->isHeld());
+    QVERIFY(f->board->waitForFrames(2));
+    QTest::qWait(100); // a doubled code would be on its way by now
+    QCOMPARE(f->board->frames(), (QStringList{"RCRLC", "RCRL0"}));
+    QCOMPARE(f->steps(), stepsOf({{"RCRLC", "600"}}));
+}
+
+void Jogging::windowLosingTheMouseStopsTheJoint_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another window is activated") << "activate another window";
+    QTest::newRow("the window is hidden") << "hide";
+}
+
+// The release may never reach the button once the window has lost the mouse: no joint is left
+// running, and a release arriving after all is not a second stop.
+void Jogging::windowLosingTheMouseStopsTheJoint()
+{
+    QFETCH(QString, how);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    auto *w = static_cast<JogButton *>(f->arm(ArmButton::Shoulder_up));
+    QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center());
+    QVERIFY(f->board->waitForFrames(1));
+    QWidget other;
+    if (how == QLatin1String("hide")) {
+        f->form->hide();
+    } else {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    QVERIFY(f->board->waitForFrames(2));
+    QCOMPARE(f->board->frames(), (QStringList{"RCSUC", "RCSU0"}));
+    QVERIFY(!w->isHeld());
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center());
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames().size(), 2);
+}
+
+// A jog pressed and released during a replay's wait reaches the window at the row's event point,
+// press and release together: the row holds the time between the two input events, not 0.
+void Jogging::pressAndReleaseHandledTogetherRecordTheirTimeApart()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    QVERIFY(f->form->program().append(QStringLiteral("waitT"), QStringLiteral("300")));
+    QWidget *w = f->arm(ArmButton::Gripper_open);
+    const QPoint centre = w->rect().center();
+    auto *press = new QMouseEvent(QEvent::MouseButtonPress, centre, w->mapToGlobal(centre), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+    press->setTimestamp(50'000);
+    auto *release = new QMouseEvent(QEvent::MouseButtonRelease, centre, w->mapToGlobal(centre), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+    release->setTimestamp(50'700);
+    QCoreApplication::postEvent(w, press);
+    QCoreApplication::postEvent(w, release);
+    f->button("cmd")->click(); // both wait for the wait row's event point
+    QVERIFY(f->board->waitForFrames(2));
+    QCOMPARE(f->board->frames(), (QStringList{"RCFOC", "RCFO0"}));
+    QCOMPARE(f->steps(), stepsOf({{"waitT", "300"}, {"RCFOC", "700"}}));
+    QVERIFY(f->log().contains(QString::fromUtf8("0.7秒")));
+}
+
+// At End → Yes the program releases a held joint itself: the row holds the time the button was
+// held, here until the question took the mouse, not 0 and not the time the question stood open.
+void Jogging::jointHeldAtExitRecordsTheTimeHeld()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->button("cmdSave_Start")->click();
+    QWidget *w = f->arm(ArmButton::Elbow_down);
+    QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center());
+    f->clock.advance(800);
+    f->prompts.whileQuestionOpen = [&] {
+        QEvent blocked(QEvent::WindowBlocked);
+        QCoreApplication::sendEvent(f->form.get(), &blocked);
+        f->clock.advance(5000); // the operator reads the question
+    };
+    f->prompts.yesNoAnswers = {true};
+    f->button("End")->click();
+    QCOMPARE(f->endCalls, 1);
+    QCOMPARE(f->board->frames(), (QStringList{"RCADC", "RCAD0"}));
+    QCOMPARE(f->steps(), stepsOf({{"RCADC", "800"}}));
 }
 
 void Jogging::keyboardNeverJogs_data()
