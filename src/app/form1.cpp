@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <algorithm>
 #include <map>
 
@@ -100,6 +101,10 @@ void Form1::createControls()
     // cover the last line.
     List1->setWordWrap(true);
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Wrapped rows take their height from the list's width, which the scroll bar a new line brings
+    // narrows; the rows are laid out again a moment later and the range grows. Scrolling only at
+    // the append would leave the newest line below the view.
+    connect(List1->verticalScrollBar(), &QScrollBar::rangeChanged, List1, &QListWidget::scrollToBottom);
     optMT = new QRadioButton(caption("optMT"), central_);
     place(optMT, *placeOf.at("optMT"));
     optAT = new QRadioButton(caption("optAT"), central_);

@@ -370,17 +370,18 @@ void MainWindow::longLogLineStaysReadable()
     QVERIFY(last.height() >= 2 * list->fontMetrics().lineSpacing());
 }
 
-// Lines that wrap (the port error and the refused auto-run file, logged while the window is still
-// hidden), then the lines of a recording: after every append the newest line is in view, whole,
+// Lines that wrap (the refused auto-run file, logged while the window is still hidden, and the
+// copy kept beside it), then the lines of a recording: after every append the newest line is in view, whole,
 // and every line has the height its wrapped text needs, so none is cut short.
 void MainWindow::newestLogLineIsShownWhole()
 {
-    auto f = Form1Fixture::withMissingDevice([](Form1Fixture &f) {
-        QDir().mkpath(f.dir.path());
-        QFile blocker(f.dir.filePath(QStringLiteral("blocker")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        f.autoRunOverride = f.dir.filePath(QStringLiteral("blocker/auto_run.txt"));
+    auto f = Form1Fixture::withBoard({}, {}, [](Form1Fixture &f) {
+        QDir().mkpath(QFileInfo(f.autoRunPath()).absolutePath());
+        QFile refused(f.autoRunPath());
+        QVERIFY(refused.open(QIODevice::WriteOnly));
+        refused.write(QByteArray("RCFCC\0\0\0", 8));
     });
+    QVERIFY(f);
     auto *list = f->child<QListWidget>("List1");
     QCOMPARE(list->count(), 2);
     f->form->show();
@@ -410,12 +411,14 @@ void MainWindow::newestLogLineIsShownWhole()
     };
     QCOMPARE(newestShownWhole(), QString());
 
-    f->button("cmdSave_End")->click(); // the save fails and says so; 記録終了 follows
+    // The save keeps the refused file beside and says so; 記録終了 follows. The rows are laid
+    // out again once the scroll bar has come: the newest line is in view when that has settled.
+    f->button("cmdSave_End")->click();
     QCOMPARE(f->log().last(), QString::fromUtf8("記録終了"));
-    QCOMPARE(newestShownWhole(), QString());
+    QTRY_COMPARE(newestShownWhole(), QString());
     for (int i = 0; i < 8; ++i) {
         f->hold(ArmButton::cmdWait, 300);
-        QCOMPARE(newestShownWhole(), QString());
+        QTRY_COMPARE(newestShownWhole(), QString());
     }
     QVERIFY(list->verticalScrollBar()->value() > 0); // the list did overflow
 }
