@@ -49,8 +49,10 @@ QLabel *makeLabel(const layout::ControlPlace &control, QWidget *parent, const QP
     auto *label = new QLabel(QString::fromUtf8(control.caption), parent);
     place(label, control, origin);
     looks::setBackColour(label, back);
-    // Labels size themselves to their text, from their designed top-left corner.
+    // Labels size their width to their text, from their designed top-left corner, and keep the
+    // designed height: the font's line is taller, and a joint's buttons start right below its label.
     label->adjustSize();
+    label->resize(label->width(), looks::pixels(control.height));
     return label;
 }
 

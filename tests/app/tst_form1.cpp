@@ -37,6 +37,8 @@ private slots:
     void arrowsMoveWithinTheModeGroup();
     void longLogLineStaysReadable();
     void newestLogLineIsShownWhole();
+    void jointLabelsStandWholeAboveTheirButtons_data();
+    void jointLabelsStandWholeAboveTheirButtons();
 };
 
 void MainWindow::startUpState()
@@ -421,6 +423,49 @@ void MainWindow::newestLogLineIsShownWhole()
         QTRY_COMPARE(newestShownWhole(), QString());
     }
     QVERIFY(list->verticalScrollBar()->value() > 0); // the list did overflow
+}
+
+void MainWindow::jointLabelsStandWholeAboveTheirButtons_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("below"); // the button right under it
+    QTest::newRow("Label5 土台") << "Label5" << "Base_left";
+    QTest::newRow("Label3 指") << "Label3" << "Gripper_open";
+    QTest::newRow("Label6 肩") << "Label6" << "Shoulder_up";
+}
+
+// Every stroke of the label's text is on the screen: counted in the window as painted, against
+// the same text drawn alone with room to spare.
+void MainWindow::jointLabelsStandWholeAboveTheirButtons()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, below);
+    auto f = Form1Fixture::withMissingDevice();
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    auto *shown = f->child<QLabel>(label.toLatin1().constData());
+    QVERIFY(shown);
+    QCOMPARE(shown->height(), 16);
+    QVERIFY(shown->geometry().bottom() < f->child<QWidget>(below.toLatin1().constData())->geometry().top());
+
+    auto inkIn = [](const QImage &image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+        return dark;
+    };
+    auto *picture = f->child<QWidget>("Picture1");
+    const int onScreen = inkIn(picture->grab(shown->geometry()).toImage());
+    QLabel alone(shown->text());
+    alone.setFont(shown->font());
+    alone.setPalette(shown->palette());
+    alone.setAutoFillBackground(true);
+    alone.adjustSize();
+    alone.resize(alone.width() + 8, alone.height() + 8);
+    const int whole = inkIn(alone.grab().toImage());
+    QVERIFY(whole > 0);
+    QCOMPARE(onScreen, whole);
 }
 
 QTEST_MAIN(MainWindow)
