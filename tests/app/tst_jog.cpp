@@ -31,6 +31,8 @@ private slots:
     void pressAndReleaseMoveTheJoint();
     void anyMouseButtonWithAnyModifierJogs_data();
     void anyMouseButtonWithAnyModifierJogs();
+    void heldButtonLooksPressed_data();
+    void heldButtonLooksPressed();
     void quickSecondTapMovesAndRecordsAgain();
     void secondMouseButtonKeepsOneHold();
     void windowLosingTheMouseStopsTheJoint_data();
@@ -112,6 +114,43 @@ void Jogging::anyMouseButtonWithAnyModifierJogs()
     QVERIFY(f->board->waitForFrames(2));
     QCOMPARE(f->board->frames(), (QStringList{QStringLiteral("RCFCC"), QStringLiteral("RCFC0")}));
     QCOMPARE(f->steps(), stepsOf({{"RCFCC", "800"}}));
+}
+
+void Jogging::heldButtonLooksPressed_data()
+{
+    QTest::addColumn<bool>("highlighted"); // by a replay
+    QTest::newRow("plain face") << false;
+    QTest::newRow("replay highlight") << true;
+}
+
+// Held down, a graphical button looks pressed: its border sunken (the left edge dark where it was
+// lit) and its face a little darker; the replay's white highlight stays white.
+void Jogging::heldButtonLooksPressed()
+{
+    QFETCH(bool, highlighted);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    QWidget *w = f->arm(ArmButton::Wrist_right);
+    const QColor face = highlighted ? looks::kHighlightWhite : systemButtonFace();
+    if (highlighted)
+        looks::setBackColour(w, face);
+    auto leftEdge = [w] { return w->grab().toImage().pixelColor(1, w->height() / 2); };
+    const QColor edgeUp = leftEdge();
+    QCOMPARE(shownFaceColour(w), face);
+
+    QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center());
+    const QColor pressedFace = shownFaceColour(w);
+    QVERIFY(pressedFace.isValid());
+    if (highlighted)
+        QCOMPARE(pressedFace, face);
+    else
+        QVERIFY2(pressedFace.lightness() < face.lightness() - 10, qPrintable(pressedFace.name()));
+    QVERIFY2(leftEdge().lightness() < edgeUp.lightness() - 40,
+             qPrintable(leftEdge().name() + QLatin1String(" held, ") + edgeUp.name() + QLatin1String(" up")));
+
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center());
+    QCOMPARE(shownFaceColour(w), face);
+    QCOMPARE(leftEdge(), edgeUp);
 }
 
 // A double click reaches the button as a press, a double-click event, and a release: the
