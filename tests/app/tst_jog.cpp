@@ -48,6 +48,7 @@ private slots:
     void errorOnStopCodeStillRecords();
     void releaseWhileErrorBoxIsOpenStillStops();
     void releaseLostToModalBoxStillStops();
+    void releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner_data();
     void releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner();
     void startRecordingResetsEverything();
     void endRecordingKeepsTheProgram();
@@ -429,15 +430,24 @@ void Jogging::releaseLostToModalBoxStillStops()
     QCOMPARE(f->board->frames().size(), 2);
 }
 
+void Jogging::releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner_data()
+{
+    QTest::addColumn<bool>("lastRow"); // the ERROR comes in the run's last stop-all
+    QTest::newRow("the next row's event point sends the stop") << false;
+    QTest::newRow("the end of the run sends the stop") << true;
+}
+
 void Jogging::releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner()
 {
+    QFETCH(bool, lastRow);
     // The replay's first stop code (frame 3) is answered ERROR while the operator holds
     // Elbow_down, pressed at the first row's event point; the box takes the mouse away.
     auto f = Form1Fixture::withBoard({QStringLiteral("--error-on"), QStringLiteral("3"),
                                       QStringLiteral("--reset-after"), QStringLiteral("100")});
     QVERIFY(f);
     f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("300"));
-    f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("300"));
+    if (!lastRow)
+        f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("300"));
     QWidget *w = f->arm(ArmButton::Elbow_down);
     f->prompts.whileCriticalOpen = [&] {
         QEvent blocked(QEvent::WindowBlocked);
@@ -449,9 +459,11 @@ void Jogging::releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner()
     f->button("cmd")->click();
     points.stop();
 
-    // The stop code went out at the next row's event point, after the board was back.
+    // The stop code went out after the board was back: at the next row's event point, or
+    // when the run's handler returned.
     const QStringList stopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
-    const QStringList expected = QStringList{"RCFCC", "RCADC"} + stopAll + QStringList{"RCAUC", "RCAD0"} + stopAll;
+    const QStringList expected = QStringList{"RCFCC", "RCADC"} + stopAll
+                                 + (lastRow ? QStringList{"RCAD0"} : QStringList{"RCAUC", "RCAD0"} + stopAll);
     QVERIFY(f->board->waitForFrames(int(expected.size())));
     QTest::qWait(50);
     QCOMPARE(f->board->frames(), expected);
