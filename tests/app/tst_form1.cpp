@@ -32,6 +32,8 @@ private slots:
     void sharedAccessKeyMovesFocusWithoutClicking();
     void missingDeviceIsReportedAndWindowStillWorks();
     void silentBoardGivesOneMessageAndWindowComesBack();
+    void eachNewActionOnASilentBoardIsToldAgain_data();
+    void eachNewActionOnASilentBoardIsToldAgain();
     void tabVisitsTheFocusOrder_data();
     void tabVisitsTheFocusOrder();
     void arrowsMoveWithinTheModeGroup();
@@ -280,6 +282,32 @@ void MainWindow::silentBoardGivesOneMessageAndWindowComesBack()
     // The window still reacts.
     f->button("cmdCls")->click();
     QVERIFY(f->log().isEmpty());
+}
+
+void MainWindow::eachNewActionOnASilentBoardIsToldAgain_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::newRow("another jog") << "jog";
+    QTest::newRow("Execute") << "cmd";
+}
+
+// The short wait after a silence lasts for one operator action only: the next press or Execute
+// waits the whole time-out again, and tells the operator again.
+void MainWindow::eachNewActionOnASilentBoardIsToldAgain()
+{
+    QFETCH(QString, next);
+    auto f = Form1Fixture::withBoard({QStringLiteral("--silent-from"), QStringLiteral("1")}, {400, 30, 50});
+    QVERIFY(f);
+    f->hold(ArmButton::Base_right, 500);
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    if (next == QLatin1String("jog")) {
+        f->hold(ArmButton::Base_left, 500);
+    } else {
+        f->form->program().clear();
+        QVERIFY(f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("100")));
+        f->button("cmd")->click();
+    }
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 2);
 }
 
 void MainWindow::tabVisitsTheFocusOrder_data()
