@@ -47,6 +47,7 @@ private slots:
     void eachRowTakesTheFocusToTheLog();
     void cancelAtMotionRow();
     void cancelAtPauseRow();
+    void cancelledRowAwaitsNoAnswer();
     void clickAfterCancelStartsNestedRunThatEndsAtOnce();
     void repeatPassesDoNotRelist();
     void jogDuringRunIsPlayedInNextPass_data();
@@ -239,6 +240,28 @@ void Playback::cancelAtMotionRow()
     QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
     QVERIFY(!f->automatic());
     QCOMPARE(f->form->cancelRequested(), qint16(0));
+}
+
+// After a cancel the row's own answer is not awaited. The board leaves the start code unanswered
+// and answers every stop: each stop's wait finds its answer, and a wait for the start code's
+// would find none and end in the "no answer" box.
+void Playback::cancelledRowAwaitsNoAnswer()
+{
+    auto f = Form1Fixture::withBoard({QStringLiteral("--silent-from"), QStringLiteral("1"),
+                                      QStringLiteral("--silent-until"), QStringLiteral("2")},
+                                     {400, 30, 50});
+    QVERIFY(f);
+    load(*f, {{"RCFCC", "300"}});
+    EventPoints points;
+    points.at(1, [&] { f->button("cmd")->click(); });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QVERIFY(f->board->waitForFrames(21));
+    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll, kStopAll}));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+    QVERIFY(!f->log().contains(text::t(text::NoAnswerLog)));
+    QCOMPARE(f->log().last(), u("キャンセルしました"));
 }
 
 void Playback::cancelAtPauseRow()
