@@ -13,6 +13,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace kt540 {
 
@@ -43,20 +44,51 @@ QCommandLineOption describeOptions(QCommandLineParser &parser)
 }
 
 // --help and --version print and end the process before any display is needed, so they work
-// over ssh and in a package check. Everything else waits for the windows' own parse, which
-// also knows the toolkit's options (-platform, -display).
-void answerHelpOrVersion(int argc, char *argv[])
+// over ssh and in a package check. Returns whether the rest needs the toolkit to answer: an
+// option only the toolkit knows (-platform, -style) or --help-all, which lists the toolkit's too.
+bool toolkitNeededToAnswer(int argc, char *argv[])
 {
     const QCoreApplication console(argc, argv);
     nameApplication();
     QCommandLineParser parser;
     describeOptions(parser);
-    if (!parser.parse(QCoreApplication::arguments()))
-        return;
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(EXIT_SUCCESS);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    if (!parser.parse(QCoreApplication::arguments()) || parser.isSet(QStringLiteral("help-all")))
+        return true;
+    parser.process(console);
+    return false;
+}
+
+// The toolkit on its offscreen platform, which needs no display, takes its own options off the
+// command line and knows them for --help-all. What is left is answered as the parser does
+// (--help-all, an unknown option: printed, and the process ends with its status); a command
+// line of the toolkit's options only returns, for the windows' own start.
+void answerWithOffscreenToolkit(int argc, char *argv[])
+{
+    std::vector<char *> arguments(argv, argv + argc);
+    // The last -platform wins, so one the operator gave cannot make this step need a display.
+    static char platformOption[] = "-platform";
+    static char offscreen[] = "offscreen";
+    arguments.push_back(platformOption);
+    arguments.push_back(offscreen);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    // The offscreen platform's own complaints (no runtime folder, say) are nobody's business
+    // here; the parser's answers are printed without the message handler.
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const QApplication toolkit(count, arguments.data());
+    qInstallMessageHandler(before);
+    nameApplication();
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.process(toolkit);
+}
+
+// Everything the command line alone can answer is answered before the windows' application,
+// which needs a display, exists.
+void answerCommandLine(int argc, char *argv[])
+{
+    if (toolkitNeededToAnswer(argc, argv))
+        answerWithOffscreenToolkit(argc, argv);
 }
 
 std::optional<QString> commandLinePort(const QApplication &app)
@@ -111,7 +143,7 @@ RealServices::RealServices(const std::optional<QString> &commandLinePort, std::f
 
 int runApplication(int argc, char *argv[])
 {
-    answerHelpOrVersion(argc, argv);
+    answerCommandLine(argc, argv);
     QApplication app(argc, argv);
     nameApplication();
     prepareApplication();

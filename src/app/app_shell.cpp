@@ -15,6 +15,12 @@ bool isOpen(const QWidget *window)
     return window && window->isVisible();
 }
 
+// The about box has no task-bar button: minimized, it cannot be reached but from the main window.
+bool isReachable(const QWidget *aboutBox)
+{
+    return isOpen(aboutBox) && !aboutBox->isMinimized();
+}
+
 } // namespace
 
 AppShell::AppShell(Form1Services services, int splashMs)
@@ -79,7 +85,8 @@ void AppShell::showAboutBox()
         about_ = new frmAbout;
         about_->installEventFilter(this);
     }
-    about_->show();
+    // Some window managers offer minimizing whatever the box asks for: bring a minimized one back.
+    about_->showNormal();
     about_->raise();
     about_->activateWindow();
 }
@@ -87,15 +94,15 @@ void AppShell::showAboutBox()
 bool AppShell::eventFilter(QObject *watched, QEvent *event)
 {
     // Checked once the close has finished, so a window hidden only for a moment, or a
-    // minimized one, does not end the program.
-    if (event->type() == QEvent::Hide)
+    // minimized main window, does not end the program.
+    if (event->type() == QEvent::Hide || event->type() == QEvent::WindowStateChange)
         QMetaObject::invokeMethod(this, &AppShell::quitWhenNoWindowOpen, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 
 void AppShell::quitWhenNoWindowOpen()
 {
-    if (form1_ && !isOpen(form1_.get()) && !isOpen(about_))
+    if (form1_ && !isOpen(form1_.get()) && !isReachable(about_))
         QCoreApplication::quit();
 }
 

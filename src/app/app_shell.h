@@ -11,7 +11,8 @@
 namespace kt540 {
 
 // Owns the program's three windows, one instance of each, created when first shown, and
-// decides when the program ends: when neither the main window nor the about box is open.
+// decides when the program ends: when neither the main window nor the about box is open (a
+// minimized about box, which has no task-bar button, no longer counts once the main window is closed).
 class AppShell : public QObject {
     Q_OBJECT
 public:

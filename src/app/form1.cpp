@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <algorithm>
 #include <map>
 
@@ -48,8 +49,10 @@ QLabel *makeLabel(const layout::ControlPlace &control, QWidget *parent, const QP
     auto *label = new QLabel(QString::fromUtf8(control.caption), parent);
     place(label, control, origin);
     looks::setBackColour(label, back);
-    // Labels size themselves to their text, from their designed top-left corner.
+    // Labels size their width to their text, from their designed top-left corner, and keep the
+    // designed height: the font's line is taller, and a joint's buttons start right below its label.
     label->adjustSize();
+    label->resize(label->width(), looks::pixels(control.height));
     return label;
 }
 
@@ -100,6 +103,10 @@ void Form1::createControls()
     // cover the last line.
     List1->setWordWrap(true);
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Wrapped rows take their height from the list's width, which the scroll bar a new line brings
+    // narrows; the rows are laid out again a moment later and the range grows. Scrolling only at
+    // the append would leave the newest line below the view.
+    connect(List1->verticalScrollBar(), &QScrollBar::rangeChanged, List1, &QListWidget::scrollToBottom);
     optMT = new QRadioButton(caption("optMT"), central_);
     place(optMT, *placeOf.at("optMT"));
     optAT = new QRadioButton(caption("optAT"), central_);
@@ -116,6 +123,8 @@ void Form1::createControls()
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1->setPixmap(QPixmap(QStringLiteral(":/assets/arm.gif")));
     looks::setBackColour(Picture1, looks::systemColour(looks::SystemColour::Window));
+    // The picture has its own place in the focus order, between Execute and the pause button.
+    Picture1->setFocusPolicy(Qt::StrongFocus);
 
     cmdSave_Start = pushButton("cmdSave_Start");
     cmdSave_End = pushButton("cmdSave_End");
@@ -192,7 +201,7 @@ void Form1::applyTabOrder()
     QWidget *previous = nullptr;
     for (const auto &[tab, widget] : order) {
         if (widget->focusPolicy() == Qt::NoFocus)
-            continue; // labels and the picture hold places but never take the focus
+            continue; // labels hold places but never take the focus
         if (previous)
             setTabOrder(previous, widget);
         previous = widget;
@@ -303,6 +312,7 @@ bool Form1::event(QEvent *event)
 
 void Form1::releaseHeldButtons()
 {
+    noteMouseLost();
     // Made up while a handler runs (its wait opened the box), the release waits for that
     // handler to return, as a real release does: its stop code must not go to a board that
     // waits for its stop switch, nor its wait take the answer another wait expects.
@@ -312,6 +322,16 @@ void Form1::releaseHeldButtons()
         return;
     }
     releaseHeldButtonsNow();
+}
+
+void Form1::noteMouseLost()
+{
+    // What the operator did after this is unknown: a hold the program ends later is recorded
+    // as lasting until here.
+    const bool holding = std::any_of(armButtons_.begin(), armButtons_.end(),
+                                     [](const JogButton *button) { return button->isHeld(); });
+    if (holding && !mouseLostTick_)
+        mouseLostTick_ = services_.clock->tickMs();
 }
 
 void Form1::releaseHeldButtonsNow()

@@ -106,11 +106,13 @@ private:
     void cmdSave_Start_Click();
     void cmdSave_End_Click();
     void SendStartCommand(const QString &code);
-    void SendStopCommand(const QString &code);
+    // inputSpanMs: the time between the release's and the press's input events, when both were real.
+    void SendStopCommand(const QString &code, std::optional<qint64> inputSpanMs = std::nullopt);
     void recordStep(const QString &code);
     void markHoldStart();
-    void measureElapsed();
+    void measureElapsed(std::optional<qint64> inputSpanMs = std::nullopt);
     void releaseHeldButtons();
+    void noteMouseLost();
     void releaseHeldButtonsNow();
     void releaseDueButtons();
 
@@ -142,6 +144,7 @@ private:
     StepProgram program_;
     double StartTick = 0;   // ms
     std::int64_t holdStartTick_ = 0; // the held button's start, untouched by a replay
+    std::optional<std::int64_t> mouseLostTick_; // when the window lost the mouse during the hold
     double ElapsedTime = 0; // s when jogging, ms while a replay waits
     QString LastStartCommand;
     qint16 RecordingStarted = 0;

@@ -71,7 +71,7 @@ void Form1::mnuFileOpen_Click()
         return;
     const ParseResult read = readStepFile(*path, OverflowPolicy::Refuse);
     if (!read.ok) {
-        services_.prompts->critical(text::t(text::ErrorTitle), read.error);
+        services_.prompts->critical(text::t(text::FileErrorTitle), read.error);
         return;
     }
     program_ = read.program;
@@ -85,7 +85,7 @@ void Form1::mnuFileSave_Click()
         return;
     const FileResult written = writeStepFile(*path, program_);
     if (!written.ok)
-        services_.prompts->critical(text::t(text::ErrorTitle), written.error);
+        services_.prompts->critical(text::t(text::FileErrorTitle), written.error);
 }
 
 } // namespace kt540

@@ -3,12 +3,14 @@
 
 #include "clock.h"
 #include "duration_text.h"
+#include "held_span.h"
 #include "jog_button.h"
 #include "prompts.h"
 #include "texts.h"
 
 #include <QListWidget>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 
 namespace kt540 {
@@ -37,7 +39,7 @@ void Form1::jogReleased(ArmButton button)
     HandlerScope running(*this);
     // The release ends the action its press began: a board that did not answer the press is
     // not reported twice, and the stop code gets only the short wait.
-    SendStopCommand(QLatin1String(motion->stopCode));
+    SendStopCommand(QLatin1String(motion->stopCode), armButtons_[static_cast<size_t>(button)]->inputSpanMs());
 }
 
 void Form1::SendStartCommand(const QString &code)
@@ -49,10 +51,10 @@ void Form1::SendStartCommand(const QString &code)
     markHoldStart();
 }
 
-void Form1::SendStopCommand(const QString &code)
+void Form1::SendStopCommand(const QString &code, std::optional<qint64> inputSpanMs)
 {
     // The time held ends when the release is handled, before the stop code goes out.
-    measureElapsed();
+    measureElapsed(inputSpanMs);
     link_.sendCode(code);
     link_.WaitForReply();
     if (!optAT->isChecked())
@@ -66,13 +68,15 @@ void Form1::markHoldStart()
     StartTick = static_cast<double>(holdStartTick_);
 }
 
-void Form1::measureElapsed()
+void Form1::measureElapsed(std::optional<qint64> inputSpanMs)
 {
     // Whole milliseconds on a 64-bit tick, so the rounding to tenths is exact at any tick value.
     // Timed from the recorder's own copy of the start: a replay running around a held button
     // reuses StartTick for its rows and sets it to 0, which would make the hold last since boot.
-    const std::int64_t now = services_.clock->tickMs();
-    const std::int64_t spanMs = now - holdStartTick_;
+    // A hold the program ended itself lasted until the window lost the mouse, if it did.
+    const std::int64_t end = mouseLostTick_ ? std::max(*mouseLostTick_, holdStartTick_) : services_.clock->tickMs();
+    mouseLostTick_.reset();
+    const std::int64_t spanMs = heldSpanMs(end - holdStartTick_, inputSpanMs);
     ElapsedTime = static_cast<double>(spanMs) / 1000.0;
     addLogLine(formatSpanSeconds(spanMs) + text::t(text::Seconds));
 }
@@ -92,7 +96,7 @@ void Form1::cmdWait_MouseDown()
 void Form1::cmdWait_MouseUp()
 {
     // A pause is recorded in either mode.
-    measureElapsed();
+    measureElapsed(armButtons_[static_cast<size_t>(ArmButton::cmdWait)]->inputSpanMs());
     recordStep(QLatin1String(kWaitMarker));
 }
 
@@ -111,7 +115,7 @@ void Form1::cmdSave_End_Click()
     HandlerScope running(*this);
     const FileResult saved = SaveAutoRunFile();
     if (!saved.ok)
-        services_.prompts->critical(text::t(text::ErrorTitle), saved.error);
+        services_.prompts->critical(text::t(text::FileErrorTitle), saved.error);
     addLogLine(text::t(text::RecordingEnded));
     optMT->setChecked(true);
 }

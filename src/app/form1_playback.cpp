@@ -59,7 +59,7 @@ void Form1::RunProgram()
         const Step &step = program_.Steps[i];
         if (const auto entry = playbackLookup(step.code)) {
             addLogLine(QString::fromUtf8(entry->label));
-            addLogLine(formatSeconds(leadingNumber(step.duration) / 1000.0) + text::t(text::Seconds));
+            addLogLine(formatMillisecondsAsSeconds(leadingNumber(step.duration)) + text::t(text::Seconds));
         }
     }
 

@@ -7,7 +7,7 @@ namespace kt540 {
 // A push button that shows its back colour: the face is one flat fill of the colour set with
 // looks::setBackColour, inside the style's border, with the caption on top. The style's own
 // panel would paint a gradient lightened from the colour, and a white highlight would not
-// stand out from the grey face.
+// stand out from the grey face. Held down, the face darkens under a sunken border.
 class GraphicalButton : public QPushButton {
     Q_OBJECT
 public:
@@ -18,6 +18,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor shownFace(const QColor &back) const;
 };
 
 } // namespace kt540

@@ -16,6 +16,8 @@ void JogButton::mousePressEvent(QMouseEvent *event)
         return; // a second mouse button on a held button: its joint already runs
     held_ = true;
     releaseDue_ = false;
+    pressTimestamp_ = static_cast<qint64>(event->timestamp());
+    inputSpanMs_.reset();
     setDown(true);
     inPress_ = true;
     emit jogPressed();
@@ -29,6 +31,8 @@ void JogButton::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (event->buttons() != Qt::NoButton)
         return; // another mouse button still holds it
+    if (held_ && !inputSpanMs_)
+        inputSpanMs_ = static_cast<qint64>(event->timestamp()) - pressTimestamp_;
     releaseIfHeld();
 }
 

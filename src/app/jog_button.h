@@ -2,6 +2,8 @@
 
 #include "graphical_button.h"
 
+#include <optional>
+
 namespace kt540 {
 
 // A press-and-hold button: any mouse button, with or without modifier keys, holds it; the
@@ -16,6 +18,9 @@ public:
     explicit JogButton(const QString &caption, QWidget *parent = nullptr);
 
     bool isHeld() const { return held_; }
+    // The time between the input events of the press and the release that ended the last hold
+    // (their time stamps); none when the program made the release up.
+    std::optional<qint64> inputSpanMs() const { return inputSpanMs_; }
 
     // For when the release may never arrive (a modal box took the mouse, the window lost the
     // focus): ends the hold now, or right after the press handling if that is still running.
@@ -42,6 +47,8 @@ private:
     bool held_ = false;
     bool inPress_ = false;
     bool releaseDue_ = false;
+    qint64 pressTimestamp_ = 0;
+    std::optional<qint64> inputSpanMs_;
 };
 
 } // namespace kt540

@@ -75,6 +75,8 @@ inline constexpr char StepFileTooManySteps[] = "ステップが多すぎます (
 inline constexpr char AutoRunTruncatedLog[] = "自動実行ファイルの先頭101ステップを読み込みました (%1ステップを読み捨てました)";
 
 // The file menu and the exit save.
+// A file that cannot be opened or saved is the program's own trouble, not the board's "ERROR".
+inline constexpr char FileErrorTitle[] = "KT540 ARM CTRL";
 inline constexpr char FilterAllFiles[] = "すべてのファイル (*.*)";
 inline constexpr char FilterTextFiles[] = "テキスト ファイル (*.txt)";
 inline constexpr char ExitWithoutSaving[] = "\r\n教示したプログラムを自動実行ファイルに保存できませんでした。保存せずに終了しますか？";

@@ -49,6 +49,16 @@ QString formatSeconds(double seconds)
     return formatTenths(tenths);
 }
 
+QString formatMillisecondsAsSeconds(double milliseconds)
+{
+    // A tenth of a second is 100 ms; a midpoint (a whole number of ms ending in 50) divides exactly.
+    const double tenths = milliseconds / 100.0;
+    constexpr double kLargestTenths = 9.0e17; // well inside a 64-bit count
+    if (!std::isfinite(tenths) || std::fabs(tenths) > kLargestTenths)
+        return QStringLiteral("0.0");
+    return formatTenths(std::llround(tenths));
+}
+
 QString formatSpanSeconds(std::int64_t spanMs)
 {
     return formatTenths(tenthsOfSpan(spanMs));

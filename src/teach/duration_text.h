@@ -9,6 +9,10 @@ namespace kt540 {
 // between two tenths rounded away from zero. 1.45 gives "1.5", -0.05 gives "-0.1".
 QString formatSeconds(double seconds);
 
+// A row's duration in milliseconds, as the listing shows it in seconds: rounded once, from the
+// number read, to the nearest tenth of a second. 49.9996 gives "0.0", 50 gives "0.1".
+QString formatMillisecondsAsSeconds(double milliseconds);
+
 // A measured span of whole milliseconds, formatted and recorded without floating-point error:
 // 1450 ms gives "1.5" and the duration text "1500", 1449 ms "1.4" and "1400", 49 ms "0.0" and "0".
 QString formatSpanSeconds(std::int64_t spanMs);

@@ -238,8 +238,10 @@ void ProgramFiles::openThatFailsChangesNothing()
     trigger(*f, "mnuFileOpen");
     QCOMPARE(f->steps(), (QList<Step>{{"RCFCC", "1500"}, {"waitT", "500"}}));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), messaged ? 1 : 0);
-    if (messaged)
+    if (messaged) {
         QVERIFY(f->prompts.shown.back().text.contains(QFileInfo(path).fileName()));
+        QCOMPARE(f->prompts.shown.back().title, QStringLiteral("KT540 ARM CTRL")); // not the board's "ERROR"
+    }
     QCOMPARE(f->log(), QStringList{QStringLiteral("Port Open")});
 }
 
@@ -272,6 +274,7 @@ void ProgramFiles::failedSaveAsIsReported()
     trigger(*f, "mnuFileSave");
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     QVERIFY(f->prompts.shown.back().text.contains(QStringLiteral("taught.txt")));
+    QCOMPARE(f->prompts.shown.back().title, QStringLiteral("KT540 ARM CTRL"));
     QCOMPARE(f->steps().size(), 2);
 }
 
@@ -294,6 +297,7 @@ void ProgramFiles::failedAutoRunSaveAtExitAsks()
     f->hold(ArmButton::Elbow_down, 900);
     f->button("cmdSave_End")->click(); // fails: told at once
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    QCOMPARE(f->prompts.shown.back().title, QStringLiteral("KT540 ARM CTRL"));
     QCOMPARE(f->log().last(), QString::fromUtf8("記録終了"));
 
     f->prompts.yesNoAnswers = {true, exitAnyway};

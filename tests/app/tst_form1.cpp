@@ -3,7 +3,9 @@
 #include "form1_fixture.h"
 #include "texts.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -30,10 +32,15 @@ private slots:
     void sharedAccessKeyMovesFocusWithoutClicking();
     void missingDeviceIsReportedAndWindowStillWorks();
     void silentBoardGivesOneMessageAndWindowComesBack();
+    void eachNewActionOnASilentBoardIsToldAgain_data();
+    void eachNewActionOnASilentBoardIsToldAgain();
     void tabVisitsTheFocusOrder_data();
     void tabVisitsTheFocusOrder();
     void arrowsMoveWithinTheModeGroup();
     void longLogLineStaysReadable();
+    void newestLogLineIsShownWhole();
+    void jointLabelsStandWholeAboveTheirButtons_data();
+    void jointLabelsStandWholeAboveTheirButtons();
 };
 
 void MainWindow::startUpState()
@@ -277,15 +284,42 @@ void MainWindow::silentBoardGivesOneMessageAndWindowComesBack()
     QVERIFY(f->log().isEmpty());
 }
 
+void MainWindow::eachNewActionOnASilentBoardIsToldAgain_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::newRow("another jog") << "jog";
+    QTest::newRow("Execute") << "cmd";
+}
+
+// The short wait after a silence lasts for one operator action only: the next press or Execute
+// waits the whole time-out again, and tells the operator again.
+void MainWindow::eachNewActionOnASilentBoardIsToldAgain()
+{
+    QFETCH(QString, next);
+    auto f = Form1Fixture::withBoard({QStringLiteral("--silent-from"), QStringLiteral("1")}, {400, 30, 50});
+    QVERIFY(f);
+    f->hold(ArmButton::Base_right, 500);
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    if (next == QLatin1String("jog")) {
+        f->hold(ArmButton::Base_left, 500);
+    } else {
+        f->form->program().clear();
+        QVERIFY(f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("100")));
+        f->button("cmd")->click();
+    }
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 2);
+}
+
 void MainWindow::tabVisitsTheFocusOrder_data()
 {
     QTest::addColumn<bool>("automatic");
     QTest::addColumn<QStringList>("order"); // focus after each Tab, starting on End
-    // Places 0 to 27; labels and the picture hold theirs without taking the focus, and the
-    // mode group is one stop, at its selected option.
+    // Places 0 to 27; labels hold theirs without taking the focus, the picture takes its own
+    // (11, between Execute and the pause button), and the mode group is one stop, at its
+    // selected option.
     const QStringList before{"End", "List1"};
     const QStringList after{"cmdSave_Start", "cmdSave_End", "chkLoop", "cmdCls", "cmd",
-                            "cmdWait", "Gripper_open", "Gripper_close", "Elbow_up", "Elbow_down",
+                            "Picture1", "cmdWait", "Gripper_open", "Gripper_close", "Elbow_up", "Elbow_down",
                             "Base_right", "Base_left", "Shoulder_up", "Shoulder_down",
                             "Wrist_right", "Wrist_left", "End"};
     QTest::newRow("manual selected") << false << before + QStringList{"optMT"} + after;
@@ -364,6 +398,102 @@ void MainWindow::longLogLineStaysReadable()
     QVERIFY(list->viewport()->rect().contains(last));
     // Wrapped onto more lines rather than cut at the right edge.
     QVERIFY(last.height() >= 2 * list->fontMetrics().lineSpacing());
+}
+
+// Lines that wrap (the refused auto-run file, logged while the window is still hidden, and the
+// copy kept beside it), then the lines of a recording: after every append the newest line is in view, whole,
+// and every line has the height its wrapped text needs, so none is cut short.
+void MainWindow::newestLogLineIsShownWhole()
+{
+    auto f = Form1Fixture::withBoard({}, {}, [](Form1Fixture &f) {
+        QDir().mkpath(QFileInfo(f.autoRunPath()).absolutePath());
+        QFile refused(f.autoRunPath());
+        QVERIFY(refused.open(QIODevice::WriteOnly));
+        refused.write(QByteArray("RCFCC\0\0\0", 8));
+    });
+    QVERIFY(f);
+    auto *list = f->child<QListWidget>("List1");
+    QCOMPARE(list->count(), 2);
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+
+    auto newestShownWhole = [&] {
+        const QRect view = list->viewport()->rect();
+        const int textWidth = view.width() - 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect row = list->visualItemRect(list->item(i));
+            const QRect needed = list->fontMetrics().boundingRect(QRect(0, 0, textWidth, 10000),
+                                                                  Qt::TextWordWrap, list->item(i)->text());
+            if (row.height() < needed.height())
+                return QStringLiteral("row %1 is %2 px tall, its text needs %3").arg(i).arg(row.height()).arg(needed.height());
+        }
+        const int newest = list->count() - 1;
+        const QRect last = list->visualItemRect(list->item(newest));
+        if (!view.contains(last))
+            return QStringLiteral("newest row at %1,%2 %3x%4 outside the view %5x%6")
+                .arg(last.x()).arg(last.y()).arg(last.width()).arg(last.height()).arg(view.width()).arg(view.height());
+        // What a screen reader is told: the newest line is showing.
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(list);
+        QAccessibleInterface *row = reader ? reader->child(newest) : nullptr;
+        if (!row || row->text(QAccessible::Name) != list->item(newest)->text() || row->state().offscreen)
+            return QStringLiteral("a screen reader finds the newest line not showing");
+        return QString();
+    };
+    QCOMPARE(newestShownWhole(), QString());
+
+    // The save keeps the refused file beside and says so; 記録終了 follows. The rows are laid
+    // out again once the scroll bar has come: the newest line is in view when that has settled.
+    f->button("cmdSave_End")->click();
+    QCOMPARE(f->log().last(), QString::fromUtf8("記録終了"));
+    QTRY_COMPARE(newestShownWhole(), QString());
+    for (int i = 0; i < 8; ++i) {
+        f->hold(ArmButton::cmdWait, 300);
+        QTRY_COMPARE(newestShownWhole(), QString());
+    }
+    QVERIFY(list->verticalScrollBar()->value() > 0); // the list did overflow
+}
+
+void MainWindow::jointLabelsStandWholeAboveTheirButtons_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("below"); // the button right under it
+    QTest::newRow("Label5 土台") << "Label5" << "Base_left";
+    QTest::newRow("Label3 指") << "Label3" << "Gripper_open";
+    QTest::newRow("Label6 肩") << "Label6" << "Shoulder_up";
+}
+
+// Every stroke of the label's text is on the screen: counted in the window as painted, against
+// the same text drawn alone with room to spare.
+void MainWindow::jointLabelsStandWholeAboveTheirButtons()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, below);
+    auto f = Form1Fixture::withMissingDevice();
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    auto *shown = f->child<QLabel>(label.toLatin1().constData());
+    QVERIFY(shown);
+    QCOMPARE(shown->height(), 16);
+    QVERIFY(shown->geometry().bottom() < f->child<QWidget>(below.toLatin1().constData())->geometry().top());
+
+    auto inkIn = [](const QImage &image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+        return dark;
+    };
+    auto *picture = f->child<QWidget>("Picture1");
+    const int onScreen = inkIn(picture->grab(shown->geometry()).toImage());
+    QLabel alone(shown->text());
+    alone.setFont(shown->font());
+    alone.setPalette(shown->palette());
+    alone.setAutoFillBackground(true);
+    alone.adjustSize();
+    alone.resize(alone.width() + 8, alone.height() + 8);
+    const int whole = inkIn(alone.grab().toImage());
+    QVERIFY(whole > 0);
+    QCOMPARE(onScreen, whole);
 }
 
 QTEST_MAIN(MainWindow)

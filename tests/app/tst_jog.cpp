@@ -4,6 +4,7 @@
 #include "jog_button.h"
 #include "texts.h"
 
+#include <QMouseEvent>
 #include <QtTest>
 
 using namespace kt540;
@@ -30,6 +31,14 @@ private slots:
     void pressAndReleaseMoveTheJoint();
     void anyMouseButtonWithAnyModifierJogs_data();
     void anyMouseButtonWithAnyModifierJogs();
+    void heldButtonLooksPressed_data();
+    void heldButtonLooksPressed();
+    void quickSecondTapMovesAndRecordsAgain();
+    void secondMouseButtonKeepsOneHold();
+    void windowLosingTheMouseStopsTheJoint_data();
+    void windowLosingTheMouseStopsTheJoint();
+    void pressAndReleaseHandledTogetherRecordTheirTimeApart();
+    void jointHeldAtExitRecordsTheTimeHeld();
     void keyboardNeverJogs_data();
     void keyboardNeverJogs();
     void pauseIsRecordedInEitherModeAndSendsNothing();
@@ -39,6 +48,7 @@ private slots:
     void errorOnStopCodeStillRecords();
     void releaseWhileErrorBoxIsOpenStillStops();
     void releaseLostToModalBoxStillStops();
+    void releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner_data();
     void releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner();
     void startRecordingResetsEverything();
     void endRecordingKeepsTheProgram();
@@ -105,6 +115,167 @@ void Jogging::anyMouseButtonWithAnyModifierJogs()
     QVERIFY(f->board->waitForFrames(2));
     QCOMPARE(f->board->frames(), (QStringList{QStringLiteral("RCFCC"), QStringLiteral("RCFC0")}));
     QCOMPARE(f->steps(), stepsOf({{"RCFCC", "800"}}));
+}
+
+void Jogging::heldButtonLooksPressed_data()
+{
+    QTest::addColumn<bool>("highlighted"); // by a replay
+    QTest::newRow("plain face") << false;
+    QTest::newRow("replay highlight") << true;
+}
+
+// Held down, a graphical button looks pressed: its border sunken (the left edge dark where it was
+// lit) and its face a little darker; the replay's white highlight stays white.
+void Jogging::heldButtonLooksPressed()
+{
+    QFETCH(bool, highlighted);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    QWidget *w = f->arm(ArmButton::Wrist_right);
+    const QColor face = highlighted ? looks::kHighlightWhite : systemButtonFace();
+    if (highlighted)
+        looks::setBackColour(w, face);
+    auto leftEdge = [w] { return w->grab().toImage().pixelColor(1, w->height() / 2); };
+    const QColor edgeUp = leftEdge();
+    QCOMPARE(shownFaceColour(w), face);
+
+    QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center());
+    const QColor pressedFace = shownFaceColour(w);
+    QVERIFY(pressedFace.isValid());
+    if (highlighted)
+        QCOMPARE(pressedFace, face);
+    else
+        QVERIFY2(pressedFace.lightness() < face.lightness() - 10, qPrintable(pressedFace.name()));
+    QVERIFY2(leftEdge().lightness() < edgeUp.lightness() - 40,
+             qPrintable(leftEdge().name() + QLatin1String(" held, ") + edgeUp.name() + QLatin1String(" up")));
+
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center());
+    QCOMPARE(shownFaceColour(w), face);
+    QCOMPARE(leftEdge(), edgeUp);
+}
+
+// A double click reaches the button as a press, a double-click event, and a release: the
+// second tap is a press like the first.
+void Jogging::quickSecondTapMovesAndRecordsAgain()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->setAutomatic(true);
+    QWidget *w = f->arm(ArmButton::Elbow_up);
+    f->hold(ArmButton::Elbow_up, 300);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, w->rect().center());
+    f->clock.advance(400);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center());
+    QVERIFY(f->board->waitForFrames(4));
+    QCOMPARE(f->board->frames(), (QStringList{"RCAUC", "RCAU0", "RCAUC", "RCAU0"}));
+    QCOMPARE(f->steps(), stepsOf({{"RCAUC", "300"}, {"RCAUC", "400"}}));
+}
+
+// A second mouse button pressed and released while the first holds the jog changes nothing: the
+// joint runs until the last button lets go, and the hold is one row. Handling each of those events
+// as a press or a release of its own would stop the joint under a held button and record a motion
+// for a time in which nothing moved.
+void Jogging::secondMouseButtonKeepsOneHold()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->setAutomatic(true);
+    auto *w = static_cast<JogButton *>(f->arm(ArmButton::Base_left));
+    const QPoint centre = w->rect().center();
+    QTest::mousePress(w, Qt::LeftButton, {}, centre);
+    f->clock.advance(200);
+    QTest::mousePress(w, Qt::RightButton, {}, centre);
+    f->clock.advance(200);
+    QTest::mouseRelease(w, Qt::RightButton, {}, centre);
+    QVERIFY(w->isHeld());
+    f->clock.advance(200);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, centre);
+    QVERIFY(!w->isHeld());
+    QVERIFY(f->board->waitForFrames(2));
+    QTest::qWait(100); // a doubled code would be on its way by now
+    QCOMPARE(f->board->frames(), (QStringList{"RCRLC", "RCRL0"}));
+    QCOMPARE(f->steps(), stepsOf({{"RCRLC", "600"}}));
+}
+
+void Jogging::windowLosingTheMouseStopsTheJoint_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another window is activated") << "activate another window";
+    QTest::newRow("the window is hidden") << "hide";
+}
+
+// The release may never reach the button once the window has lost the mouse: no joint is left
+// running, and a release arriving after all is not a second stop.
+void Jogging::windowLosingTheMouseStopsTheJoint()
+{
+    QFETCH(QString, how);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    auto *w = static_cast<JogButton *>(f->arm(ArmButton::Shoulder_up));
+    QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center());
+    QVERIFY(f->board->waitForFrames(1));
+    QWidget other;
+    if (how == QLatin1String("hide")) {
+        f->form->hide();
+    } else {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    QVERIFY(f->board->waitForFrames(2));
+    QCOMPARE(f->board->frames(), (QStringList{"RCSUC", "RCSU0"}));
+    QVERIFY(!w->isHeld());
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center());
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames().size(), 2);
+}
+
+// A jog pressed and released during a replay's wait reaches the window at the row's event point,
+// press and release together: the row holds the time between the two input events, not 0.
+void Jogging::pressAndReleaseHandledTogetherRecordTheirTimeApart()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    QVERIFY(f->form->program().append(QStringLiteral("waitT"), QStringLiteral("300")));
+    QWidget *w = f->arm(ArmButton::Gripper_open);
+    const QPoint centre = w->rect().center();
+    auto *press = new QMouseEvent(QEvent::MouseButtonPress, centre, w->mapToGlobal(centre), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+    press->setTimestamp(50'000);
+    auto *release = new QMouseEvent(QEvent::MouseButtonRelease, centre, w->mapToGlobal(centre), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+    release->setTimestamp(50'700);
+    QCoreApplication::postEvent(w, press);
+    QCoreApplication::postEvent(w, release);
+    f->button("cmd")->click(); // both wait for the wait row's event point
+    QVERIFY(f->board->waitForFrames(2));
+    QCOMPARE(f->board->frames(), (QStringList{"RCFOC", "RCFO0"}));
+    QCOMPARE(f->steps(), stepsOf({{"waitT", "300"}, {"RCFOC", "700"}}));
+    QVERIFY(f->log().contains(QString::fromUtf8("0.7秒")));
+}
+
+// At End → Yes the program releases a held joint itself: the row holds the time the button was
+// held, here until the question took the mouse, not 0 and not the time the question stood open.
+void Jogging::jointHeldAtExitRecordsTheTimeHeld()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->button("cmdSave_Start")->click();
+    QWidget *w = f->arm(ArmButton::Elbow_down);
+    QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center());
+    f->clock.advance(800);
+    f->prompts.whileQuestionOpen = [&] {
+        QEvent blocked(QEvent::WindowBlocked);
+        QCoreApplication::sendEvent(f->form.get(), &blocked);
+        f->clock.advance(5000); // the operator reads the question
+    };
+    f->prompts.yesNoAnswers = {true};
+    f->button("End")->click();
+    QCOMPARE(f->endCalls, 1);
+    QCOMPARE(f->board->frames(), (QStringList{"RCADC", "RCAD0"}));
+    QCOMPARE(f->steps(), stepsOf({{"RCADC", "800"}}));
 }
 
 void Jogging::keyboardNeverJogs_data()
@@ -259,15 +430,24 @@ void Jogging::releaseLostToModalBoxStillStops()
     QCOMPARE(f->board->frames().size(), 2);
 }
 
+void Jogging::releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner_data()
+{
+    QTest::addColumn<bool>("lastRow"); // the ERROR comes in the run's last stop-all
+    QTest::newRow("the next row's event point sends the stop") << false;
+    QTest::newRow("the end of the run sends the stop") << true;
+}
+
 void Jogging::releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner()
 {
+    QFETCH(bool, lastRow);
     // The replay's first stop code (frame 3) is answered ERROR while the operator holds
     // Elbow_down, pressed at the first row's event point; the box takes the mouse away.
     auto f = Form1Fixture::withBoard({QStringLiteral("--error-on"), QStringLiteral("3"),
                                       QStringLiteral("--reset-after"), QStringLiteral("100")});
     QVERIFY(f);
     f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("300"));
-    f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("300"));
+    if (!lastRow)
+        f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("300"));
     QWidget *w = f->arm(ArmButton::Elbow_down);
     f->prompts.whileCriticalOpen = [&] {
         QEvent blocked(QEvent::WindowBlocked);
@@ -279,9 +459,11 @@ void Jogging::releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner()
     f->button("cmd")->click();
     points.stop();
 
-    // The stop code went out at the next row's event point, after the board was back.
+    // The stop code went out after the board was back: at the next row's event point, or
+    // when the run's handler returned.
     const QStringList stopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
-    const QStringList expected = QStringList{"RCFCC", "RCADC"} + stopAll + QStringList{"RCAUC", "RCAD0"} + stopAll;
+    const QStringList expected = QStringList{"RCFCC", "RCADC"} + stopAll
+                                 + (lastRow ? QStringList{"RCAD0"} : QStringList{"RCAUC", "RCAD0"} + stopAll);
     QVERIFY(f->board->waitForFrames(int(expected.size())));
     QTest::qWait(50);
     QCOMPARE(f->board->frames(), expected);

@@ -44,8 +44,10 @@ private slots:
     void pauseOnlyProgramSendsNothing();
     void rowsOutsideThePlaybackTableAreSkipped();
     void highlightIsWhileTheRowPlays();
+    void eachRowTakesTheFocusToTheLog();
     void cancelAtMotionRow();
     void cancelAtPauseRow();
+    void cancelledRowAwaitsNoAnswer();
     void clickAfterCancelStartsNestedRunThatEndsAtOnce();
     void repeatPassesDoNotRelist();
     void jogDuringRunIsPlayedInNextPass_data();
@@ -108,6 +110,8 @@ void Playback::waitEndsAtFirstPollPastTheDuration_data()
     QTest::newRow("0") << "0" << 1 << "0.0秒";
     QTest::newRow("49") << "49" << 1 << "0.0秒";
     QTest::newRow("50") << "50" << 2 << "0.1秒";
+    QTest::newRow("just under 50 lists 0.0") << "49.9996" << 1 << "0.0秒";
+    QTest::newRow("just under 150 lists 0.1") << "149.99997" << 3 << "0.1秒";
     QTest::newRow("blanks are ignored") << " 1 500" << 31 << "1.5秒";
     QTest::newRow("not a number") << "abc" << 1 << "0.0秒";
     QTest::newRow("empty") << "" << 1 << "0.0秒";
@@ -156,6 +160,28 @@ void Playback::rowsOutsideThePlaybackTableAreSkipped()
     QVERIFY(f->board->frames().isEmpty());
     QCOMPARE(f->child<QWidget>("List1")->x(), 0);
     QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
+}
+
+// Each played row puts the focus on the log, even where the operator moved it away meanwhile.
+void Playback::eachRowTakesTheFocusToTheLog()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    load(*f, {{"waitT", "100"}, {"waitT", "100"}});
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    QCOMPARE(QApplication::focusWidget(), f->button("End"));
+    QStringList focusAtRow;
+    EventPoints points;
+    points.at(1, [&] {
+        focusAtRow.append(QApplication::focusWidget()->objectName());
+        f->child<QWidget>("chkLoop")->setFocus();
+    });
+    points.at(2, [&] { focusAtRow.append(QApplication::focusWidget()->objectName()); });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QCOMPARE(focusAtRow, (QStringList{"List1", "List1"}));
 }
 
 void Playback::highlightIsWhileTheRowPlays()
@@ -214,6 +240,28 @@ void Playback::cancelAtMotionRow()
     QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
     QVERIFY(!f->automatic());
     QCOMPARE(f->form->cancelRequested(), qint16(0));
+}
+
+// After a cancel the row's own answer is not awaited. The board leaves the start code unanswered
+// and answers every stop: each stop's wait finds its answer, and a wait for the start code's
+// would find none and end in the "no answer" box.
+void Playback::cancelledRowAwaitsNoAnswer()
+{
+    auto f = Form1Fixture::withBoard({QStringLiteral("--silent-from"), QStringLiteral("1"),
+                                      QStringLiteral("--silent-until"), QStringLiteral("2")},
+                                     {400, 30, 50});
+    QVERIFY(f);
+    load(*f, {{"RCFCC", "300"}});
+    EventPoints points;
+    points.at(1, [&] { f->button("cmd")->click(); });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QVERIFY(f->board->waitForFrames(21));
+    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll, kStopAll}));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+    QVERIFY(!f->log().contains(text::t(text::NoAnswerLog)));
+    QCOMPARE(f->log().last(), u("キャンセルしました"));
 }
 
 void Playback::cancelAtPauseRow()

@@ -126,6 +126,7 @@ private slots:
     void menuListsTheSystemsPortsAndChecksTheOpenOne();
     void choosingAPortMovesTheLinkThere();
     void chosenPortIsOpenedAgainAtTheNextStart();
+    void jogHeldWhileChoosingAnotherPortStopsOnItsOwnBoard();
     void deviceTypedByHand_data();
     void deviceTypedByHand();
     void failedChoiceIsReportedAndNotRemembered();
@@ -207,6 +208,25 @@ void PortMenu::choosingAPortMovesTheLinkThere()
     close(menu);
 }
 
+// The stop code goes to the board whose joint runs, before its port is let go; the newly chosen
+// board gets neither start nor stop.
+void PortMenu::jogHeldWhileChoosingAnotherPortStopsOnItsOwnBoard()
+{
+    TwoBoards boards;
+    QVERIFY(boards.start());
+    auto &f = boards.f;
+    BoardSimProcess &other = boards.other;
+    QWidget *jog = f->arm(ArmButton::Elbow_up);
+    QTest::mousePress(jog, Qt::LeftButton, {}, jog->rect().center());
+    QVERIFY(f->board->waitForFrames(1));
+    QVERIFY(choose(*f, other.device()));
+    QTest::mouseRelease(jog, Qt::LeftButton, {}, jog->rect().center());
+    QVERIFY(f->board->waitForFrames(2));
+    QTest::qWait(100); // a stop on its way to the wrong board would have arrived by now
+    QCOMPARE(f->board->frames(), (QStringList{"RCAUC", "RCAU0"}));
+    QVERIFY(other.frames().isEmpty());
+}
+
 void PortMenu::chosenPortIsOpenedAgainAtTheNextStart()
 {
     TwoBoards boards;
@@ -235,6 +255,12 @@ void PortMenu::chosenPortIsOpenedAgainAtTheNextStart()
     QCOMPARE(f->log(), QStringList{QStringLiteral("Port Open")});
     QCOMPARE(framesAfterJog(*f, ArmButton::Gripper_close, other), (QStringList{"RCFCC", "RCFC0"}));
     QVERIFY(f->board->frames().isEmpty());
+    // The menu checks the open port, opened by the name that survives re-plugging.
+    QMenu *reopened = openPortMenu(*f);
+    QVERIFY(reopened);
+    QVERIFY(itemFor(reopened, stableName));
+    QVERIFY(itemFor(reopened, stableName)->isChecked());
+    close(reopened);
 
     // --port wins for its run and is not kept.
     f->form.reset();

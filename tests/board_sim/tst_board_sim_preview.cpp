@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace kt540::boardsim;
@@ -47,6 +48,13 @@ struct Window {
         window.show();
     }
     QImage arm() const { return window.armView()->grab().toImage(); }
+    // The arm as the screen shows it now, repainted or not.
+    QImage armOnScreen() const
+    {
+        const QWidget *view = window.armView();
+        const QRect area(view->mapTo(&window, QPoint(0, 0)), view->size());
+        return window.screen()->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+    }
     QStringList labelTexts() const
     {
         QStringList texts;
@@ -97,6 +105,18 @@ void TestBoardSimPreview::jointAtItsEndStopIsMarked()
     const QStringList texts = w.labelTexts();
     QVERIFY(texts.contains(QStringLiteral("RCFCC at end stop")));
     QVERIFY(texts.contains(QStringLiteral("0.0°")));
+
+    // The pose stays as it is from here: the mark on the screen follows the motor alone.
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QTRY_VERIFY(pixelsOf(w.armOnScreen(), kStalledRed) > 20);
+    view.arm.drive(0, 0, w.now);
+    view.running[0].reset();
+    w.window.showView(view);
+    QTRY_COMPARE(pixelsOf(w.armOnScreen(), kStalledRed), 0);
+    view.arm.drive(0, -1, w.now);
+    view.running[0] = "RCFCC";
+    w.window.showView(view);
+    QTRY_VERIFY(pixelsOf(w.armOnScreen(), kStalledRed) > 20);
 }
 
 void TestBoardSimPreview::redrawsOnlyWhileAMotorRuns()
@@ -152,8 +172,12 @@ void TestBoardSimPreview::showsTheBoardsStateAndTheDistanceFromRunStart()
     QVERIFY(texts.contains(QStringLiteral("RCAUC\nRCFC0\n?? \"XYZ\"")));
     for (const QString &distance : {QStringLiteral("-2.5°"), QStringLiteral("+10.0°")})
         QVERIFY2(texts.contains(distance), qPrintable(distance));
-    // Four hundredths of a degree round to none, shown without a sign.
+    // Four hundredths of a degree, either way, round to none, shown without a sign.
     QVERIFY(!texts.contains(QStringLiteral("+0.0°")));
+    view.fromRunStart = Pose{0, -2.5, 0, -0.04, 10};
+    w.window.showView(view);
+    QVERIFY(!w.labelTexts().contains(QStringLiteral("-0.0°")));
+    QVERIFY(w.labelTexts().contains(QStringLiteral("0.0°")));
 
     view.waitingForStopSwitch = false;
     w.window.showView(view);

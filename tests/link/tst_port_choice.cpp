@@ -60,6 +60,9 @@ void PortChoice::portAtStart_data()
         << QString() << kById << twoAdapters << QStringList() << kById;
     QTest::newRow("remembered by device name, present")
         << QString() << "/dev/ttyACM0" << twoAdapters << QStringList() << "/dev/ttyACM0";
+    QTest::newRow("remembered built-in port beats one unrelated adapter")
+        << QString() << "/dev/ttyS1" << oneAdapter + QList<PortEntry>{builtIn(QStringLiteral("/dev/ttyS1"))}
+        << QStringList() << "/dev/ttyS1";
     QTest::newRow("remembered pseudo-terminal, present though not listed")
         << QString() << "/dev/pts/4" << twoAdapters << QStringList{"/dev/pts/4"} << "/dev/pts/4";
     QTest::newRow("remembered absent, one adapter: the adapter by its stable name")

@@ -132,6 +132,24 @@ struct FileStatus {
     }
 };
 
+// A group the file's owner may give it besides their own: any group for root, else one of the
+// user's supplementary groups.
+std::optional<gid_t> groupOtherThanMine()
+{
+    if (::geteuid() == 0) {
+        const group *shared = ::getgrnam("nogroup");
+        if (shared && shared->gr_gid != ::getegid())
+            return shared->gr_gid;
+    }
+    gid_t groups[64];
+    const int count = ::getgroups(64, groups);
+    for (int i = 0; i < count; ++i) {
+        if (groups[i] != ::getegid())
+            return groups[i];
+    }
+    return std::nullopt;
+}
+
 char *toString(const FileStatus &status)
 {
     return QTest::toString(QStringLiteral("owner %1, group %2, mode %3")
@@ -392,22 +410,23 @@ void TestStepFileSystem::writeFailures()
 void TestStepFileSystem::saveKeepsTheFile_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("otherOwner"); // the file belongs to user nobody
-    QTest::addColumn<QString>("link");    // how program.txt reaches target.txt, if at all
+    QTest::addColumn<QString>("owner"); // "me", "other user" (nobody) or "other group" (mine, a shared group)
+    QTest::addColumn<QString>("link");  // how program.txt reaches target.txt, if at all
 
-    QTest::newRow("mode 0604") << 0604 << false << QString();
-    QTest::newRow("mode 0660") << 0660 << false << QString();
-    QTest::newRow("another user's file") << 0640 << true << QString();
-    QTest::newRow("symbolic link stays a link") << 0644 << false << "symbolic";
-    QTest::newRow("hard link: both names show the save") << 0644 << false << "hard";
-    QTest::newRow("symbolic link to another user's file") << 0600 << true << "symbolic";
+    QTest::newRow("mode 0604") << 0604 << "me" << QString();
+    QTest::newRow("mode 0660") << 0660 << "me" << QString();
+    QTest::newRow("another user's file") << 0640 << "other user" << QString();
+    QTest::newRow("own file, another group") << 0660 << "other group" << QString();
+    QTest::newRow("symbolic link stays a link") << 0644 << "me" << "symbolic";
+    QTest::newRow("hard link: both names show the save") << 0644 << "me" << "hard";
+    QTest::newRow("symbolic link to another user's file") << 0600 << "other user" << "symbolic";
 }
 
 // A save changes the program in the file and nothing else: owner, group, mode and links stay.
 void TestStepFileSystem::saveKeepsTheFile()
 {
     QFETCH(int, mode);
-    QFETCH(bool, otherOwner);
+    QFETCH(QString, owner);
     QFETCH(QString, link);
 
     QTemporaryDir dir;
@@ -416,13 +435,19 @@ void TestStepFileSystem::saveKeepsTheFile()
     const QString path = link.isEmpty() ? target : dir.filePath(QStringLiteral("program.txt"));
     QVERIFY(putFileBytes(target, "OLD\r\n"));
     QVERIFY(setMode(target, mode_t(mode)));
-    if (otherOwner) {
+    if (owner == QLatin1String("other user")) {
         if (::geteuid() != 0)
             QSKIP("only root can give a file to another user");
         const passwd *nobody = ::getpwnam("nobody");
         if (!nobody)
             QSKIP("there is no user nobody to give the file to");
         QVERIFY(::chown(QFile::encodeName(target).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    }
+    if (owner == QLatin1String("other group")) {
+        const std::optional<gid_t> shared = groupOtherThanMine();
+        if (!shared)
+            QSKIP("no group other than the user's own to share the file in");
+        QVERIFY(::chown(QFile::encodeName(target).constData(), uid_t(-1), *shared) == 0);
     }
     if (link == QLatin1String("symbolic"))
         QVERIFY(QFile::link(target, path));

@@ -43,6 +43,7 @@ private slots:
     void aboutBoxKeepsTheProgramRunningUntilItCloses();
     void aMessageBoxDuringTheLoadDoesNotEndTheProgram();
     void minimizingTheMainWindowDoesNotEndTheProgram();
+    void minimizedAboutBoxDoesNotKeepTheProgramRunning();
 };
 
 void ProgramLifetime::closingTheMainWindowEndsTheProgram()
@@ -138,6 +139,25 @@ void ProgramLifetime::minimizingTheMainWindowDoesNotEndTheProgram()
 
     QCOMPARE(runEventLoop(), 0);
     QCOMPARE(journal, (QStringList{QStringLiteral("minimized"), QStringLiteral("still running")}));
+}
+
+// A minimized about box has no task-bar button: once the main window is closed nothing of the
+// program could be reached on the screen, so it ends.
+void ProgramLifetime::minimizedAboutBoxDoesNotKeepTheProgramRunning()
+{
+    ShellFixture f;
+    QStringList journal;
+    connect(f.shell.get(), &AppShell::mainWindowShown, this, [&] {
+        later(f, 30, journal, QStringLiteral("about box minimized"), [&] {
+            f.versionItem()->trigger();
+            f.shell->aboutBox()->showMinimized();
+        });
+        later(f, 100, journal, QStringLiteral("main window closed"), [&] { f.form()->close(); });
+    });
+    f.shell->start();
+
+    QCOMPARE(runEventLoop(), 0);
+    QCOMPARE(journal, (QStringList{QStringLiteral("about box minimized"), QStringLiteral("main window closed")}));
 }
 
 QTEST_MAIN(ProgramLifetime)

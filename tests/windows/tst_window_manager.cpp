@@ -95,6 +95,7 @@ private slots:
     void aboutBoxIsAnOrdinaryWindowOffTheTaskBar();
     void clickOnMainWindowPutsAboutBoxBehind();
     void aboutBoxMovedByTheWindowManagerReopensCentred();
+    void minimizedAboutBoxComesBackFromTheMenu();
 
 private:
     QWidget *open(const QString &which);
@@ -205,6 +206,36 @@ void WindowManager::aboutBoxMovedByTheWindowManagerReopensCentred()
     QTRY_VERIFY(isFramed(again));
     QTRY_VERIFY(centred(again));
     QCOMPARE(again->frameGeometry().topLeft(), centredAt);
+}
+
+// The box asks for a title bar with only its close button. Openbox still offers minimizing it
+// (it lets no hint take that away from an ordinary window), and a minimized box has no task-bar
+// button: the menu item brings it back.
+void WindowManager::minimizedAboutBoxComesBackFromTheMenu()
+{
+    QPointer<QWidget> box = open(QStringLiteral("about box"));
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    const QString hints = xProperty(box, "_MOTIF_WM_HINTS");
+    qInfo("about box: %s; openbox allows %s", qPrintable(hints.trimmed()),
+          qPrintable(xProperty(box, "_NET_WM_ALLOWED_ACTIONS").trimmed()));
+    // Flags, functions and decorations, the first three numbers: both are given, and neither
+    // the minimize function (bit 3) nor the minimize button (bit 5) is asked for.
+    static const QRegularExpression number(QStringLiteral("0x[0-9a-fA-F]+"));
+    QList<uint> words;
+    for (const auto &match : number.globalMatch(hints))
+        words.append(match.captured().toUInt(nullptr, 16));
+    QVERIFY2(words.size() >= 3 && (words[0] & 0x3) == 0x3, qPrintable(hints));
+    QVERIFY2(!(words[1] & (1u << 3)) && !(words[2] & (1u << 5)), qPrintable(hints));
+
+    QVERIFY(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(box->winId())}) == 0);
+    QTRY_VERIFY(box->isMinimized());
+    QTRY_VERIFY(xProperty(box, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_HIDDEN")));
+    f->versionItem()->trigger();
+    QTRY_VERIFY(!box->isMinimized());
+    QTRY_VERIFY(!xProperty(box, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_HIDDEN")));
+    QTRY_VERIFY(box->isActiveWindow());
+    QCOMPARE(f->shell->aboutBox(), box.data()); // the same box, not a second one
+
 }
 
 QTEST_MAIN(WindowManager)
