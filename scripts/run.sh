@@ -35,7 +35,7 @@ fi
 if [ -x "$build_dir/kt540-arm-ctrl" ] && [ -x "$build_dir/kt540-board-sim" ]; then
   echo "  - bring ${programs[*]} in $build_dir/ up to date (seconds, unless the sources changed)"
 else
-  echo "  - build ${programs[*]} into $build_dir/, no tests (about 3 minutes on 2 cores)"
+  echo "  - build ${programs[*]} into $build_dir/, no tests (a few minutes: 7½ measured on a busy 2-core machine)"
 fi
 echo "  - start the program$([ -z "$port" ] && echo " with the simulated board" || echo " on $port")"
 
