@@ -47,7 +47,11 @@ bool Form1::openSimulatedBoard()
     if (link_.isOpen() && link_.device() == started.device)
         return true;
     link_.close();
-    return link_.open(started.device);
+    if (link_.open(started.device))
+        return true;
+    // A board the program cannot talk to must not stay behind.
+    services_.simulatedBoard->stop();
+    return false;
 }
 
 void Form1::endSimulatedBoardUnlessOpen()

@@ -161,6 +161,16 @@ struct WithSimulatedBoard {
     std::unique_ptr<Form1Fixture> f;
 };
 
+// A stand-in for kt540-board-sim that does what `script` says.
+bool writeProgram(const QString &path, const QByteArray &script, bool executable)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
+        return false;
+    file.close();
+    return !executable || file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
 bool processExists(qint64 pid)
 {
     return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
@@ -183,6 +193,7 @@ private slots:
     void simulatedBoardIsStartedAndEndedFromTheMenu();
     void simulatedBoardThatCannotStartIsExplained_data();
     void simulatedBoardThatCannotStartIsExplained();
+    void simulatedBoardWhoseDeviceCannotBeOpenedIsEnded();
 };
 
 void PortMenu::menuStandsBetweenFileAndVersion()
@@ -501,14 +512,8 @@ void PortMenu::simulatedBoardThatCannotStartIsExplained()
     QFETCH(QString, reason);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("kt540-board-sim"));
-    if (!program.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(program);
-        file.close();
-        if (executable)
-            QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
-    }
+    if (!program.isEmpty())
+        QVERIFY(writeProgram(path, program, executable));
     WithSimulatedBoard rig(folder.path());
     QVERIFY(rig.f);
     auto &f = rig.f;
@@ -526,6 +531,25 @@ void PortMenu::simulatedBoardThatCannotStartIsExplained()
     QCOMPARE(f->form->link().device(), f->board->device());
     QCOMPARE(f->portMemory.remembered(), QString());
     QCOMPARE(framesAfterJog(*f, ArmButton::Base_left, *f->board), (QStringList{"RCRLC", "RCRL0"}));
+}
+
+void PortMenu::simulatedBoardWhoseDeviceCannotBeOpenedIsEnded()
+{
+    QTemporaryDir folder;
+    QVERIFY(writeProgram(folder.filePath(QStringLiteral("kt540-board-sim")),
+                         "#!/bin/sh\necho 'PTY /nonexistent/pts/9'\nexec sleep 30\n", true));
+    WithSimulatedBoard rig(folder.path());
+    QVERIFY(rig.f);
+    auto &f = rig.f;
+
+    QMenu *menu = openPortMenu(*f);
+    QVERIFY(menu);
+    click(menu, simulatedBoardItem(menu));
+
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    QVERIFY(f->prompts.shown.back().text.contains(QStringLiteral("/nonexistent/pts/9")));
+    QVERIFY(!rig.simulated->isRunning());
+    QCOMPARE(f->portMemory.remembered(), QString());
 }
 
 QTEST_MAIN(PortMenu)
