@@ -171,6 +171,17 @@ bool writeProgram(const QString &path, const QByteArray &script, bool executable
     return !executable || file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
 }
 
+// The simulated board chosen in the port menu, as the operator picks it there.
+bool chooseSimulatedBoard(Form1Fixture &f)
+{
+    QMenu *menu = openPortMenu(f);
+    QAction *item = menu ? simulatedBoardItem(menu) : nullptr;
+    if (!item)
+        return false;
+    click(menu, item);
+    return !menu->isVisible();
+}
+
 bool processExists(qint64 pid)
 {
     return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
@@ -479,9 +490,7 @@ void PortMenu::simulatedBoardIsStartedAndEndedFromTheMenu()
     QCOMPARE(framesAfterJog(*f, ArmButton::Gripper_close, *f->board), (QStringList{"RCFCC", "RCFC0"}));
 
     // Chosen again, it starts again; the window closing and going ends it with the program.
-    menu = openPortMenu(*f);
-    QVERIFY(menu);
-    click(menu, simulatedBoardItem(menu));
+    QVERIFY(chooseSimulatedBoard(*f));
     const qint64 again = rig.simulated->processId();
     QVERIFY(processExists(again));
     QVERIFY(f->form->close());
@@ -518,10 +527,7 @@ void PortMenu::simulatedBoardThatCannotStartIsExplained()
     QVERIFY(rig.f);
     auto &f = rig.f;
 
-    QMenu *menu = openPortMenu(*f);
-    QVERIFY(menu);
-    click(menu, simulatedBoardItem(menu));
-
+    QVERIFY(chooseSimulatedBoard(*f));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     const QString told = f->prompts.shown.back().text;
     QVERIFY2(told.contains(path) && told.contains(reason), qPrintable(told));
@@ -542,10 +548,7 @@ void PortMenu::simulatedBoardWhoseDeviceCannotBeOpenedIsEnded()
     QVERIFY(rig.f);
     auto &f = rig.f;
 
-    QMenu *menu = openPortMenu(*f);
-    QVERIFY(menu);
-    click(menu, simulatedBoardItem(menu));
-
+    QVERIFY(chooseSimulatedBoard(*f));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     QVERIFY(f->prompts.shown.back().text.contains(QStringLiteral("/nonexistent/pts/9")));
     QVERIFY(!rig.simulated->isRunning());
