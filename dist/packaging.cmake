@@ -15,7 +15,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "KT540 ARM CTRL developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KT540_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps turns the linked libraries (Qt Core, Gui, Widgets, SerialPort, the C++ runtime)

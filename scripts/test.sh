@@ -3,7 +3,7 @@
 # Exits non-zero when anything fails or when no test ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 cd build

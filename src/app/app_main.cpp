@@ -25,6 +25,14 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(KT540_VERSION));
 }
 
+QCommandLineOption simulatedBoardOption()
+{
+    return QCommandLineOption(
+        QStringLiteral("simulated-board"),
+        QStringLiteral("Start the simulated board (kt540-board-sim, beside this program) with its window and "
+                       "use it as the port, for this run only (not remembered)."));
+}
+
 // Describes the program's options to the parser and gives back the board's device option.
 QCommandLineOption describeOptions(QCommandLineParser &parser)
 {
@@ -40,6 +48,7 @@ QCommandLineOption describeOptions(QCommandLineParser &parser)
             .arg(defaultBoardDevice()),
         QStringLiteral("NAME"));
     parser.addOption(port);
+    parser.addOption(simulatedBoardOption());
     return port;
 }
 
@@ -96,6 +105,8 @@ std::optional<QString> commandLinePort(const QApplication &app)
     QCommandLineParser parser;
     const QCommandLineOption port = describeOptions(parser);
     parser.process(app);
+    if (parser.isSet(simulatedBoardOption()))
+        return simulatedBoardChoice();
     return parser.isSet(port) ? std::optional<QString>(parser.value(port)) : std::nullopt;
 }
 
@@ -129,14 +140,16 @@ void prepareApplication()
 }
 
 RealServices::RealServices(const std::optional<QString> &commandLinePort, std::function<void()> endProgram)
-    : portMemory_(portSettingsPath())
+    : portMemory_(portSettingsPath()), simulatedBoard_(QCoreApplication::applicationDirPath())
 {
     services_.line = &line_;
     services_.clock = &clock_;
     services_.prompts = &prompts_;
     services_.ports = &ports_;
     services_.portMemory = &portMemory_;
-    services_.device = startupPort(commandLinePort, portMemory_, ports_);
+    services_.simulatedBoard = &simulatedBoard_;
+    const bool simulatedAtStart = commandLinePort.value_or(portMemory_.remembered()) == simulatedBoardChoice();
+    services_.device = simulatedAtStart ? simulatedBoardChoice() : startupPort(commandLinePort, portMemory_, ports_);
     services_.autoRunPath = autoRunPath();
     services_.endProgram = std::move(endProgram);
 }

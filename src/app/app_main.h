@@ -5,6 +5,7 @@
 #include "port_catalog.h"
 #include "port_choice.h"
 #include "serial_line.h"
+#include "simulated_board.h"
 #include "widget_prompts.h"
 
 namespace kt540 {
@@ -16,7 +17,8 @@ namespace kt540 {
 void prepareApplication();
 
 // The machine's own seams for the main window: the real clock, serial port, port list, settings
-// and message boxes. The port at start is --port, or else chosen from the system's ports.
+// and message boxes. The port at start is --port, or else the simulated board when it was the
+// last choice, or else chosen from the system's ports.
 class RealServices {
 public:
     RealServices(const std::optional<QString> &commandLinePort, std::function<void()> endProgram);
@@ -28,6 +30,7 @@ private:
     WidgetPrompts prompts_;
     SystemPortCatalog ports_;
     PortMemory portMemory_;
+    SimulatedBoard simulatedBoard_;
     Form1Services services_;
 };
 

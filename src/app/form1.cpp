@@ -233,7 +233,7 @@ void Form1::addLogLine(const QString &line)
 
 void Form1::Load()
 {
-    link_.open(services_.device);
+    openPortAtStart();
     optMT->setChecked(true);
     cmd->setText(text::t(text::ExecuteFirst));
     LoadAutoRunFile();

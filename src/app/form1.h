@@ -25,6 +25,7 @@ class PortCatalog;
 class PortMemory;
 class Prompts;
 class SerialLine;
+class SimulatedBoard;
 
 // The seams of the main window, passed in so tests can drive them.
 struct Form1Services {
@@ -40,6 +41,8 @@ struct Form1Services {
     std::function<void()> endProgram;
     // Opens the about box, or brings the open one to the front (the menu item Version).
     std::function<void()> showAboutBox;
+    // The simulated board the port menu offers; none: the menu does not offer it.
+    SimulatedBoard *simulatedBoard = nullptr;
 };
 
 // The program's working window. It owns the link, the step program and the timing and
@@ -130,6 +133,12 @@ private:
     void addPortItem(const QString &caption, const QString &device, bool open);
     void typePortByHand();
     void choosePort(const QString &device);
+    void addSimulatedBoardItem();
+    bool simulatedBoardIsOpen() const;
+    void chooseSimulatedBoard();
+    bool openSimulatedBoard();
+    void endSimulatedBoardUnlessOpen();
+    void openPortAtStart();
 
     // Program files.
     void mnuFileOpen_Click();

@@ -38,10 +38,11 @@ void Form1::listPorts()
     for (const PortEntry &entry : entries)
         addPortItem(portCaption(entry), entry.preferredName(), entry.answersTo(openDevice));
     // A device typed by hand (a pseudo-terminal) is not listed by the system, yet it is the open one.
-    if (!openDevice.isEmpty() && !listsDevice(entries, openDevice))
+    if (!openDevice.isEmpty() && !listsDevice(entries, openDevice) && !simulatedBoardIsOpen())
         addPortItem(openDevice, openDevice, true);
     if (port->isEmpty())
         port->addAction(text::t(text::PortNoneFound))->setEnabled(false);
+    addSimulatedBoardItem();
     port->addSeparator();
     QAction *byHand = port->addAction(text::t(text::PortTypeByHand), this, &Form1::typePortByHand);
     byHand->setObjectName(QStringLiteral("mnuPortByHand"));
@@ -75,6 +76,7 @@ void Form1::choosePort(const QString &device)
     // Only a port that opened is kept for the next start: a failed choice must not replace one that worked.
     if (link_.open(device))
         services_.portMemory->remember(device);
+    endSimulatedBoardUnlessOpen();
 }
 
 } // namespace kt540

@@ -44,6 +44,10 @@ inline constexpr char PortSerialNumber[] = "S/N %1";
 inline constexpr char PortNoneFound[] = "(ｼﾘｱﾙﾎﾟｰﾄが見つかりません)";
 inline constexpr char PortTypeByHand[] = "ﾃﾞﾊﾞｲｽ名を入力...";
 inline constexpr char PortTypeByHandTitle[] = "ﾎﾟｰﾄ";
+// The simulated board in the port menu, and why it could not start (%1 is its program).
+inline constexpr char PortSimulatedBoard[] = "模擬ボード(&S)";
+inline constexpr char SimulatedBoardMissing[] = "模擬ボード %1 が見つかりません。プログラムと同じフォルダに置いてください。";
+inline constexpr char SimulatedBoardFailed[] = "模擬ボード %1 を起動できませんでした: %2";
 inline constexpr char PortTypeByHandLabel[] = "ボードのシリアルデバイス名を入力してください (例: /dev/ttyUSB0):";
 
 // Main window

@@ -39,6 +39,7 @@ struct Form1Fixture {
     int endCalls = 0;
     QString autoRunOverride; // set by a setup step to put the auto-run file elsewhere
     Clock *clockOverride = nullptr; // set by a setup step to run on another clock, the real one say
+    SimulatedBoard *simulatedBoard = nullptr; // set by a setup step to offer it in the port menu
 
     using Setup = std::function<void(Form1Fixture &)>;
 
@@ -87,6 +88,7 @@ struct Form1Fixture {
         services.autoRunPath = autoRunPath();
         services.timings = timings;
         services.endProgram = [this] { ++endCalls; };
+        services.simulatedBoard = simulatedBoard;
         form = std::make_unique<Form1>(services);
         form->Load();
     }

@@ -1,12 +1,15 @@
 // The port menu as the operator uses it: the system's ports listed, the open one checked, a
 // choice moving the link to another board and kept for the next start, a device typed by
-// hand, and no change of port under a running replay.
+// hand, the simulated board started and ended from the menu, and no change of port under a
+// running replay.
 #include "event_points.h"
 #include "form1_fixture.h"
+#include "simulated_board.h"
 #include "texts.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
@@ -117,6 +120,73 @@ struct TwoBoards {
     }
 };
 
+QAction *simulatedBoardItem(const QMenu *menu)
+{
+    return menu->findChild<QAction *>(QStringLiteral("mnuPortSimulatedBoard"));
+}
+
+// The folder the built kt540-board-sim stands in, as it stands beside the installed program.
+QString boardSimFolder()
+{
+    return QFileInfo(QStringLiteral(KT540_BOARD_SIM)).absolutePath();
+}
+
+// A window on the fixture's board that offers the simulated board from `folder`; the board's
+// trace lines are collected as they come.
+struct WithSimulatedBoard {
+    explicit WithSimulatedBoard(const QString &folder) : simulated(std::make_unique<SimulatedBoard>(folder))
+    {
+        QObject::connect(simulated.get(), &SimulatedBoard::traceLine,
+                         [this](const QByteArray &line) { trace.append(QString::fromUtf8(line)); });
+        f = Form1Fixture::withBoard({}, {1500, 50, 100}, [this](Form1Fixture &fixture) {
+            fixture.simulatedBoard = simulated.get();
+        });
+        if (f)
+            f->ports.entries = {builtInPort(f->board->device())};
+    }
+    // The frames the simulated board received, from its trace: "12.345678 RX RCAUC" gives RCAUC.
+    QStringList framesReceived() const
+    {
+        QStringList frames;
+        for (const QString &line : trace) {
+            const QStringList words = line.split(QLatin1Char(' '));
+            if (words.size() == 3 && words[1] == QLatin1String("RX"))
+                frames.append(words[2]);
+        }
+        return frames;
+    }
+
+    std::unique_ptr<SimulatedBoard> simulated;
+    QStringList trace;
+    std::unique_ptr<Form1Fixture> f;
+};
+
+// A stand-in for kt540-board-sim that does what `script` says.
+bool writeProgram(const QString &path, const QByteArray &script, bool executable)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
+        return false;
+    file.close();
+    return !executable || file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+// The simulated board chosen in the port menu, as the operator picks it there.
+bool chooseSimulatedBoard(Form1Fixture &f)
+{
+    QMenu *menu = openPortMenu(f);
+    QAction *item = menu ? simulatedBoardItem(menu) : nullptr;
+    if (!item)
+        return false;
+    click(menu, item);
+    return !menu->isVisible();
+}
+
+bool processExists(qint64 pid)
+{
+    return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
 } // namespace
 
 class PortMenu : public QObject {
@@ -132,6 +202,10 @@ private slots:
     void failedChoiceIsReportedAndNotRemembered();
     void portItemsAreDisabledDuringAReplay();
     void portMissingAtStartIsOpenedAtTheNextJog();
+    void simulatedBoardIsStartedAndEndedFromTheMenu();
+    void simulatedBoardThatCannotStartIsExplained_data();
+    void simulatedBoardThatCannotStartIsExplained();
+    void simulatedBoardWhoseDeviceCannotBeOpenedIsEnded();
 };
 
 void PortMenu::menuStandsBetweenFileAndVersion()
@@ -401,6 +475,110 @@ void PortMenu::portMissingAtStartIsOpenedAtTheNextJog()
     QCOMPARE(f->log().mid(3), (QStringList{u("肘を上げる"), QStringLiteral("Port Open"), u("0.3秒")}));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     QVERIFY(f->form->isLinkOpen());
+}
+
+void PortMenu::simulatedBoardIsStartedAndEndedFromTheMenu()
+{
+    WithSimulatedBoard rig(boardSimFolder());
+    QVERIFY(rig.f);
+    auto &f = rig.f;
+
+    QMenu *menu = openPortMenu(*f);
+    QVERIFY(menu);
+    QCOMPARE(captions(menu), (QStringList{f->board->device(), u("模擬ボード(&S)"), u("ﾃﾞﾊﾞｲｽ名を入力...")}));
+    QVERIFY(!simulatedBoardItem(menu)->isChecked());
+    click(menu, simulatedBoardItem(menu));
+
+    QVERIFY(rig.simulated->isRunning());
+    const qint64 pid = rig.simulated->processId();
+    QVERIFY(processExists(pid));
+    QCOMPARE(f->form->link().device(), rig.simulated->device());
+    QCOMPARE(f->log(), (QStringList{QStringLiteral("Port Open"), QStringLiteral("Port Open")}));
+    QCOMPARE(f->portMemory.remembered(), simulatedBoardChoice());
+
+    // The jog's frames reach the started board, not the one the window had before.
+    f->hold(ArmButton::Elbow_up, 300);
+    QTRY_COMPARE(rig.framesReceived(), (QStringList{"RCAUC", "RCAU0"}));
+    QVERIFY(f->board->frames().isEmpty());
+
+    // Checked while open, and its pseudo-terminal is not listed as a port of its own.
+    menu = openPortMenu(*f);
+    QVERIFY(menu);
+    QCOMPARE(captions(menu), (QStringList{f->board->device(), u("模擬ボード(&S)"), u("ﾃﾞﾊﾞｲｽ名を入力...")}));
+    QVERIFY(simulatedBoardItem(menu)->isChecked());
+    QVERIFY(!itemFor(menu, f->board->device())->isChecked());
+    close(menu);
+
+    // Another port chosen: the simulated board ends.
+    QVERIFY(choose(*f, f->board->device()));
+    QVERIFY(!rig.simulated->isRunning());
+    QTRY_VERIFY(!processExists(pid));
+    QCOMPARE(framesAfterJog(*f, ArmButton::Gripper_close, *f->board), (QStringList{"RCFCC", "RCFC0"}));
+
+    // Chosen again, it starts again; the window closing and going ends it with the program.
+    QVERIFY(chooseSimulatedBoard(*f));
+    const qint64 again = rig.simulated->processId();
+    QVERIFY(processExists(again));
+    QVERIFY(f->form->close());
+    f->form.reset();
+    rig.simulated.reset();
+    QVERIFY(!processExists(again));
+}
+
+void PortMenu::simulatedBoardThatCannotStartIsExplained_data()
+{
+    QTest::addColumn<QByteArray>("program"); // what stands as kt540-board-sim; empty: nothing
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<QString>("reason");     // in the box besides the program's path
+    QTest::newRow("missing") << QByteArray() << false << u("見つかりません");
+    QTest::newRow("not executable") << QByteArray("#!/bin/sh\n") << false << u("見つかりません");
+    QTest::newRow("ends at once")
+        << QByteArray("#!/bin/sh\necho 'kt540-board-sim: cannot open /dev/ptmx' >&2\nexit 1\n") << true
+        << QStringLiteral("kt540-board-sim: cannot open /dev/ptmx");
+    QTest::newRow("says something else first")
+        << QByteArray("#!/bin/sh\necho 'usage: kt540-board-sim'\nexec sleep 30\n") << true
+        << QStringLiteral("usage: kt540-board-sim");
+}
+
+void PortMenu::simulatedBoardThatCannotStartIsExplained()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(bool, executable);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kt540-board-sim"));
+    if (!program.isEmpty())
+        QVERIFY(writeProgram(path, program, executable));
+    WithSimulatedBoard rig(folder.path());
+    QVERIFY(rig.f);
+    auto &f = rig.f;
+
+    QVERIFY(chooseSimulatedBoard(*f));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    const QString told = f->prompts.shown.back().text;
+    QVERIFY2(told.contains(path) && told.contains(reason), qPrintable(told));
+    QCOMPARE(f->log().constLast(), told);
+    QVERIFY(!rig.simulated->isRunning());
+    // The board that was open stays open and remembered as it was.
+    QCOMPARE(f->form->link().device(), f->board->device());
+    QCOMPARE(f->portMemory.remembered(), QString());
+    QCOMPARE(framesAfterJog(*f, ArmButton::Base_left, *f->board), (QStringList{"RCRLC", "RCRL0"}));
+}
+
+void PortMenu::simulatedBoardWhoseDeviceCannotBeOpenedIsEnded()
+{
+    QTemporaryDir folder;
+    QVERIFY(writeProgram(folder.filePath(QStringLiteral("kt540-board-sim")),
+                         "#!/bin/sh\necho 'PTY /nonexistent/pts/9'\nexec sleep 30\n", true));
+    WithSimulatedBoard rig(folder.path());
+    QVERIFY(rig.f);
+    auto &f = rig.f;
+
+    QVERIFY(chooseSimulatedBoard(*f));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    QVERIFY(f->prompts.shown.back().text.contains(QStringLiteral("/nonexistent/pts/9")));
+    QVERIFY(!rig.simulated->isRunning());
+    QCOMPARE(f->portMemory.remembered(), QString());
 }
 
 QTEST_MAIN(PortMenu)

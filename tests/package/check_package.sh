@@ -4,6 +4,8 @@
 #   check_package.sh contents DEB_DIR VERSION           control fields, files, desktop entry, icons, pages
 #   check_package.sh program  DEB_DIR VERSION           the unpacked programs run, alone, from their new home
 #   check_package.sh apt      DEB_DIR                   apt can install it where nothing is installed yet
+#   check_package.sh lintian  DEB_DIR                   Debian's checker finds no error and no warning
+#   check_package.sh install  DEB_DIR VERSION           installed for real, it answers --version, and is removed
 # Exits 77 (a skip) when a tool the check needs is missing, saying which.
 set -euo pipefail
 
@@ -15,6 +17,8 @@ scratch=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # A check that failed half-way still takes away what it installed.
+  remove_installed || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -76,17 +80,24 @@ check_layout() {
   [ -z "$stray" ] || fail "files outside /usr/bin and /usr/share: $stray"
   for program in kt540-arm-ctrl kt540-board-sim; do
     [ -f "$root/usr/bin/$program" ] && [ -x "$root/usr/bin/$program" ] || fail "no executable usr/bin/$program"
-    [ -f "$root/usr/share/man/man1/$program.1" ] || fail "no manual page usr/share/man/man1/$program.1"
+    [ -f "$root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page usr/share/man/man1/$program.1.gz"
   done
+  local doc=$root/usr/share/doc/kt540-arm-ctrl
+  head -n 1 "$doc/copyright" 2>/dev/null \
+    | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || fail "no machine-readable usr/share/doc/kt540-arm-ctrl/copyright"
+  grep -qx 'License: Expat' "$doc/copyright" || fail "the copyright file does not name the MIT (Expat) licence"
+  gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no usr/share/doc/kt540-arm-ctrl/changelog.gz"
 }
 
 desktop_value() { sed -n "s/^$1=//p" "$desktop"; }
 
+# check_desktop_entry ROOT ENTRY EXEC: the entry is valid, translated and starts EXEC.
 check_desktop_entry() {
-  local root=$1
+  local root=$1 entry=$2 expected_exec=$3
   need desktop-file-validate desktop-file-utils
-  desktop=$root/usr/share/applications/kt540-arm-ctrl.desktop
-  [ -f "$desktop" ] || fail "no usr/share/applications/kt540-arm-ctrl.desktop"
+  desktop=$root/usr/share/applications/$entry
+  [ -f "$desktop" ] || fail "no usr/share/applications/$entry"
   local complaints
   complaints=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $complaints"
   [ -z "$complaints" ] || fail "desktop-file-validate: $complaints"
@@ -98,8 +109,8 @@ check_desktop_entry() {
   # The launcher finds the program on PATH and the icon in the theme, by name.
   local exec icon
   exec=$(desktop_value Exec)
-  [ "$exec" = kt540-arm-ctrl ] || fail "Exec is '$exec'"
-  [ -x "$root/usr/bin/$exec" ] || fail "Exec names $exec, which the package does not install"
+  [ "$exec" = "$expected_exec" ] || fail "$entry: Exec is '$exec'"
+  [ -x "$root/usr/bin/${exec%% *}" ] || fail "Exec names ${exec%% *}, which the package does not install"
   icon=$(desktop_value Icon)
   [[ "$icon" != */* ]] || fail "Icon is a path, not a theme name: $icon"
   [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon.svg"
@@ -124,9 +135,9 @@ check_manual_pages() {
   local root=$1 version=$2
   need groff groff-base
   need man man-db
-  for page in "$root"/usr/share/man/man1/*.1; do
+  for page in "$root"/usr/share/man/man1/*.1.gz; do
     local warnings
-    warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+    warnings=$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "groff warns about $(basename "$page"): $warnings"
     local text
     text=$(rendered_page "$page")
@@ -136,7 +147,7 @@ check_manual_pages() {
     grep -q "KT540 ARM CTRL $version" <<<"$text" || fail "$(basename "$page") does not show version $version"
   done
   local main_page
-  main_page=$(rendered_page "$root/usr/share/man/man1/kt540-arm-ctrl.1")
+  main_page=$(rendered_page "$root/usr/share/man/man1/kt540-arm-ctrl.1.gz")
   for mention in 'auto_run.txt' 'XDG_DATA_HOME' '.local/share/KT540 ARM CTRL' 'ls -l /dev/ttyUSB0' \
                  'sudo usermod -aG GROUP "$USER"' 'log out and in again'; do
     grep -qF -- "$mention" <<<"$main_page" || fail "kt540-arm-ctrl.1 does not mention $mention"
@@ -150,7 +161,8 @@ check_contents() {
   root=$(unpack "$deb")
   check_control "$version"
   check_layout "$root"
-  check_desktop_entry "$root"
+  check_desktop_entry "$root" kt540-arm-ctrl.desktop kt540-arm-ctrl
+  check_desktop_entry "$root" kt540-arm-ctrl-simulated.desktop "kt540-arm-ctrl --simulated-board"
   check_manual_pages "$root" "$version"
   echo "contents of $(basename "$deb") are as a user needs them"
 }
@@ -208,7 +220,7 @@ check_program() {
   repo_root=$(cd "$(dirname "$0")/../.." && pwd)
   for program in kt540-arm-ctrl kt540-board-sim; do
     check_libraries "$root/usr/bin/$program"
-    check_options_documented "$root/usr/bin/$program" "$root/usr/share/man/man1/$program.1"
+    check_options_documented "$root/usr/bin/$program" "$root/usr/share/man/man1/$program.1.gz"
   done
   local shown
   # Answered without any display, as in a terminal over ssh.
@@ -239,12 +251,60 @@ check_apt() {
   echo "apt installs kt540-arm-ctrl with $(grep -c '^Inst ' <<<"$plan") packages on an empty system"
 }
 
-mode=${1:?mode: build, contents, program or apt}
+# --- lintian -----------------------------------------------------------------------------------
+# Every tag of severity error or warning fails; informational notes are shown but pass.
+check_lintian() {
+  need lintian lintian
+  local deb report status=0
+  deb=$(the_deb "$1")
+  report=$(lintian --tag-display-limit 0 "$deb" 2>"$scratch/lintian.err") || status=$?
+  [ -z "$report" ] || echo "$report"
+  ! grep -qE '^[EW]: ' <<<"$report" || fail "lintian reports errors or warnings for $(basename "$deb")"
+  # A non-zero status without any such tag: lintian itself could not do the check.
+  [ "$status" -eq 0 ] || fail "lintian could not check $(basename "$deb"): $(cat "$scratch/lintian.err")"
+  echo "lintian: no error and no warning for $(basename "$deb")"
+}
+
+# --- install -----------------------------------------------------------------------------------
+# Installed with apt as a user would, started from /usr/bin, then removed. A machine that has
+# the package installed already is left alone: the check would remove the owner's copy.
+check_install() {
+  local version=$2 deb
+  deb=$(the_deb "$1")
+  need apt-get apt
+  [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
+  if dpkg-query -W -f='${Status}' kt540-arm-ctrl 2>/dev/null | grep -q "install ok installed"; then
+    skip "kt540-arm-ctrl is installed on this machine already; not replacing it"
+  fi
+  installed=1
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    -o DPkg::Lock::Timeout=300 "$(realpath "$deb")" >"$scratch/apt.log" 2>&1 \
+    || fail "apt could not install the package: $(tail -n 20 "$scratch/apt.log")"
+  local shown
+  shown=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/kt540-arm-ctrl --version)
+  [ "$shown" = "kt540-arm-ctrl $version" ] || fail "installed, --version printed '$shown'"
+  [ -f /usr/share/applications/kt540-arm-ctrl-simulated.desktop ] || fail "installed, no simulated-board entry"
+  remove_installed
+  [ ! -e /usr/bin/kt540-arm-ctrl ] || fail "removed, /usr/bin/kt540-arm-ctrl is still there"
+  echo "installed, answered '$shown', removed"
+}
+
+installed=0
+remove_installed() {
+  [ "$installed" -eq 1 ] || return 0
+  installed=0
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=300 kt540-arm-ctrl \
+    >"$scratch/remove.log" 2>&1 || fail "apt could not remove the package: $(tail -n 20 "$scratch/remove.log")"
+}
+
+mode=${1:?mode: build, contents, program, apt, lintian or install}
 shift
 case "$mode" in
   build) build_package "$@" ;;
   contents) check_contents "$@" ;;
   program) check_program "$@" ;;
   apt) check_apt "$@" ;;
+  lintian) check_lintian "$@" ;;
+  install) check_install "$@" ;;
   *) fail "unknown mode $mode" ;;
 esac

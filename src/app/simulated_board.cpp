@@ -1,0 +1,132 @@
+#include "simulated_board.h"
+
+#include "texts.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace kt540 {
+
+namespace {
+
+constexpr char kProgramName[] = "kt540-board-sim";
+// The board's first line names its device; it comes within milliseconds on an idle machine.
+constexpr int kStartMs = 10000;
+constexpr int kStopMs = 3000;
+
+// The simulator's own window draws the arm; the real line's pace makes a replay take as long
+// as on the arm.
+const QStringList &arguments()
+{
+    static const QStringList fixed{QStringLiteral("--show"), QStringLiteral("--line-rate"), QStringLiteral("9600")};
+    return fixed;
+}
+
+} // namespace
+
+QString simulatedBoardChoice()
+{
+    return QStringLiteral("simulated-board");
+}
+
+SimulatedBoard::SimulatedBoard(QString programFolder, QObject *parent)
+    : QObject(parent), programFolder_(std::move(programFolder))
+{
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    // Ended with this program however it ends: the End button leaves at once, and a crash or
+    // a kill runs no destructor.
+    const pid_t parentPid = getpid();
+    process_.setChildProcessModifier([parentPid] {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parentPid)
+            _exit(EXIT_FAILURE);
+    });
+    connect(&process_, &QProcess::readyReadStandardOutput, this, &SimulatedBoard::readTrace);
+    connect(&process_, &QProcess::readyReadStandardError, this,
+            [this] { std::fputs(process_.readAllStandardError().constData(), stderr); });
+}
+
+SimulatedBoard::~SimulatedBoard()
+{
+    stop();
+}
+
+QString SimulatedBoard::program() const
+{
+    return QDir(programFolder_).filePath(QLatin1String(kProgramName));
+}
+
+bool SimulatedBoard::isRunning() const
+{
+    return process_.state() != QProcess::NotRunning;
+}
+
+SimulatedBoard::Started SimulatedBoard::start()
+{
+    if (isRunning() && !device_.isEmpty())
+        return {device_, {}};
+    stop();
+    const QFileInfo file(program());
+    if (!file.isFile() || !file.isExecutable())
+        return {{}, text::t(text::SimulatedBoardMissing).arg(file.filePath())};
+    // Started by its path with fixed arguments: no shell and no search of PATH.
+    process_.start(file.filePath(), arguments(), QIODevice::ReadOnly);
+    const QString error = waitForDevice();
+    if (error.isEmpty()) {
+        readTrace();
+        return {device_, {}};
+    }
+    stop();
+    return {{}, text::t(text::SimulatedBoardFailed).arg(file.filePath(), error)};
+}
+
+// The device from the board's first line, "PTY /dev/pts/N"; an empty text when it came,
+// otherwise why not.
+QString SimulatedBoard::waitForDevice()
+{
+    if (!process_.waitForStarted(kStartMs))
+        return process_.errorString();
+    // The trace is read by readTrace once the device is known.
+    const QSignalBlocker quiet(&process_);
+    const QDeadlineTimer deadline(kStartMs);
+    while (!process_.canReadLine()) {
+        if (process_.state() != QProcess::Running || deadline.hasExpired()
+            || !process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            const QString said = QString::fromLocal8Bit(process_.readAllStandardError()).trimmed();
+            return said.isEmpty() ? process_.errorString() : said;
+        }
+    }
+    const QString first = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    if (!first.startsWith(QLatin1String("PTY /")))
+        return first;
+    device_ = first.mid(4);
+    return {};
+}
+
+// The trace is read as it comes, so the board never blocks on a full pipe.
+void SimulatedBoard::readTrace()
+{
+    while (process_.canReadLine())
+        emit traceLine(process_.readLine().trimmed());
+}
+
+void SimulatedBoard::stop()
+{
+    device_.clear();
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    // The board ends on SIGTERM, removing what it made; a board that hangs is killed.
+    process_.terminate();
+    if (!process_.waitForFinished(kStopMs)) {
+        process_.kill();
+        process_.waitForFinished(kStopMs);
+    }
+}
+
+} // namespace kt540
