@@ -104,7 +104,9 @@ RealServices::RealServices(const std::optional<QString> &commandLinePort, std::f
     services_.prompts = &prompts_;
     services_.ports = &ports_;
     services_.portMemory = &portMemory_;
-    services_.device = startupPort(commandLinePort, portMemory_, ports_);
+    const StartupPort atStart = startupPortWithNote(commandLinePort, portMemory_, ports_);
+    services_.device = atStart.device;
+    services_.startupNote = atStart.note;
     services_.autoRunPath = autoRunPath();
     services_.endProgram = std::move(endProgram);
 }

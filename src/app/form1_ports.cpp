@@ -71,10 +71,34 @@ void Form1::choosePort(const QString &device)
 {
     // A joint still held from the old port is stopped there, before that port goes.
     releaseHeldButtonsNow();
-    link_.close();
+    // The open device chosen again is opened afresh; another one is opened before the old goes,
+    // so that a name that does not open leaves the board that worked in use.
+    bool opened = false;
+    if (link_.isOpen() && sameDevice(device, link_.device())) {
+        link_.close();
+        opened = link_.open(device);
+    } else {
+        opened = link_.switchTo(device);
+    }
     // Only a port that opened is kept for the next start: a failed choice must not replace one that worked.
-    if (link_.open(device))
-        services_.portMemory->remember(device);
+    if (opened) {
+        if (const auto lasting = lastingPortName(device, services_.ports->ports()))
+            services_.portMemory->remember(*lasting);
+    }
+    logSettingsNotices();
+}
+
+void Form1::logSettingsNotices()
+{
+    for (const QString &notice : services_.portMemory->takeNotices())
+        addLogLine(notice);
+}
+
+void Form1::logStartupPortNotes()
+{
+    if (!services_.startupNote.isEmpty())
+        addLogLine(services_.startupNote);
+    logSettingsNotices();
 }
 
 } // namespace kt540
