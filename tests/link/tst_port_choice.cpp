@@ -189,8 +189,9 @@ void PortChoice::staleLockFiles()
     QFETCH(bool, stale);
     QProcess ended;
     ended.start(QStringLiteral("true"));
+    QVERIFY(ended.waitForStarted(5000));
+    const QByteArray endedPid = QByteArray::number(ended.processId()); // gone once it has finished
     QVERIFY(ended.waitForFinished(5000));
-    const QByteArray endedPid = QByteArray::number(ended.processId());
     QTemporaryDir empty;
     QTemporaryDir locks;
     const QString lockPath = locks.filePath(QStringLiteral("LCK..pts_3"));
