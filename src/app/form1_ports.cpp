@@ -71,17 +71,9 @@ void Form1::choosePort(const QString &device)
 {
     // A joint still held from the old port is stopped there, before that port goes.
     releaseHeldButtonsNow();
-    // The open device chosen again is opened afresh; another one is opened before the old goes,
-    // so that a name that does not open leaves the board that worked in use.
-    bool opened = false;
-    if (link_.isOpen() && sameDevice(device, link_.device())) {
-        link_.close();
-        opened = link_.open(device);
-    } else {
-        opened = link_.switchTo(device);
-    }
-    // Only a port that opened is kept for the next start: a failed choice must not replace one that worked.
-    if (opened) {
+    // Only a port that opened is kept for the next start: a failed choice must not replace one
+    // that worked, and a name that will not find the same board again is not kept at all.
+    if (link_.switchTo(device)) {
         if (const auto lasting = lastingPortName(device, services_.ports->ports()))
             services_.portMemory->remember(*lasting);
     }

@@ -1,5 +1,6 @@
 #include "board_link.h"
 
+#include "port_choice.h"
 #include "prompts.h"
 #include "serial_line.h"
 #include "texts.h"
@@ -49,6 +50,9 @@ bool BoardLink::open(const QString &device)
 
 bool BoardLink::switchTo(const QString &device)
 {
+    // The open device chosen again is opened afresh: a second open of it would meet its own lock.
+    if (line_.isOpen() && sameDevice(device, device_))
+        close();
     if (!line_.isOpen())
         return open(device);
     const OpenResult result = line_.openInstead(device);

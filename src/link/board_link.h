@@ -51,6 +51,7 @@ public:
     bool open(const QString &device);
     // The port menu's choice: the device is opened while the open one stays open, which is let
     // go only once the new one opened. On failure the old one stays in use and the log says so.
+    // The open device itself is closed and opened again.
     bool switchTo(const QString &device);
     void close();
     bool isOpen() const;

@@ -213,6 +213,14 @@ void PortMenu::choosingAPortMovesTheLinkThere()
     QVERIFY(itemFor(menu, other.device())->isChecked());
     QVERIFY(!itemFor(menu, f->board->device())->isChecked());
     close(menu);
+
+    // The open port chosen again is opened afresh, not refused by its own lock.
+    QVERIFY(choose(*f, other.device()));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+    QCOMPARE(f->log().constLast(), QStringLiteral("Port Open"));
+    f->hold(ArmButton::Elbow_down, 300);
+    QVERIFY(other.waitForFrames(4));
+    QCOMPARE(other.frames(), (QStringList{"RCAUC", "RCAU0", "RCADC", "RCAD0"}));
 }
 
 void PortMenu::chosenPortIsOpenedAgainAtTheNextStart()
