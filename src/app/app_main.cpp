@@ -149,7 +149,13 @@ RealServices::RealServices(const std::optional<QString> &commandLinePort, std::f
     services_.portMemory = &portMemory_;
     services_.simulatedBoard = &simulatedBoard_;
     const bool simulatedAtStart = commandLinePort.value_or(portMemory_.remembered()) == simulatedBoardChoice();
-    services_.device = simulatedAtStart ? simulatedBoardChoice() : startupPort(commandLinePort, portMemory_, ports_);
+    if (simulatedAtStart) {
+        services_.device = simulatedBoardChoice();
+    } else {
+        const StartupPort atStart = startupPortWithNote(commandLinePort, portMemory_, ports_);
+        services_.device = atStart.device;
+        services_.startupNote = atStart.note;
+    }
     services_.autoRunPath = autoRunPath();
     services_.endProgram = std::move(endProgram);
 }

@@ -234,6 +234,7 @@ void Form1::addLogLine(const QString &line)
 void Form1::Load()
 {
     openPortAtStart();
+    logStartupPortNotes();
     optMT->setChecked(true);
     cmd->setText(text::t(text::ExecuteFirst));
     LoadAutoRunFile();
@@ -253,14 +254,8 @@ void Form1::End_Click()
         return;
     // The arm first: writing the file takes a moment in which no joint may still be moving.
     stopEveryJoint();
-    if (RecordingStarted != 0) {
-        const FileResult saved = SaveAutoRunFile();
-        // The taught program is not given up silently: the operator may stay and save it elsewhere.
-        if (!saved.ok
-            && !services_.prompts->askYesNo(text::t(text::ExitTitle),
-                                            saved.error + text::t(text::ExitWithoutSaving)))
-            return;
-    }
+    if (RecordingStarted != 0 && !saveRecordingBeforeExit())
+        return;
     endNow();
 }
 
@@ -283,9 +278,14 @@ void Form1::stopEveryJoint()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // Closing from the title bar asks nothing and saves nothing. The window is only hidden
-    // here, never destroyed, so a replay still on the stack unwinds safely.
+    // Closing from the title bar saves nothing unless a recording is open: then it asks and
+    // saves as 終了 does. The window is only hidden here, never destroyed, so a replay still on
+    // the stack unwinds safely.
     link_.beginOperatorAction();
+    if (RecordingStarted != 0 && !ending_ && !confirmCloseDuringRecording()) {
+        event->ignore();
+        return;
+    }
     stopEveryJoint();
     if (runActive()) {
         CancelRequested = 1;
@@ -293,6 +293,15 @@ void Form1::closeEvent(QCloseEvent *event)
     }
     link_.close();
     event->accept();
+}
+
+bool Form1::confirmCloseDuringRecording()
+{
+    HandlerScope running(*this);
+    if (!services_.prompts->askYesNo(text::t(text::ExitTitle), text::t(text::ExitQuestion)))
+        return false;
+    stopEveryJoint();
+    return saveRecordingBeforeExit();
 }
 
 bool Form1::event(QEvent *event)

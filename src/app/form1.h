@@ -35,6 +35,7 @@ struct Form1Services {
     PortCatalog *ports = nullptr;     // the serial ports the port menu lists
     PortMemory *portMemory = nullptr; // where the port chosen in the menu is kept
     QString device;      // the board's serial device at start
+    QString startupNote; // why that device and not the remembered one, logged after it opens
     QString autoRunPath; // the step program read at start and written after a recording
     LinkTimings timings;
     // Ends the process at once: no further handler runs. Tests record the call instead.
@@ -139,12 +140,20 @@ private:
     bool openSimulatedBoard();
     void endSimulatedBoardUnlessOpen();
     void openPortAtStart();
+    void logSettingsNotices();
+    void logStartupPortNotes();
 
     // Program files.
     void mnuFileOpen_Click();
     void mnuFileSave_Click();
     void LoadAutoRunFile();
     FileResult SaveAutoRunFile();
+    // Asks before a save would empty an auto-run file that holds a program; false: keep it.
+    bool mayEmptyAutoRun();
+    // The save of an open recording on the way out; false when the operator chose to stay.
+    bool saveRecordingBeforeExit();
+    // A title-bar close while a recording is open asks as 終了 does; false: the window stays.
+    bool confirmCloseDuringRecording();
 
     Form1Services services_;
     BoardLink link_;
@@ -159,6 +168,8 @@ private:
     qint16 RecordingStarted = 0;
     // The start-up load refused the auto-run file: copy it aside before the first save over it.
     bool keepRefusedAutoRun_ = false;
+    // The start-up load left out rows past 101: copy the file aside before the first save over it.
+    bool keepOverlongAutoRun_ = false;
     qint16 RunClickCount = 0;
     qint16 CancelRequested = 0;
     bool ending_ = false; // the program is ending: a running replay must not go on

@@ -1,6 +1,7 @@
 // Program files: the auto-run file and the file menu.
 #include "form1.h"
 
+#include "auto_run_backup.h"
 #include "prompts.h"
 #include "step_file.h"
 #include "texts.h"
@@ -31,8 +32,11 @@ void Form1::LoadAutoRunFile()
     switch (load.kind) {
     case AutoRunLoad::Loaded:
         program_ = load.program;
-        if (load.droppedRows > 0)
+        if (load.droppedRows > 0) {
             addLogLine(text::t(text::AutoRunTruncatedLog).arg(load.droppedRows));
+            // The rows left out are still in the file: the first save must not drop them unseen.
+            keepOverlongAutoRun_ = true;
+        }
         break;
     case AutoRunLoad::CreatedEmpty:
         break;
@@ -48,19 +52,39 @@ void Form1::LoadAutoRunFile()
 FileResult Form1::SaveAutoRunFile()
 {
     const QString &path = services_.autoRunPath;
-    if (keepRefusedAutoRun_) {
-        // The refused file may be the operator's only copy of a program: no save goes over it
-        // until it is kept.
+    if (keepRefusedAutoRun_ || keepOverlongAutoRun_) {
+        // The refused or over-long file may be the operator's only copy of a program: no save
+        // goes over it until it is kept.
         const KeptCopy kept = keepRefusedFile(path);
         if (!kept.ok) {
             const QString reason = text::t(text::RefusedFileNotKept).arg(kept.error);
             return FileResult{false, text::t(text::StepFileWriteFailed).arg(QDir::toNativeSeparators(path), reason)};
         }
+        const char *keptLog = keepRefusedAutoRun_ ? text::AutoRunKeptLog : text::AutoRunOverlongKeptLog;
         if (!kept.copyPath.isEmpty())
-            addLogLine(text::t(text::AutoRunKeptLog).arg(QDir::toNativeSeparators(kept.copyPath)));
+            addLogLine(text::t(keptLog).arg(QDir::toNativeSeparators(kept.copyPath)));
         keepRefusedAutoRun_ = false;
+        keepOverlongAutoRun_ = false;
     }
     return saveAutoRunFile(path, program_);
+}
+
+bool Form1::mayEmptyAutoRun()
+{
+    // A click on 記録開始 by mistake must not wipe the taught program unasked.
+    if (program_.StepCount > 0 || !fileHoldsSomething(services_.autoRunPath))
+        return true;
+    return services_.prompts->askYesNo(text::t(text::ExitTitle), text::t(text::EmptyProgramQuestion));
+}
+
+bool Form1::saveRecordingBeforeExit()
+{
+    if (!mayEmptyAutoRun())
+        return true; // the operator keeps the file as it is and leaves
+    const FileResult saved = SaveAutoRunFile();
+    // The taught program is not given up silently: the operator may stay and save it elsewhere.
+    return saved.ok
+           || services_.prompts->askYesNo(text::t(text::ExitTitle), saved.error + text::t(text::ExitWithoutSaving));
 }
 
 void Form1::mnuFileOpen_Click()
@@ -83,7 +107,9 @@ void Form1::mnuFileSave_Click()
     const auto path = services_.prompts->chooseFileToSave(stepFileDialog(services_.autoRunPath, true));
     if (!path)
         return;
-    const FileResult written = writeStepFile(*path, program_);
+    // Saved over the auto-run file, the program goes the auto-run way, with its copies.
+    const bool autoRun = QFileInfo(*path) == QFileInfo(services_.autoRunPath);
+    const FileResult written = autoRun ? SaveAutoRunFile() : writeStepFile(*path, program_);
     if (!written.ok)
         services_.prompts->critical(text::t(text::FileErrorTitle), written.error);
 }

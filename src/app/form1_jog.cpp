@@ -113,9 +113,11 @@ void Form1::cmdSave_Start_Click()
 void Form1::cmdSave_End_Click()
 {
     HandlerScope running(*this);
-    const FileResult saved = SaveAutoRunFile();
-    if (!saved.ok)
-        services_.prompts->critical(text::t(text::FileErrorTitle), saved.error);
+    if (mayEmptyAutoRun()) {
+        const FileResult saved = SaveAutoRunFile();
+        if (!saved.ok)
+            services_.prompts->critical(text::t(text::FileErrorTitle), saved.error);
+    }
     addLogLine(text::t(text::RecordingEnded));
     optMT->setChecked(true);
 }

@@ -72,11 +72,27 @@ void Form1::choosePort(const QString &device)
 {
     // A joint still held from the old port is stopped there, before that port goes.
     releaseHeldButtonsNow();
-    link_.close();
-    // Only a port that opened is kept for the next start: a failed choice must not replace one that worked.
-    if (link_.open(device))
-        services_.portMemory->remember(device);
+    // Only a port that opened is kept for the next start: a failed choice must not replace one
+    // that worked, and a name that will not find the same board again is not kept at all.
+    if (link_.switchTo(device)) {
+        if (const auto lasting = lastingPortName(device, services_.ports->ports()))
+            services_.portMemory->remember(*lasting);
+    }
     endSimulatedBoardUnlessOpen();
+    logSettingsNotices();
+}
+
+void Form1::logSettingsNotices()
+{
+    for (const QString &notice : services_.portMemory->takeNotices())
+        addLogLine(notice);
+}
+
+void Form1::logStartupPortNotes()
+{
+    if (!services_.startupNote.isEmpty())
+        addLogLine(services_.startupNote);
+    logSettingsNotices();
 }
 
 } // namespace kt540

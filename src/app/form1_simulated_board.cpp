@@ -46,8 +46,8 @@ bool Form1::openSimulatedBoard()
     }
     if (link_.isOpen() && link_.device() == started.device)
         return true;
-    link_.close();
-    if (link_.open(started.device))
+    // Opened before the old port closes, as any chosen port: a board that fails keeps the old one.
+    if (link_.switchTo(started.device))
         return true;
     // A board the program cannot talk to must not stay behind.
     services_.simulatedBoard->stop();

@@ -1,5 +1,6 @@
 #include "board_link.h"
 
+#include "port_choice.h"
 #include "prompts.h"
 #include "serial_line.h"
 #include "texts.h"
@@ -44,11 +45,32 @@ BoardLink::BoardLink(SerialLine &line, Prompts &prompts, LogLine log, LinkTiming
 
 bool BoardLink::open(const QString &device)
 {
+    return finishOpen(device, line_.open(device));
+}
+
+bool BoardLink::switchTo(const QString &device)
+{
+    // The open device chosen again is opened afresh: a second open of it would meet its own lock.
+    if (line_.isOpen() && sameDevice(device, device_))
+        close();
+    if (!line_.isOpen())
+        return open(device);
+    const OpenResult result = line_.openInstead(device);
+    if (result.ok())
+        return finishOpen(device, result);
+    // The board that worked is still there to jog: the operator is told it stays in use.
+    log_(text::t(text::PortOpenFailedLog).arg(device, result.reason));
+    log_(text::t(text::PortKeptLog).arg(device_));
+    prompts_.critical(text::t(text::ErrorTitle), openFailureText(device, result) + text::t(text::PortKeptBox).arg(device_));
+    return false;
+}
+
+bool BoardLink::finishOpen(const QString &device, const OpenResult &result)
+{
     device_ = device;
     answersAhead_ = 0;
     lost_ = false; // a loss belongs to the device before; this one starts afresh
     unreadTail_.clear();
-    const OpenResult result = line_.open(device);
     openFailed_ = !result.ok();
     if (result.ok()) {
         log_(text::t(text::PortOpen));
@@ -213,8 +235,8 @@ ReplyOutcome BoardLink::reportSilence()
     silent_ = true;
     if (!silenceReported_) {
         silenceReported_ = true;
-        log_(text::t(text::NoAnswerLog));
-        prompts_.critical(text::t(text::ErrorTitle), text::t(text::NoAnswerBox));
+        log_(text::t(text::NoAnswerLog).arg(device_));
+        prompts_.critical(text::t(text::ErrorTitle), text::t(text::NoAnswerBox).arg(device_));
     }
     return ReplyOutcome::TimedOut;
 }

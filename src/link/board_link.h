@@ -11,6 +11,7 @@ namespace kt540 {
 
 class Prompts;
 class SerialLine;
+struct OpenResult;
 
 struct LinkTimings {
     // A working board answers a frame at 9600 baud within about 10 ms (six bytes out, four back,
@@ -48,6 +49,10 @@ public:
     // Opens the device and logs "Port Open"; on failure logs and shows why instead, and the
     // next code to send tries the device again.
     bool open(const QString &device);
+    // The port menu's choice: the device is opened while the open one stays open, which is let
+    // go only once the new one opened. On failure the old one stays in use and the log says so.
+    // The open device itself is closed and opened again.
+    bool switchTo(const QString &device);
     void close();
     bool isOpen() const;
     // The device last given to open(), whether or not it opened.
@@ -75,6 +80,8 @@ public:
     int timesLost() const { return timesLost_; }
 
 private:
+    // Logs "Port Open" and starts afresh on the device, or logs and shows why it did not open.
+    bool finishOpen(const QString &device, const OpenResult &result);
     ReplyOutcome waitForBanner();
     // The notice that asks for the stop switch, up until the banner comes or the operator
     // gives up (Marker::None); nothing when the device was lost (already reported).

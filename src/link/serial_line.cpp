@@ -1,9 +1,9 @@
 #include "serial_line.h"
 
+#include "port_open_failure.h"
 #include "texts.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QSerialPort>
 #include <utility>
 
@@ -52,48 +52,75 @@ constexpr int kWriteTimeoutMs = 1000;
 // program's memory growing without end.
 constexpr qint64 kReceiveQueueBytes = 4096;
 
+// Opens a port at 9600 8N1 with RTS and DTR asserted, or says why it could not.
+OpenResult openPort(QSerialPort &port, const QString &device)
+{
+    if (const QString refused = refusedAsPort(device); !refused.isEmpty())
+        return {OpenFailure::Other, refused};
+    port.setPortName(device);
+    port.setBaudRate(QSerialPort::Baud9600);
+    port.setParity(QSerialPort::NoParity);
+    port.setDataBits(QSerialPort::Data8);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port.open(QIODevice::ReadWrite)) {
+        const OpenResult result = explainedOpenFailure(device, {classify(port.error()), port.errorString()});
+        port.clearError();
+        return result;
+    }
+    // A pseudo-terminal (and some adapters) has no modem lines, so a refused RTS or DTR is not an error.
+    port.setRequestToSend(true);
+    port.setDataTerminalReady(true);
+    port.clearError();
+    port.clear(QSerialPort::AllDirections);
+    port.readAll();
+    return {};
+}
+
 } // namespace
 
-QtSerialLine::QtSerialLine() : port_(std::make_unique<QSerialPort>())
+QtSerialLine::QtSerialLine() : port_(makePort()) {}
+
+QtSerialLine::~QtSerialLine() = default;
+
+std::unique_ptr<QSerialPort> QtSerialLine::makePort()
 {
-    port_->setReadBufferSize(kReceiveQueueBytes);
-    QObject::connect(port_.get(), &QSerialPort::errorOccurred, port_.get(),
+    auto port = std::make_unique<QSerialPort>();
+    port->setReadBufferSize(kReceiveQueueBytes);
+    QObject::connect(port.get(), &QSerialPort::errorOccurred, port.get(),
                      [this](QSerialPort::SerialPortError error) {
                          if (isLoss(error) && hungUp())
                              noticeLoss();
                      });
+    return port;
 }
 
-QtSerialLine::~QtSerialLine() = default;
+void QtSerialLine::startSession()
+{
+    ++session_;
+    held_.clear();
+    lost_ = false;
+}
 
 OpenResult QtSerialLine::open(const QString &device)
 {
     ++session_;
-    port_->setPortName(device);
-    port_->setBaudRate(QSerialPort::Baud9600);
-    port_->setParity(QSerialPort::NoParity);
-    port_->setDataBits(QSerialPort::Data8);
-    port_->setStopBits(QSerialPort::OneStop);
-    port_->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port_->open(QIODevice::ReadWrite)) {
-        OpenResult result{classify(port_->error()), port_->errorString()};
-        port_->clearError();
-        // Qt calls a port that another program holds (its lock file, or TIOCEXCL) a permission
-        // error; a device this user may read and write is busy, not forbidden.
-        const QFileInfo file(device);
-        if (result.failure == OpenFailure::Permission && file.isReadable() && file.isWritable())
-            result = {OpenFailure::Busy, text::t(text::PortBusyReason)};
+    const OpenResult result = openPort(*port_, device);
+    if (result.ok())
+        startSession();
+    return result;
+}
+
+OpenResult QtSerialLine::openInstead(const QString &device)
+{
+    auto candidate = makePort();
+    const OpenResult result = openPort(*candidate, device);
+    if (!result.ok())
         return result;
-    }
-    // A pseudo-terminal (and some adapters) has no modem lines, so a refused RTS or DTR is not an error.
-    port_->setRequestToSend(true);
-    port_->setDataTerminalReady(true);
-    port_->clearError();
-    port_->clear(QSerialPort::AllDirections);
-    port_->readAll();
-    held_.clear();
-    lost_ = false;
-    return {};
+    close();
+    port_ = std::move(candidate);
+    startSession();
+    return result;
 }
 
 void QtSerialLine::close()

@@ -24,6 +24,13 @@ public:
     // Opens at 9600 baud, no parity, 8 data bits, 1 stop bit, with RTS and DTR asserted,
     // and discards whatever arrived before.
     virtual OpenResult open(const QString &device) = 0;
+    // Opens the device while the open one stays open, and moves to it only when it opened; a
+    // failure leaves the open one as it was. A line that can hold one device only closes first.
+    virtual OpenResult openInstead(const QString &device)
+    {
+        close();
+        return open(device);
+    }
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     // Hands every byte of the frame to the line before returning; false when the line failed.
@@ -43,6 +50,7 @@ public:
     QtSerialLine();
     ~QtSerialLine() override;
     OpenResult open(const QString &device) override;
+    OpenResult openInstead(const QString &device) override;
     void close() override;
     bool isOpen() const override;
     bool write(const QByteArray &frame) override;
@@ -51,6 +59,8 @@ public:
     bool lost() const override;
 
 private:
+    std::unique_ptr<QSerialPort> makePort();
+    void startSession();
     bool hungUp() const;
     void noticeLoss();
     void holdInput();

@@ -22,18 +22,32 @@ inline constexpr char PortPermissionHint[] =
 inline constexpr char PortPermissionHintNoGroup[] =
     "\r\nシリアルポートを使う権限がありません。シリアルポートを使えるユーザーで起動してください";
 inline constexpr char PortBusyReason[] = "他のプログラムがこのポートを使っています";
+inline constexpr char PortMissingReason[] = "そのデバイスはありません";
+inline constexpr char PortNotASerialPort[] = "%1 は端末の装置で、ボードのシリアルポートではありません";
+inline constexpr char PortStaleLockReason[] =
+    "ロックファイル %1 が残っています。作ったプロセス (%2) はもう終了しています。"
+    "このファイルを削除してから、もう一度操作してください";
 inline constexpr char PortBusyHint[] =
     "\r\nそのプログラムを終了してから、もう一度操作してください。ﾎﾟｰﾄ(P) メニューで別のポートも選べます";
 inline constexpr char WaitingForBoardNotice[] =
     "ボードの再起動を待っています。\r\nボードのストップスイッチを押してください";
 inline constexpr char StopWaitingButton[] = "待つのをやめる(&C)";
 inline constexpr char GaveUpWaitingLog[] = "ボードの再起動を待つのをやめました";
-inline constexpr char NoAnswerLog[] = "ボードから応答がありません";
+inline constexpr char NoAnswerLog[] = "ボードから応答がありません (ポート %1)";
 inline constexpr char NoAnswerBox[] =
-    "ボードから応答がありません。\r\nケーブルとボードの電源を確認してください";
+    "ポート %1 のボードから応答がありません。\r\nケーブルとボードの電源を確認してください";
 inline constexpr char PortLostLog[] = "ポートが切断されました: %1";
 inline constexpr char PortLostBox[] =
     "ポート %1 が切断されました。\r\nケーブルを確認してください。次の操作で再接続します";
+// A port chosen in the menu did not open; the one that was open stays in use (%1).
+inline constexpr char PortKeptLog[] = "ポート %1 を使い続けます";
+inline constexpr char PortKeptBox[] = "\r\nポート %1 を使い続けます";
+// At start: the port remembered from last time (%1) is not there; %2 is tried instead.
+inline constexpr char RememberedPortMissingLog[] = "前回のポート %1 が見つかりません。代わりに %2 を使います";
+// The settings file (%1): set aside when too large, or not readable or writable.
+inline constexpr char SettingsSetAsideLog[] = "設定ファイル %1 が大きすぎるため (%2 バイト)、%3 に移して使わずに起動しました";
+inline constexpr char SettingsNotReadLog[] = "設定ファイル %1 を読み込めません。前回のポートを使わずに起動しました";
+inline constexpr char SettingsNotWrittenLog[] = "設定ファイル %1 に書き込めません。選んだポートは次回の起動に残りません";
 inline constexpr char PortReopenedLog[] = "ポートを再接続しました: %1";
 
 // The port menu: each port is listed with what the system says about it.
@@ -75,6 +89,10 @@ inline constexpr char StepFileNotRegular[] = "通常のファイルではあり�
 inline constexpr char StepFileTooLarge[] = "ファイルが大きすぎます (最大 %1 バイト)";
 inline constexpr char StepFileHasNul[] = "テキストファイルではありません (NUL 文字があります)";
 inline constexpr char StepFileTooManySteps[] = "ステップが多すぎます (最大101ステップ)";
+// After a failed save: whether the file that was there still holds its program.
+inline constexpr char StepFileUnchanged[] = "\r\n元のファイルは変更されていません";
+inline constexpr char StepFileMayBeCut[] =
+    "\r\n元のファイルを元に戻せませんでした。ファイルの中身を確認してください";
 // For the window's log when the start-up load kept only the first 101 rows.
 inline constexpr char AutoRunTruncatedLog[] = "自動実行ファイルの先頭101ステップを読み込みました (%1ステップを読み捨てました)";
 
@@ -89,5 +107,11 @@ inline constexpr char AutoRunLoadFailedLog[] = "自動実行ファイルを使�
 // beside itself (%1 is the copy), or the save is refused with the reason (%1).
 inline constexpr char AutoRunKeptLog[] = "使えなかった自動実行ファイルを %1 に残しました";
 inline constexpr char RefusedFileNotKept[] = "使えなかった元のファイルを残せません (%1)";
+// The same for an auto-run file whose rows past 101 were left out at start.
+inline constexpr char AutoRunOverlongKeptLog[] = "101ステップを超える自動実行ファイルを %1 に残しました";
+// Before a save changes the auto-run file, its previous content is copied to auto_run.txt.bak
+// (%1 the copy, %2 the reason when it could not be made).
+inline constexpr char AutoRunBackupFailed[] = "前の自動実行ファイルを %1 に残せません (%2)";
+inline constexpr char EmptyProgramQuestion[] = "記録したステップがありません。自動実行ファイルを空にしますか？";
 
 } // namespace kt540::text

@@ -1,21 +1,16 @@
 #include "step_file.h"
 
+#include "auto_run_backup.h"
 #include "texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <optional>
 #include <utility>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace kt540 {
 
@@ -118,108 +113,6 @@ bool unchangedSinceRead(const Step &step)
     return step.source && stepOfField(step.source->field) == step;
 }
 
-// Every byte, or the reason why not; a short write is continued, so that the next attempt
-// reports the system's reason.
-bool writeAll(QFileDevice &file, const QByteArray &bytes)
-{
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
-// What a save must keep of the file that is there (links followed).
-struct ExistingFile {
-    bool exists = false;
-#ifdef Q_OS_UNIX
-    struct stat status {};
-#endif
-};
-
-ExistingFile existingFile(const QString &path)
-{
-    ExistingFile file;
-#ifdef Q_OS_UNIX
-    file.exists = ::stat(QFile::encodeName(path).constData(), &file.status) == 0;
-#else
-    file.exists = QFileInfo::exists(path);
-#endif
-    return file;
-}
-
-bool hasOtherHardLinks(const ExistingFile &file)
-{
-#ifdef Q_OS_UNIX
-    return file.exists && S_ISREG(file.status.st_mode) && file.status.st_nlink > 1;
-#else
-    Q_UNUSED(file);
-    return false;
-#endif
-}
-
-// Gives the open new file the owner, group and mode of the one it replaces. False when that is
-// not allowed (someone else's file, a group we are not in); the new file is then unusable.
-bool takeOwnerAndMode(int handle, const ExistingFile &file)
-{
-#ifdef Q_OS_UNIX
-    if (!file.exists)
-        return true;
-    struct stat now {};
-    if (::fstat(handle, &now) != 0)
-        return false;
-    const struct stat &old = file.status;
-    // Only what differs is changed: a chown to the same owner is refused to anyone but the owner.
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(handle, old.st_uid, old.st_gid) != 0)
-        return false;
-    const mode_t mode = old.st_mode & 07777;
-    // fchown clears the set-id bits, so the mode is set after it.
-    return (now.st_mode & 07777) == mode || ::fchmod(handle, mode) == 0;
-#else
-    Q_UNUSED(handle);
-    Q_UNUSED(file);
-    return true;
-#endif
-}
-
-// As `printf > file` writes: the same file, its links, owner and mode untouched; a crash in the
-// middle can leave it cut short.
-FileResult writeInPlace(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return failedFile(file.errorString());
-    if (!writeAll(file, bytes))
-        return failedFile(file.errorString());
-    file.close();
-    return FileResult{true, {}};
-}
-
-FileResult writeThroughSaveFile(const QString &path, const QByteArray &bytes, const ExistingFile &existing)
-{
-    QSaveFile file(path);
-    // A folder we may not write to, with a file we may write, is written in place as by hand.
-    file.setDirectWriteFallback(true);
-    // Unbuffered, with every write checked here: Qt 6.4's commit() ignores a failed flush of
-    // its buffer and would put a cut-off file (disk full) in place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failedFile(file.errorString());
-    if (!takeOwnerAndMode(file.handle(), existing)) {
-        file.cancelWriting();
-        return writeInPlace(path, bytes);
-    }
-    if (!writeAll(file, bytes)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failedFile(reason);
-    }
-    if (!file.commit())
-        return failedFile(file.errorString());
-    return FileResult{true, {}};
-}
-
 } // namespace
 
 QByteArray serializeSteps(const StepProgram &program)
@@ -283,13 +176,16 @@ ParseResult parseSteps(const QByteArray &bytes, OverflowPolicy policy)
 
 FileResult writeStepFile(const QString &path, const StepProgram &program)
 {
-    const QByteArray bytes = serializeSteps(program);
-    const ExistingFile existing = existingFile(path);
-    // A rename would leave the other names with the old program.
-    const FileResult written = hasOtherHardLinks(existing) ? writeInPlace(path, bytes)
-                                                            : writeThroughSaveFile(path, bytes, existing);
-    if (!written.ok)
-        return failedFile(text::t(text::StepFileWriteFailed).arg(shown(path), written.error));
+    const bool wasThere = QFileInfo::exists(path);
+    FileResult written = saveBytesToFile(path, serializeSteps(program));
+    if (!written.ok) {
+        written.error = text::t(text::StepFileWriteFailed).arg(shown(path), written.error);
+        // The operator must know whether the program that was in the file is still there.
+        if (written.fileChanged)
+            written.error += text::t(text::StepFileMayBeCut);
+        else if (wasThere)
+            written.error += text::t(text::StepFileUnchanged);
+    }
     return written;
 }
 
@@ -412,6 +308,11 @@ FileResult saveAutoRunFile(const QString &path, const StepProgram &program)
     const FileResult folder = ensureFolderOf(path);
     if (!folder.ok) // name the file the operator's program was meant for, with the folder's reason
         return failedFile(text::t(text::StepFileWriteFailed).arg(shown(path), folder.error));
+    // No save replaces the program that was there without a copy of it.
+    const FileResult kept = keepPreviousAutoRun(path, serializeSteps(program));
+    if (!kept.ok)
+        return failedFile(text::t(text::StepFileWriteFailed).arg(shown(path), kept.error)
+                          + text::t(text::StepFileUnchanged));
     return writeStepFile(path, program);
 }
 

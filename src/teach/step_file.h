@@ -28,6 +28,7 @@
 // A read yields a new program; the caller replaces its own only when the read succeeded, so a
 // failed read never empties the program it had.
 
+#include "file_writing.h"
 #include "step_program.h"
 
 #include <QByteArray>
@@ -56,17 +57,8 @@ struct ParseResult {
 
 ParseResult parseSteps(const QByteArray &bytes, OverflowPolicy policy);
 
-struct FileResult {
-    bool ok = false;
-    QString error; // the reason, for the operator, when !ok
-};
-
-// Through QSaveFile: the previous file stays whole until the new one is complete. A symbolic
-// link stays a link (its target is saved) and the file keeps its owner, group and mode. The file
-// is written in place, so that a crash mid-write can cut it, where the temporary file and rename
-// would change what the operator sees: in a folder we may not write to (a file we may write),
-// for a file with more than one hard link (every name shows the new program), and for a file
-// whose owner or group a new file of ours could not take.
+// Through saveBytesToFile, which keeps the old file whole or puts its bytes back; a failure says
+// whether the file that was there still holds its program.
 FileResult writeStepFile(const QString &path, const StepProgram &program);
 
 // Refuses anything but a regular file and reads at most kMaxStepFileBytes + 1 bytes.
@@ -116,7 +108,8 @@ struct KeptCopy {
 // was refused at start, so that a program the operator may still need is not lost.
 KeptCopy keepRefusedFile(const QString &path);
 
-// The auto-run save: makes the folder when it is missing, then writeStepFile.
+// The auto-run save: makes the folder when it is missing, keeps the file that is there as
+// auto_run.txt.bak when the save changes it (keepPreviousAutoRun), then writeStepFile.
 FileResult saveAutoRunFile(const QString &path, const StepProgram &program);
 
 } // namespace kt540

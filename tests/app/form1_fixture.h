@@ -38,6 +38,7 @@ struct Form1Fixture {
     std::unique_ptr<Form1> form;
     int endCalls = 0;
     QString autoRunOverride; // set by a setup step to put the auto-run file elsewhere
+    QString startupNote;     // the start-up choice's note, as the program passes it on
     Clock *clockOverride = nullptr; // set by a setup step to run on another clock, the real one say
     SimulatedBoard *simulatedBoard = nullptr; // set by a setup step to offer it in the port menu
 
@@ -85,6 +86,7 @@ struct Form1Fixture {
         services.ports = &ports;
         services.portMemory = &portMemory;
         services.device = device;
+        services.startupNote = startupNote;
         services.autoRunPath = autoRunPath();
         services.timings = timings;
         services.endProgram = [this] { ++endCalls; };

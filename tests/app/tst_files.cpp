@@ -62,7 +62,13 @@ private slots:
     void everyWriterWritesTheSameBytes();
     void pathsThatMustNotWrite_data();
     void pathsThatMustNotWrite();
-    void startThenExitWritesAnEmptyFile();
+    void emptyRecordingAsksBeforeEmptyingTheFile_data();
+    void emptyRecordingAsksBeforeEmptyingTheFile();
+    void previousAutoRunIsKeptAsBak_data();
+    void previousAutoRunIsKeptAsBak();
+    void titleBarCloseDuringARecordingAsksAndSaves_data();
+    void titleBarCloseDuringARecordingAsksAndSaves();
+    void overlongAutoRunIsKeptBeside();
     void endRightAfterStartWritesBackWhatWasRead();
     void openReplacesProgramAndTouchesNothingElse();
     void openThatFailsChangesNothing_data();
@@ -173,14 +179,160 @@ void ProgramFiles::pathsThatMustNotWrite()
     QCOMPARE(readAll(f->autoRunPath()), kTwoRows);
 }
 
-void ProgramFiles::startThenExitWritesAnEmptyFile()
+void ProgramFiles::emptyRecordingAsksBeforeEmptyingTheFile_data()
 {
-    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(kTwoRows));
+    QTest::addColumn<QString>("savedBy"); // "exit" (終了, はい) or "end" (記録終了)
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("exit, Yes empties it") << "exit" << kTwoRows << true << true << QByteArray();
+    QTest::newRow("exit, No keeps it") << "exit" << kTwoRows << true << false << kTwoRows;
+    QTest::newRow("記録終了, Yes empties it") << "end" << kTwoRows << true << true << QByteArray();
+    QTest::newRow("記録終了, No keeps it") << "end" << kTwoRows << true << false << kTwoRows;
+    QTest::newRow("exit, file already empty: nothing to ask") << "exit" << QByteArray() << false << false << QByteArray();
+}
+
+// 記録開始 by mistake, then a save with nothing recorded: the taught program is not wiped unasked.
+void ProgramFiles::emptyRecordingAsksBeforeEmptyingTheFile()
+{
+    QFETCH(QString, savedBy);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, asked);
+    QFETCH(bool, answer);
+    QFETCH(QByteArray, after);
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(before));
     QVERIFY(f);
     f->button("cmdSave_Start")->click();
-    f->prompts.yesNoAnswers = {true};
-    f->button("End")->click();
-    QCOMPARE(readAll(f->autoRunPath()), QByteArray());
+    f->prompts.yesNoAnswers = savedBy == QLatin1String("exit") ? std::deque<bool>{true, answer} : std::deque<bool>{answer};
+    f->button(savedBy == QLatin1String("exit") ? "End" : "cmdSave_End")->click();
+
+    const QString question = QString::fromUtf8("記録したステップがありません。自動実行ファイルを空にしますか？");
+    QCOMPARE(f->prompts.shown.back().text == question, asked);
+    QCOMPARE(readAll(f->autoRunPath()), after);
+    // Either way the operator's answer is the end of it: the exit goes on, no error is shown.
+    QCOMPARE(f->endCalls, savedBy == QLatin1String("exit") ? 1 : 0);
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+}
+
+void ProgramFiles::previousAutoRunIsKeptAsBak_data()
+{
+    QTest::addColumn<QString>("savedBy");       // 記録終了, 終了 or 名前を付けて保存 onto the auto-run file
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("earlierBak"); // "<missing>": no .bak before
+    QTest::addColumn<bool>("recordSomething");  // else the auto-run file is opened again: same bytes
+    QTest::addColumn<QByteArray>("bakAfter");
+
+    const QByteArray none("<missing>");
+    const QByteArray earlier("EARLIER\r\n");
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QByteArray earlierBak;
+        bool recordSomething;
+        QByteArray bakAfter;
+    };
+    const Case cases[] = {
+        {"a changed program: the old one kept", kTwoRows, none, true, kTwoRows},
+        {"the earlier .bak replaced", kTwoRows, earlier, true, kTwoRows},
+        {"same bytes saved: no copy", kTwoRows, none, false, none},
+        {"same bytes saved: the earlier .bak stays", kTwoRows, earlier, false, earlier},
+        {"empty file: nothing worth a copy", QByteArray(), earlier, true, earlier},
+    };
+    for (const char *savedBy : {"cmdSave_End", "End", "mnuFileSave"}) {
+        for (const Case &c : cases)
+            QTest::addRow("%s, %s", savedBy, c.name) << savedBy << c.before << c.earlierBak << c.recordSomething
+                                                      << c.bakAfter;
+    }
+}
+
+// Before a save changes the auto-run file, the previous file is kept as auto_run.txt.bak (one
+// generation), through each way the auto-run file is saved.
+void ProgramFiles::previousAutoRunIsKeptAsBak()
+{
+    QFETCH(QString, savedBy);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, earlierBak);
+    QFETCH(bool, recordSomething);
+    QFETCH(QByteArray, bakAfter);
+    auto f = Form1Fixture::withBoard({}, {}, [&](Form1Fixture &f) {
+        writeFile(f.autoRunPath(), before);
+        if (earlierBak != "<missing>")
+            writeFile(f.autoRunPath() + ".bak", earlierBak);
+    });
+    QVERIFY(f);
+    f->button("cmdSave_Start")->click();
+    if (recordSomething) {
+        f->hold(ArmButton::cmdWait, 300);
+    } else {
+        f->prompts.fileAnswers = {f->autoRunPath()};
+        trigger(*f, "mnuFileOpen");
+    }
+    if (savedBy == QLatin1String("mnuFileSave")) {
+        f->prompts.fileAnswers = {f->autoRunPath()};
+        trigger(*f, "mnuFileSave");
+    } else {
+        f->prompts.yesNoAnswers = {true};
+        f->button(qPrintable(savedBy))->click();
+    }
+    QCOMPARE(readAll(f->autoRunPath()), recordSomething ? QByteArray("waitT300\r\n") : before);
+    QCOMPARE(readAll(f->autoRunPath() + ".bak"), bakAfter);
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+}
+
+// A title-bar close (the close button, Alt+F4, the window manager) while a recording is open
+// asks as 終了 does: No keeps the window and the recording, Yes saves and closes.
+void ProgramFiles::titleBarCloseDuringARecordingAsksAndSaves_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("No: the window stays") << false;
+    QTest::newRow("Yes: saved and closed") << true;
+}
+
+void ProgramFiles::titleBarCloseDuringARecordingAsksAndSaves()
+{
+    QFETCH(bool, answer);
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(kTwoRows));
+    QVERIFY(f);
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    f->button("cmdSave_Start")->click();
+    f->hold(ArmButton::Elbow_up, 700);
+    f->prompts.yesNoAnswers = {answer};
+    // As the window manager asks it to close: through the platform window, not the widget.
+    f->form->windowHandle()->close();
+
+    QCOMPARE(f->prompts.count(QStringLiteral("question")), 1);
+    QCOMPARE(f->prompts.shown.back().text, QString::fromUtf8("終了しますか？"));
+    QCOMPARE(f->form->isVisible(), !answer);
+    QCOMPARE(f->form->isLinkOpen(), !answer);
+    QCOMPARE(readAll(f->autoRunPath()), answer ? QByteArray("RCAUC700\r\n") : kTwoRows);
+    if (!answer) { // still recording: 記録終了 saves what was taught
+        f->hold(ArmButton::cmdWait, 200);
+        f->button("cmdSave_End")->click();
+        QCOMPARE(readAll(f->autoRunPath()), QByteArray("RCAUC700\r\nwaitT200\r\n"));
+    }
+}
+
+// Rows past 101 are left out at start; the file with all of them is kept beside before the
+// first save over it, and only then.
+void ProgramFiles::overlongAutoRunIsKeptBeside()
+{
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(manyRows(103)));
+    QVERIFY(f);
+    f->button("cmdSave_Start")->click();
+    f->hold(ArmButton::cmdWait, 300);
+    f->button("cmdSave_End")->click();
+    const QString copy = f->autoRunPath() + ".bad";
+    QCOMPARE(readAll(copy), manyRows(103));
+    QCOMPARE(readAll(f->autoRunPath()), QByteArray("waitT300\r\n"));
+    QCOMPARE(f->log().mid(f->log().size() - 2),
+             (QStringList{QString::fromUtf8("101ステップを超える自動実行ファイルを %1 に残しました").arg(copy),
+                          QString::fromUtf8("記録終了")}));
+    f->button("cmdSave_End")->click(); // no second copy
+    QCOMPARE(QDir(QFileInfo(f->autoRunPath()).absolutePath()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"auto_run.txt", "auto_run.txt.bad", "auto_run.txt.bak"}));
 }
 
 void ProgramFiles::endRightAfterStartWritesBackWhatWasRead()
@@ -435,9 +587,11 @@ void ProgramFiles::refusedAutoRunIsKeptBeside()
     QCOMPARE(readAll(f->autoRunPath()), QByteArray("waitT300\r\n"));
     if (earlierCopy)
         QCOMPARE(readAll(f->autoRunPath() + ".bad"), QByteArray("EARLIER\r\n"));
+    // The refused file is also the previous auto-run file, kept as .bak.
+    QCOMPARE(readAll(f->autoRunPath() + ".bak"), refused);
     const QStringList expectedNames = earlierCopy
-        ? QStringList{"auto_run.txt", "auto_run.txt.bad", "auto_run.txt.bad.1"}
-        : QStringList{"auto_run.txt", "auto_run.txt.bad"};
+        ? QStringList{"auto_run.txt", "auto_run.txt.bad", "auto_run.txt.bad.1", "auto_run.txt.bak"}
+        : QStringList{"auto_run.txt", "auto_run.txt.bad", "auto_run.txt.bak"};
     QCOMPARE(QDir(QFileInfo(f->autoRunPath()).absolutePath()).entryList(QDir::Files, QDir::Name), expectedNames);
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
 }

@@ -205,8 +205,8 @@ void MainWindow::titleBarCloseAsksNothingAndReleasesPort()
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
     f->form->show();
-    f->button("cmdSave_Start")->click();
-    // A joint still held as the window closes is stopped before the port goes.
+    // Without a recording open (with one, the close asks: tst_files). A joint still held as the
+    // window closes is stopped before the port goes.
     QWidget *held = f->arm(ArmButton::Base_left);
     QTest::mousePress(held, Qt::LeftButton, {}, held->rect().center());
     QVERIFY(f->form->close());
@@ -276,7 +276,8 @@ void MainWindow::silentBoardGivesOneMessageAndWindowComesBack()
     // short wait after it.
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     QVERIFY(timer.elapsed() < 400 + 30 + 1500);
-    QVERIFY(f->log().contains(text::t(text::NoAnswerLog)));
+    QVERIFY(f->log().contains(text::t(text::NoAnswerLog).arg(f->board->device())));
+    QCOMPARE(f->prompts.shown.back().text, text::t(text::NoAnswerBox).arg(f->board->device()));
     QVERIFY(f->board->waitForFrames(2));
     QCOMPARE(f->board->frames(), (QStringList{QStringLiteral("RCRRC"), QStringLiteral("RCRR0")}));
     // The window still reacts.

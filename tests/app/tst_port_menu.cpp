@@ -199,7 +199,13 @@ private slots:
     void jogHeldWhileChoosingAnotherPortStopsOnItsOwnBoard();
     void deviceTypedByHand_data();
     void deviceTypedByHand();
-    void failedChoiceIsReportedAndNotRemembered();
+    void failedChoiceKeepsTheWorkingPort_data();
+    void failedChoiceKeepsTheWorkingPort();
+    void typedNamesAreRememberedByALastingName_data();
+    void typedNamesAreRememberedByALastingName();
+    void missingRememberedPortIsLoggedWithTheOneThatOpened();
+    void oversizedSettingsFileIsSetAside();
+    void unwritableSettingsAreToldOnce();
     void portItemsAreDisabledDuringAReplay();
     void portMissingAtStartIsOpenedAtTheNextJog();
     void simulatedBoardIsStartedAndEndedFromTheMenu();
@@ -267,7 +273,9 @@ void PortMenu::choosingAPortMovesTheLinkThere()
     QVERIFY(choose(*f, other.device()));
     QCOMPARE(f->log(), (QStringList{QStringLiteral("Port Open"), QStringLiteral("Port Open")}));
     QVERIFY(f->form->isLinkOpen());
-    QCOMPARE(f->portMemory.remembered(), other.device());
+    // A numbered pseudo-terminal is used, never remembered: its number goes to the next terminal.
+    QCOMPARE(f->portMemory.remembered(), QString());
+    QVERIFY(!QFile::exists(f->portMemory.settingsPath()));
 
     QCOMPARE(framesAfterJog(*f, ArmButton::Elbow_up, other), (QStringList{"RCAUC", "RCAU0"}));
     QVERIFY(f->board->frames().isEmpty());
@@ -280,6 +288,14 @@ void PortMenu::choosingAPortMovesTheLinkThere()
     QVERIFY(itemFor(menu, other.device())->isChecked());
     QVERIFY(!itemFor(menu, f->board->device())->isChecked());
     close(menu);
+
+    // The open port chosen again is opened afresh, not refused by its own lock.
+    QVERIFY(choose(*f, other.device()));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+    QCOMPARE(f->log().constLast(), QStringLiteral("Port Open"));
+    f->hold(ArmButton::Elbow_down, 300);
+    QVERIFY(other.waitForFrames(4));
+    QCOMPARE(other.frames(), (QStringList{"RCAUC", "RCAU0", "RCADC", "RCAD0"}));
 }
 
 // The stop code goes to the board whose joint runs, before its port is let go; the newly chosen
@@ -380,34 +396,184 @@ void PortMenu::deviceTypedByHand()
     QCOMPARE(framesAfterJog(*f, ArmButton::Base_left, reached), (QStringList{"RCRLC", "RCRL0"}));
     QVERIFY(untouched.frames().isEmpty());
     QCOMPARE(f->log().count(QStringLiteral("Port Open")), movesToOther ? 2 : 1);
-    QCOMPARE(f->portMemory.remembered(), movesToOther ? other.device() : QString());
+    QCOMPARE(f->portMemory.remembered(), QString()); // a numbered pseudo-terminal is not kept
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
 }
 
-void PortMenu::failedChoiceIsReportedAndNotRemembered()
+void PortMenu::failedChoiceKeepsTheWorkingPort_data()
 {
+    QTest::addColumn<QString>("chosen"); // <dir>: the test's folder
+    QTest::addColumn<QString>("reason"); // what the log and the box give as the reason
+
+    QTest::newRow("a typo") << "<dir>/ttyUSB7" << u("そのデバイスはありません");
+    QTest::newRow("the controlling terminal") << "/dev/tty" << u("/dev/tty は端末の装置で、ボードのシリアルポートではありません");
+    QTest::newRow("the pseudo-terminal master") << "/dev/ptmx"
+                                                << u("/dev/ptmx は端末の装置で、ボードのシリアルポートではありません");
+    QTest::newRow("a link to the controlling terminal")
+        << "<dir>/ttyLINK" << u("/dev/tty は端末の装置で、ボードのシリアルポートではありません");
+}
+
+// A device that does not open leaves the board that worked open, checked, remembered and
+// driven; the log and the box say why, and that the old port stays in use.
+void PortMenu::failedChoiceKeepsTheWorkingPort()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, reason);
     TwoBoards boards;
     QVERIFY(boards.start());
     auto &f = boards.f;
     BoardSimProcess &other = boards.other;
-    QVERIFY(choose(*f, other.device()));
-    const QString missing = f->dir.filePath(QStringLiteral("ttyUSB7"));
-    f->ports.entries.append(builtInPort(missing));
+    // The working board by a link of its own, a name that lasts and is remembered.
+    const QString working = f->dir.filePath(QStringLiteral("ttyWORKING"));
+    QVERIFY(QFile::link(other.device(), working));
+    QVERIFY(QFile::link(QStringLiteral("/dev/tty"), f->dir.filePath(QStringLiteral("ttyLINK"))));
+    chosen.replace(QStringLiteral("<dir>"), f->dir.path());
+    f->ports.entries = {builtInPort(f->board->device()), builtInPort(working), builtInPort(chosen)};
+    QVERIFY(choose(*f, working));
+    QCOMPARE(f->portMemory.remembered(), working);
 
-    QVERIFY(choose(*f, missing));
-    QCOMPARE(f->log().size(), 3);
-    QVERIFY(f->log().constLast().startsWith(text::t(text::PortOpenFailedLog).arg(missing, QString()).chopped(2)));
+    QVERIFY(choose(*f, chosen));
+    QCOMPARE(f->log().mid(2), (QStringList{u("ポートを開けません: %1 (%2)").arg(chosen, reason),
+                                           u("ポート %1 を使い続けます").arg(working)}));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
-    QVERIFY(f->prompts.shown.back().text.contains(missing));
-    QVERIFY(!f->form->isLinkOpen());
-    // The next start still finds the board that worked.
-    QCOMPARE(f->portMemory.remembered(), other.device());
-    // The board left is not driven any more.
-    f->hold(ArmButton::Wrist_right, 200);
-    QTest::qWait(100);
-    QVERIFY(other.frames().isEmpty());
+    QCOMPARE(f->prompts.shown.back().text,
+             u("ポート %1 を開けませんでした。\r\n%2\r\nポート %3 を使い続けます").arg(chosen, reason, working));
+    QVERIFY(f->form->isLinkOpen());
+    QCOMPARE(f->portMemory.remembered(), working);
+    QMenu *menu = openPortMenu(*f);
+    QVERIFY(menu);
+    QVERIFY(itemFor(menu, working)->isChecked());
+    QVERIFY(!itemFor(menu, chosen)->isChecked());
+    close(menu);
+    // The board that worked is still driven, and only it.
+    QCOMPARE(framesAfterJog(*f, ArmButton::Wrist_right, other), (QStringList{"RCNRC", "RCNR0"}));
     QVERIFY(f->board->frames().isEmpty());
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+}
+
+void PortMenu::typedNamesAreRememberedByALastingName_data()
+{
+    QTest::addColumn<QString>("typed");      // <other>: the second board's pseudo-terminal
+    QTest::addColumn<QString>("remembered"); // empty: not remembered
+
+    QTest::newRow("a numbered pseudo-terminal") << "<other>" << QString();
+    QTest::newRow("the same, typed without /dev/") << "<other-bare>" << QString();
+    QTest::newRow("a link of its own (--link)") << "<dir>/ttyKT540" << "<dir>/ttyKT540";
+    QTest::newRow("a bare name under /dev: kept absolute") << "<dev-bare>" << "<dev-absolute>";
+}
+
+// What opened is remembered by a name that finds the same board next time, or not at all.
+void PortMenu::typedNamesAreRememberedByALastingName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, remembered);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    // Started again with a link of its own, under the test's folder or under /dev.
+    const bool underDev = typed.startsWith(QLatin1String("<dev"));
+    const QString linkName = underDev ? QStringLiteral("/dev/ttyKT540-test-%1").arg(QCoreApplication::applicationPid())
+                                      : f->dir.filePath(QStringLiteral("ttyKT540"));
+    BoardSimProcess other({QStringLiteral("--link"), linkName});
+    if (!other.start())
+        QSKIP(underDev ? "cannot make a link under /dev (needs root)" : "the simulated board did not start");
+    const auto substitute = [&](QString text) {
+        return text.replace(QStringLiteral("<other-bare>"), other.device().mid(5))
+            .replace(QStringLiteral("<other>"), other.device())
+            .replace(QStringLiteral("<dir>"), f->dir.path())
+            .replace(QStringLiteral("<dev-bare>"), linkName.mid(5))
+            .replace(QStringLiteral("<dev-absolute>"), linkName);
+    };
+    f->prompts.textAnswers.push_back(substitute(typed));
+
+    QMenu *menu = openPortMenu(*f);
+    QVERIFY(menu);
+    click(menu, byHandItem(menu));
+    QCOMPARE(framesAfterJog(*f, ArmButton::Base_left, other), (QStringList{"RCRLC", "RCRL0"}));
+    QVERIFY(f->board->frames().isEmpty());
+    QCOMPARE(f->portMemory.remembered(), substitute(remembered));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+}
+
+// The port remembered last time is gone: the log says so after "Port Open" and names the one
+// that opened instead.
+void PortMenu::missingRememberedPortIsLoggedWithTheOneThatOpened()
+{
+    auto f = std::make_unique<Form1Fixture>();
+    BoardSimProcess board;
+    QVERIFY(board.start());
+    const QString gone = f->dir.filePath(QStringLiteral("by-id/usb-FTDI_FT232R_USB_UART_Z9-if00-port0"));
+    f->portMemory.remember(gone);
+    f->ports.entries = {builtInPort(QStringLiteral("/dev/ttyS0")), usbAdapter(board.device(), QStringLiteral("A1"))};
+
+    const StartupPort atStart = startupPortWithNote(std::nullopt, f->portMemory, f->ports);
+    QCOMPARE(atStart.device, board.device());
+    f->startupNote = atStart.note;
+    f->line = std::make_unique<QtSerialLine>();
+    f->build(atStart.device, {1500, 50, 100});
+    QCOMPARE(f->log(), (QStringList{QStringLiteral("Port Open"),
+                                    u("前回のポート %1 が見つかりません。代わりに %2 を使います").arg(gone, board.device())}));
+    QCOMPARE(framesAfterJog(*f, ArmButton::Shoulder_up, board), (QStringList{"RCSUC", "RCSU0"}));
+}
+
+// A settings file far too large to be a settings file is renamed aside before anything parses
+// it, and the operator is told once; the port chosen next is kept in a new file.
+void PortMenu::oversizedSettingsFileIsSetAside()
+{
+    TwoBoards boards;
+    QVERIFY(boards.start());
+    auto &f = boards.f;
+    const QString settings = f->portMemory.settingsPath();
+    const QString remembered = f->dir.filePath(QStringLiteral("ttyREMEMBERED"));
+    QVERIFY(QFile::link(boards.other.device(), remembered));
+    QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
+    QByteArray oversized = "[link]\nport=" + remembered.toUtf8() + "\n";
+    oversized += "; " + QByteArray(100 * 1024, 'x') + "\n";
+    {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(oversized), oversized.size());
+    }
+
+    const StartupPort atStart = startupPortWithNote(std::nullopt, f->portMemory, f->ports);
+    f->form.reset();
+    f->startupNote = atStart.note;
+    f->line = std::make_unique<QtSerialLine>();
+    f->build(atStart.device, {1500, 50, 100});
+    const QString aside = settings + QStringLiteral(".too-large");
+    QCOMPARE(f->log().mid(1), (QStringList{u("設定ファイル %1 が大きすぎるため (%2 バイト)、%3 に移して使わずに起動しました")
+                                              .arg(settings)
+                                              .arg(oversized.size())
+                                              .arg(aside)}));
+    QFile kept(aside);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), oversized);
+    QVERIFY(!QFile::exists(settings));
+
+    f->ports.entries.append(builtInPort(remembered));
+    QVERIFY(choose(*f, remembered));
+    QCOMPARE(f->portMemory.remembered(), remembered);
+    QVERIFY(QFileInfo(settings).size() < 1024);
+    QCOMPARE(f->log().filter(u("設定ファイル")).size(), 1); // told once
+}
+
+// A settings file that cannot be written is told once, however often a port is chosen.
+void PortMenu::unwritableSettingsAreToldOnce()
+{
+    TwoBoards boards;
+    QVERIFY(boards.start());
+    auto &f = boards.f;
+    const QString settings = f->portMemory.settingsPath();
+    QVERIFY(QDir().mkpath(settings)); // a folder where the file should be: it can be neither read nor written
+    const QString link = f->dir.filePath(QStringLiteral("ttyOTHER"));
+    QVERIFY(QFile::link(boards.other.device(), link));
+    f->ports.entries.append(builtInPort(link));
+
+    QVERIFY(choose(*f, link));
+    QVERIFY(choose(*f, f->board->device()));
+    QVERIFY(choose(*f, link));
+    QCOMPARE(f->log().filter(u("設定ファイル")),
+             QStringList{u("設定ファイル %1 に書き込めません。選んだポートは次回の起動に残りません").arg(settings)});
+    QCOMPARE(framesAfterJog(*f, ArmButton::Elbow_down, boards.other), (QStringList{"RCADC", "RCAD0"}));
 }
 
 void PortMenu::portItemsAreDisabledDuringAReplay()

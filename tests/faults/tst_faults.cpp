@@ -237,6 +237,9 @@ void Faults::boardMisbehaves()
     QVERIFY(f);
     f->prompts.stopWaitingAfterMs = notice == QLatin1String("stops waiting") ? kOperatorStopsWaitingMs : -1;
     QCOMPARE(f->steps(), kTaughtSteps);
+    // The "no answer" texts name the port they waited on.
+    boxes.replaceInStrings(QStringLiteral("%1"), f->board->device());
+    logOnce.replaceInStrings(QStringLiteral("%1"), f->board->device());
     QWidget *elbowUp = f->arm(ArmButton::Elbow_up);
     const auto press = [&] { QTest::mousePress(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center()); };
     const auto release = [&] {
@@ -319,11 +322,11 @@ void Faults::boardFloods()
     if (action == QLatin1String("jog")) {
         held = heldMs([&] { f->hold(ArmButton::Elbow_up, 300); });
         // Press and release are one action: it gives up once, after one time-out.
-        QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::NoAnswerBox)});
+        QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::NoAnswerBox).arg(f->board->device())});
         QVERIFY(held <= kFaultTimings.replyTimeoutMs + kFaultTimings.afterSilenceMs + kSlackMs);
     } else {
         held = heldMs([&] { f->button("cmd")->click(); });
-        QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::NoAnswerBox)});
+        QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::NoAnswerBox).arg(f->board->device())});
         QCOMPARE(f->log().constLast(), text::t(text::Cancelled));
         QVERIFY(held <= kFaultTimings.replyTimeoutMs + 10 * kFaultTimings.afterSilenceMs + kSlackMs);
     }
@@ -599,7 +602,7 @@ void Faults::openFailsAtStart_data()
     QTest::addColumn<QString>("reason"); // as the log line and the box give it
     QTest::addColumn<QString>("hint");   // what the box adds below the reason
 
-    QTest::newRow("missing") << "missing" << "No such file or directory" << QString();
+    QTest::newRow("missing") << "missing" << QString::fromUtf8("そのデバイスはありません") << QString();
     QTest::newRow("busy: another program holds it")
         << "busy" << QString::fromUtf8("他のプログラムがこのポートを使っています")
         << QString::fromUtf8("\r\nそのプログラムを終了してから、もう一度操作してください。"

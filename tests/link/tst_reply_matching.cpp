@@ -292,9 +292,11 @@ void ReplyMatching::silenceIsReportedOncePerAction()
     QCOMPARE(f.link.SendCommand(QStringLiteral("RCFC0")), ReplyOutcome::TimedOut);
     QCOMPARE(f.link.SendCommand(QStringLiteral("RCFO0")), ReplyOutcome::TimedOut);
     QCOMPARE(f.prompts.count(QStringLiteral("critical")), 1);
-    QCOMPARE(f.log, QStringList{QString::fromUtf8("ボードから応答がありません")});
+    // Both name the port the link waited on.
+    QCOMPARE(f.log, QStringList{QString::fromUtf8("ボードから応答がありません (ポート %1)").arg(f.link.device())});
     QCOMPARE(f.prompts.shown[0].text,
-             QString::fromUtf8("ボードから応答がありません。\r\nケーブルとボードの電源を確認してください"));
+             QString::fromUtf8("ポート %1 のボードから応答がありません。\r\nケーブルとボードの電源を確認してください")
+                 .arg(f.link.device()));
     // Both codes went out: a silent board may still hear its stop codes.
     QCOMPARE(f.line.written, (QByteArrayList{"RCFC0\r", "RCFO0\r"}));
 

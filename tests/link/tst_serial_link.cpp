@@ -139,7 +139,7 @@ void SerialLink::silentBoardTimesOutWithOneMessage()
     QCOMPARE(d.link.SendCommand(QStringLiteral("RCFC0")), ReplyOutcome::TimedOut);
     QCOMPARE(d.link.SendCommand(QStringLiteral("RCFO0")), ReplyOutcome::TimedOut);
     QCOMPARE(d.prompts.count(QStringLiteral("critical")), 1);
-    QCOMPARE(d.log.last(), QString::fromUtf8("ボードから応答がありません"));
+    QCOMPARE(d.log.last(), QString::fromUtf8("ボードから応答がありません (ポート %1)").arg(board.device()));
     // The stop codes still reached the board.
     QVERIFY(board.waitForFrames(3));
     QCOMPARE(board.frames(), (QStringList{QStringLiteral("RCFCC"), QStringLiteral("RCFC0"), QStringLiteral("RCFO0")}));

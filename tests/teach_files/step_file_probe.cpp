@@ -2,6 +2,7 @@
 // when the test itself runs as root (root reads and writes through any permission bits).
 //   step_file_probe exists PATH   prints FileExists(PATH)
 //   step_file_probe write PATH    saves "RCFCC1500" / "waitT500"; prints "ok" or the reason
+//   step_file_probe write-long PATH   the same with 101 rows of a 100-digit duration (over 10 KB)
 //   step_file_probe load PATH     the start-up load: prints its outcome and the reason
 //   step_file_probe keep PATH     keepRefusedFile: prints "kept COPY" or "not kept REASON"
 
@@ -37,7 +38,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: step_file_probe exists|write|load|keep PATH\n");
+        std::fprintf(stderr, "usage: step_file_probe exists|write|write-long|load|keep PATH\n");
         return 1;
     }
     const QString &path = args.at(2);
@@ -45,10 +46,15 @@ int main(int argc, char *argv[])
         std::printf("%d\n", int(FileExists(path)));
         return 0;
     }
-    if (args.at(1) == QLatin1String("write")) {
+    if (args.at(1) == QLatin1String("write") || args.at(1) == QLatin1String("write-long")) {
         StepProgram program;
-        program.append(QStringLiteral("RCFCC"), QStringLiteral("1500"));
-        program.append(QStringLiteral("waitT"), QStringLiteral("500"));
+        if (args.at(1) == QLatin1String("write-long")) {
+            while (program.append(QStringLiteral("RCFCC"), QString(100, QLatin1Char('7')))) {
+            }
+        } else {
+            program.append(QStringLiteral("RCFCC"), QStringLiteral("1500"));
+            program.append(QStringLiteral("waitT"), QStringLiteral("500"));
+        }
         const FileResult written = writeStepFile(path, program);
         std::printf("%s\n", written.ok ? "ok" : qPrintable(written.error));
         return written.ok ? 0 : 3;

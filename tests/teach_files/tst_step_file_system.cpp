@@ -239,6 +239,97 @@ StepProgram threeRows()
     return programOf({{"RCAUC", "2300"}, {"waitT", "100"}, {"RCAU0", ""}});
 }
 
+// step_file_probe, copied into an open folder so that user nobody can run it whatever guards
+// the build folder, and run as that user when the test runs as root (root writes through any
+// permission bits).
+class Probe {
+public:
+    struct User {
+        uid_t uid = 0;
+        gid_t gid = 0;
+    };
+    struct Outcome {
+        bool finished = false;
+        bool switchFailed = false; // could not become the user
+        QString output;            // trimmed
+        QString errors;
+    };
+
+    explicit Probe(const QTemporaryDir &dir) : m_path(dir.filePath(QStringLiteral("step_file_probe")))
+    {
+        m_valid = setMode(dir.path(), 0755) && QFile::copy(QStringLiteral(PROBE_PATH), m_path) && setMode(m_path, 0755);
+    }
+    bool isValid() const { return m_valid; }
+
+    Outcome run(const QStringList &arguments, std::optional<User> user) const
+    {
+        QProcess process;
+        if (user) {
+            process.setChildProcessModifier([user] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(user->gid) != 0 || ::setuid(user->uid) != 0)
+                    ::_exit(126);
+            });
+        }
+        process.start(m_path, arguments);
+        Outcome outcome;
+        outcome.finished = process.waitForFinished(30000);
+        outcome.switchFailed = user && process.exitCode() == 126;
+        outcome.output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        outcome.errors = process.errorString() + QLatin1Char(' ') + QString::fromLocal8Bit(process.readAllStandardError());
+        return outcome;
+    }
+
+private:
+    QString m_path;
+    bool m_valid = false;
+};
+
+std::optional<Probe::User> userNobody()
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    if (!nobody)
+        return std::nullopt;
+    return Probe::User{nobody->pw_uid, nobody->pw_gid};
+}
+
+// A tmpfs of a few pages mounted for the test's lifetime; unmounted at the end.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString &mountPoint) : m_mountPoint(mountPoint)
+    {
+        QDir().mkpath(mountPoint);
+        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                 QStringLiteral("-o"), QStringLiteral("size=64k,mode=0755"),
+                                                                 QStringLiteral("tmpfs"), mountPoint})
+                    == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_mountPoint});
+    }
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+    bool mounted() const { return m_mounted; }
+
+    // Writes a file until the system says the disk is full; true when it did.
+    bool fill() const
+    {
+        QFile filler(m_mountPoint + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(512, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        return filler.error() != QFileDevice::NoError;
+    }
+    bool makeRoom() const { return QFile::remove(m_mountPoint + QStringLiteral("/filler")); }
+
+private:
+    QString m_mountPoint;
+    bool m_mounted = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fixture)
@@ -261,6 +352,8 @@ private slots:
     void saveKeepsTheFile();
     void asAnotherUser_data();
     void asAnotherUser();
+    void inPlaceSaveOnAFullDiskKeepsTheOldProgram_data();
+    void inPlaceSaveOnAFullDiskKeepsTheOldProgram();
     void killedSaveLeavesAWholeFile_data();
     void killedSaveLeavesAWholeFile();
     void refusedFileIsCopiedBeside_data();
@@ -503,23 +596,14 @@ void TestStepFileSystem::asAnotherUser()
     QFETCH(QByteArray, bytesAfter);
 
     const bool root = ::geteuid() == 0;
-    uid_t uid = 0;
-    gid_t gid = 0;
-    if (root) {
-        const passwd *nobody = ::getpwnam("nobody");
-        if (!nobody)
-            QSKIP("running as root and there is no user nobody to drop to");
-        uid = nobody->pw_uid;
-        gid = nobody->pw_gid;
-    }
+    const std::optional<Probe::User> nobody = root ? userNobody() : Probe::User{};
+    if (!nobody)
+        QSKIP("running as root and there is no user nobody to drop to");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(setMode(dir.path(), 0755));
-    // A copy in the open folder, so that nobody can run it whatever guards the build folder.
-    const QString probe = dir.filePath(QStringLiteral("step_file_probe"));
-    QVERIFY(QFile::copy(QStringLiteral(PROBE_PATH), probe));
-    QVERIFY(setMode(probe, 0755));
+    const Probe probe(dir);
+    QVERIFY(probe.isValid());
 
     const QString folder = dir.filePath(QStringLiteral("programs"));
     const QString path = folder + QStringLiteral("/program.txt");
@@ -530,26 +614,85 @@ void TestStepFileSystem::asAnotherUser()
     const auto restoreModes = qScopeGuard([&] { setMode(folder, 0755); });
     const FileStatus statusBefore = statusOf(path);
 
-    QProcess process;
-    if (root) {
-        process.setChildProcessModifier([uid, gid] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-                ::_exit(126);
-        });
-    }
-    process.start(probe, {action, path});
-    QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
-    if (root && process.exitCode() == 126)
+    const Probe::Outcome run = probe.run({action, path}, root ? nobody : std::nullopt);
+    QVERIFY2(run.finished, qPrintable(run.errors));
+    if (run.switchFailed)
         QSKIP("running as root and cannot switch to user nobody");
-    const QString output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    QVERIFY2(output.startsWith(outputStart),
-             qPrintable(output + QStringLiteral(" / ") + QString::fromLocal8Bit(process.readAllStandardError())));
+    QVERIFY2(run.output.startsWith(outputStart), qPrintable(run.output + QStringLiteral(" / ") + run.errors));
 
     QCOMPARE(statusOf(path), statusBefore);
     setMode(path, 0644);
     QCOMPARE(fileBytes(path), bytesAfter);
     setMode(folder, 0755);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("program.txt")});
+}
+
+void TestStepFileSystem::inPlaceSaveOnAFullDiskKeepsTheOldProgram_data()
+{
+    QTest::addColumn<QString>("inPlaceBecause");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("asNobody"); // the save runs as user nobody, not as the file's owner
+
+    QTest::newRow("a second hard link") << "hard link" << 0644 << 0755 << false;
+    QTest::newRow("a writable file in a read-only folder") << QString() << 0666 << 0555 << true;
+    QTest::newRow("another user's writable file") << QString() << 0666 << 0777 << true;
+}
+
+// A save that must overwrite the file in place, on a disk too full for the new program: the
+// old program stays in the file (and under its other name), and the reason says so. Once
+// there is room, the same save goes through, so the failure was the full disk.
+void TestStepFileSystem::inPlaceSaveOnAFullDiskKeepsTheOldProgram()
+{
+    QFETCH(QString, inPlaceBecause);
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(bool, asNobody);
+    if (::geteuid() != 0)
+        QSKIP("mounting a small tmpfs needs root");
+    const std::optional<Probe::User> nobody = asNobody ? userNobody() : std::nullopt;
+    if (asNobody && !nobody)
+        QSKIP("there is no user nobody to save as");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Probe probe(dir);
+    QVERIFY(probe.isValid());
+    const SmallFileSystem disk(dir.filePath(QStringLiteral("small")));
+    if (!disk.mounted())
+        QSKIP("mounting a tmpfs is not allowed here (mount -t tmpfs -o size=64k failed)");
+
+    const QString folder = dir.filePath(QStringLiteral("small/programs"));
+    const QString path = folder + QStringLiteral("/program.txt");
+    const QString otherName = folder + QStringLiteral("/same-program.txt");
+    const QByteArray oldBytes = QByteArray("RCFCC1500\r\nwaitT500\r\n").repeated(250); // two pages
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(putFileBytes(path, oldBytes));
+    QVERIFY(setMode(path, mode_t(fileMode)));
+    if (inPlaceBecause == QLatin1String("hard link"))
+        QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()) == 0);
+    QVERIFY(setMode(folder, mode_t(folderMode)));
+    const auto restoreMode = qScopeGuard([&] { setMode(folder, 0755); });
+    QVERIFY(disk.fill());
+
+    const Probe::Outcome full = probe.run({QStringLiteral("write-long"), path}, nobody);
+    QVERIFY2(full.finished && !full.switchFailed, qPrintable(full.errors));
+    QVERIFY2(full.output.startsWith(utf8("ファイルに書き込めません: ") + path), qPrintable(full.output));
+    QVERIFY2(full.output.endsWith(utf8("元のファイルは変更されていません")), qPrintable(full.output));
+    QCOMPARE(fileBytes(path), oldBytes);
+    if (inPlaceBecause == QLatin1String("hard link"))
+        QCOMPARE(fileBytes(otherName), oldBytes);
+
+    QVERIFY(disk.makeRoom());
+    const Probe::Outcome roomy = probe.run({QStringLiteral("write-long"), path}, nobody);
+    QCOMPARE(roomy.output, QStringLiteral("ok"));
+    const QByteArray newBytes = fileBytes(path);
+    QCOMPARE(newBytes, (QByteArray("RCFCC") + QByteArray(100, '7') + "\r\n").repeated(101));
+    if (inPlaceBecause == QLatin1String("hard link"))
+        QCOMPARE(fileBytes(otherName), newBytes);
+    setMode(folder, 0755);
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(names.size(), inPlaceBecause.isEmpty() ? 1 : 2); // no temporary file left behind
 }
 
 void TestStepFileSystem::killedSaveLeavesAWholeFile_data()

@@ -96,6 +96,8 @@ private slots:
     void clickOnMainWindowPutsAboutBoxBehind();
     void aboutBoxMovedByTheWindowManagerReopensCentred();
     void minimizedAboutBoxComesBackFromTheMenu();
+    void altF4DuringARecordingAsksAndSaves_data();
+    void altF4DuringARecordingAsksAndSaves();
 
 private:
     QWidget *open(const QString &which);
@@ -235,7 +237,38 @@ void WindowManager::minimizedAboutBoxComesBackFromTheMenu()
     QTRY_VERIFY(!xProperty(box, "_NET_WM_STATE").contains(QLatin1String("_NET_WM_STATE_HIDDEN")));
     QTRY_VERIFY(box->isActiveWindow());
     QCOMPARE(f->shell->aboutBox(), box.data()); // the same box, not a second one
+}
 
+void WindowManager::altF4DuringARecordingAsksAndSaves_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("No: the window stays, the file too") << false;
+    QTest::newRow("Yes: the recording is saved") << true;
+}
+
+// Alt+F4 goes to the window manager, which asks the window to close: while a recording is open
+// the program asks as 終了 does, and saves the recording on Yes.
+void WindowManager::altF4DuringARecordingAsksAndSaves()
+{
+    QFETCH(bool, answer);
+    Form1 *form = f->form();
+    const QString autoRun = f->dir.filePath(QStringLiteral("KT540 ARM CTRL/auto_run.txt"));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->findChild<QPushButton *>(QStringLiteral("cmdSave_Start"))->click();
+    QWidget *pause = form->armButton(ArmButton::cmdWait);
+    QTest::mousePress(pause, Qt::LeftButton, {}, pause->rect().center());
+    f->clock.advance(400);
+    QTest::mouseRelease(pause, Qt::LeftButton, {}, pause->rect().center());
+    f->prompts.yesNoAnswers = {answer};
+
+    QVERIFY(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")}) == 0);
+    QTRY_COMPARE(f->prompts.count(QStringLiteral("question")), 1);
+    QCOMPARE(f->prompts.shown.back().text, QString::fromUtf8("終了しますか？"));
+    QTRY_COMPARE(form->isVisible(), !answer);
+    QFile file(autoRun);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), answer ? QByteArray("waitT400\r\n") : QByteArray());
 }
 
 QTEST_MAIN(WindowManager)
