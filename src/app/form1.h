@@ -24,6 +24,7 @@ class JogButton;
 class PortCatalog;
 class PortMemory;
 class Prompts;
+class RunInputGate;
 class SerialLine;
 
 // The seams of the main window, passed in so tests can drive them.
@@ -66,6 +67,12 @@ public:
     bool isLinkOpen() const { return link_.isOpen(); }
     BoardLink &link() { return link_; }
     QWidget *armButton(ArmButton button) const;
+    // A replay holds the operator's input (a row's wait, the run's end): only the cancel acts.
+    bool holdingInput() const { return holdingInput_; }
+
+    // A termination signal (log-out, kill, Ctrl+C) ends the program as the title-bar close
+    // does, with only the short wait for each stop code's answer.
+    void endOnSignal();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -97,6 +104,9 @@ private:
     void Version_Click();
     void endNow();
     void stopEveryJoint();
+    void stopAndLetGo();
+    // Before a box that waits for a person: no joint may run while it is open.
+    void stopBeforeAsking();
 
     // Jogging and recording.
     void jogPressed(ArmButton button);
@@ -122,6 +132,11 @@ private:
     void yieldToWindowEvents();
     void StopAllAxes();
     bool runActive() const;
+    void cancelRun();
+    void cancelGesture();
+    void lookForCancel();
+    void openRunGate();
+    void closeRunGate();
 
     // The port menu.
     void listPorts();
@@ -134,6 +149,7 @@ private:
     void mnuFileSave_Click();
     void LoadAutoRunFile();
     FileResult SaveAutoRunFile();
+    void tellRowsSetAside();
 
     Form1Services services_;
     BoardLink link_;
@@ -152,6 +168,8 @@ private:
     bool ending_ = false; // the program is ending: a running replay must not go on
     int runDepth_ = 0;    // replays on the stack, nested ones included
     int handlersRunning_ = 0; // handlers on the stack, nested ones included
+    RunInputGate *runGate_ = nullptr; // the operator's input while a replay runs
+    bool holdingInput_ = false;
 
     // Controls, named as designed.
     QWidget *central_ = nullptr;

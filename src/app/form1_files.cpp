@@ -1,6 +1,7 @@
 // Program files: the auto-run file and the file menu.
 #include "form1.h"
 
+#include "playable_rows.h"
 #include "prompts.h"
 #include "step_file.h"
 #include "texts.h"
@@ -33,6 +34,7 @@ void Form1::LoadAutoRunFile()
         program_ = load.program;
         if (load.droppedRows > 0)
             addLogLine(text::t(text::AutoRunTruncatedLog).arg(load.droppedRows));
+        tellRowsSetAside();
         break;
     case AutoRunLoad::CreatedEmpty:
         break;
@@ -75,6 +77,18 @@ void Form1::mnuFileOpen_Click()
         return;
     }
     program_ = read.program;
+    tellRowsSetAside();
+}
+
+void Form1::tellRowsSetAside()
+{
+    const QList<int> rows = rowsSetAsideForTime(program_);
+    if (rows.isEmpty())
+        return;
+    QStringList numbers;
+    for (const int row : rows)
+        numbers.append(QString::number(row));
+    addLogLine(text::t(text::RowsSetAsideLog).arg(numbers.join(text::t(text::RowListSeparator))));
 }
 
 void Form1::mnuFileSave_Click()

@@ -110,8 +110,10 @@ void Form1::cmdSave_End_Click()
 {
     HandlerScope running(*this);
     const FileResult saved = SaveAutoRunFile();
-    if (!saved.ok)
+    if (!saved.ok) {
+        stopBeforeAsking();
         services_.prompts->critical(text::t(text::ErrorTitle), saved.error);
+    }
     addLogLine(text::t(text::RecordingEnded));
     optMT->setChecked(true);
 }

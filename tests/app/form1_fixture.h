@@ -39,6 +39,7 @@ struct Form1Fixture {
     int endCalls = 0;
     QString autoRunOverride; // set by a setup step to put the auto-run file elsewhere
     Clock *clockOverride = nullptr; // set by a setup step to run on another clock, the real one say
+    std::function<void()> whenEnding; // runs as the program ends, before anything after it
 
     using Setup = std::function<void(Form1Fixture &)>;
 
@@ -86,7 +87,11 @@ struct Form1Fixture {
         services.device = device;
         services.autoRunPath = autoRunPath();
         services.timings = timings;
-        services.endProgram = [this] { ++endCalls; };
+        services.endProgram = [this] {
+            ++endCalls;
+            if (whenEnding)
+                whenEnding();
+        };
         form = std::make_unique<Form1>(services);
         form->Load();
     }
