@@ -71,7 +71,7 @@ private slots:
     void failedSaveAsIsReported();
     void failedAutoRunSaveAtExitAsks_data();
     void failedAutoRunSaveAtExitAsks();
-    void openDuringPlaybackReplacesRowsTheRunReads();
+    void openAndSaveAsAreOffDuringPlayback();
     void unchangedProgramIsWrittenBackByteForByte_data();
     void unchangedProgramIsWrittenBackByteForByte();
     void symlinkedAutoRunIsSavedThroughItsLink();
@@ -305,8 +305,10 @@ void ProgramFiles::failedAutoRunSaveAtExitAsks()
     QCOMPARE(f->steps(), (QList<Step>{{"RCADC", "900"}}));
 }
 
-void ProgramFiles::openDuringPlaybackReplacesRowsTheRunReads()
+void ProgramFiles::openAndSaveAsAreOffDuringPlayback()
 {
+    // Their dialogs wait for a person while the row's joint would run on: during a run the
+    // items (and their shortcuts) do nothing, and the run plays the rows it started with.
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
     f->form->program().append("waitT", "100");
@@ -315,15 +317,21 @@ void ProgramFiles::openDuringPlaybackReplacesRowsTheRunReads()
     writeFile(path, "waitT100\r\nRCFCC100\r\n");
     EventPoints points;
     points.at(1, [&] {
-        f->prompts.fileAnswers = {path};
+        f->prompts.fileAnswers = {path, path};
         trigger(*f, "mnuFileOpen");
+        trigger(*f, "mnuFileSave");
     });
     points.start();
     f->button("cmd")->click();
     points.stop();
-    QVERIFY(f->board->waitForFrames(11));
-    QCOMPARE(f->board->frames().constFirst(), QStringLiteral("RCFCC"));
-    QCOMPARE(f->board->frames().size(), 11);
+    QVERIFY(f->prompts.shown.empty());
+    QCOMPARE(f->steps(), (QList<Step>{{"waitT", "100"}, {"waitT", "100"}}));
+    QTest::qWait(100);
+    QVERIFY(f->board->frames().isEmpty());
+    QCOMPARE(readAll(path), QByteArray("waitT100\r\nRCFCC100\r\n"));
+    // After the run, open works again.
+    trigger(*f, "mnuFileOpen");
+    QCOMPARE(f->steps(), (QList<Step>{{"waitT", "100"}, {"RCFCC", "100"}}));
 }
 
 void ProgramFiles::unchangedProgramIsWrittenBackByteForByte_data()
