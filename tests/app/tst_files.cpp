@@ -65,6 +65,7 @@ private slots:
     void startThenExitWritesAnEmptyFile();
     void endRightAfterStartWritesBackWhatWasRead();
     void openReplacesProgramAndTouchesNothingElse();
+    void openTellsOnceWhichRowsAreSetAside();
     void openThatFailsChangesNothing_data();
     void openThatFailsChangesNothing();
     void dialogsAreSetUpAlike();
@@ -207,6 +208,24 @@ void ProgramFiles::openReplacesProgramAndTouchesNothingElse()
     QCOMPARE(f->log(), logBefore);
     QVERIFY(f->automatic());
     QCOMPARE(f->form->recordingStarted(), qint16(0));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+}
+
+void ProgramFiles::openTellsOnceWhichRowsAreSetAside()
+{
+    // Rows 2 and 4 ask for times no replay could wait out; row 3's code is outside the playback
+    // table, which is skipped silently as before. The rows stay in the program, for a save.
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    const QString path = f->dir.filePath("odd.txt");
+    writeFile(path, "RCFCC100\r\nRCFCC1e300\r\nXXXXX99999999\r\nwaitTinf\r\n");
+    const QStringList logBefore = f->log();
+    f->prompts.fileAnswers = {path};
+    trigger(*f, "mnuFileOpen");
+    QCOMPARE(f->steps(),
+             (QList<Step>{{"RCFCC", "100"}, {"RCFCC", "1e300"}, {"XXXXX", "99999999"}, {"waitT", "inf"}}));
+    QCOMPARE(f->log(), logBefore + QStringList{QString::fromUtf8(
+                                       "2, 4 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません")});
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
 }
 
