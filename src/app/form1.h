@@ -105,7 +105,8 @@ private:
     void endNow();
     void stopEveryJoint();
     void stopAndLetGo();
-    // Before a box that waits for a person: no joint may run while it is open.
+    // Before a box or dialog that waits for a person: no joint may run while it is open, so a
+    // held joint is released and a run cancelled.
     void stopBeforeAsking();
 
     // Jogging and recording.

@@ -68,6 +68,7 @@ FileResult Form1::SaveAutoRunFile()
 void Form1::mnuFileOpen_Click()
 {
     HandlerScope running(*this);
+    stopBeforeAsking();
     const auto path = services_.prompts->chooseFileToOpen(stepFileDialog(services_.autoRunPath, false));
     if (!path)
         return;
@@ -94,6 +95,7 @@ void Form1::tellRowsSetAside()
 void Form1::mnuFileSave_Click()
 {
     HandlerScope running(*this);
+    stopBeforeAsking();
     const auto path = services_.prompts->chooseFileToSave(stepFileDialog(services_.autoRunPath, true));
     if (!path)
         return;

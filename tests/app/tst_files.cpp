@@ -73,6 +73,8 @@ private slots:
     void failedAutoRunSaveAtExitAsks_data();
     void failedAutoRunSaveAtExitAsks();
     void openAndSaveAsAreOffDuringPlayback();
+    void fileDialogsStopAHeldJointFirst_data();
+    void fileDialogsStopAHeldJointFirst();
     void unchangedProgramIsWrittenBackByteForByte_data();
     void unchangedProgramIsWrittenBackByteForByte();
     void symlinkedAutoRunIsSavedThroughItsLink();
@@ -351,6 +353,34 @@ void ProgramFiles::openAndSaveAsAreOffDuringPlayback()
     // After the run, open works again.
     trigger(*f, "mnuFileOpen");
     QCOMPARE(f->steps(), (QList<Step>{{"waitT", "100"}, {"RCFCC", "100"}}));
+}
+
+void ProgramFiles::fileDialogsStopAHeldJointFirst_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("open") << "mnuFileOpen";
+    QTest::newRow("save as") << "mnuFileSave";
+}
+
+void ProgramFiles::fileDialogsStopAHeldJointFirst()
+{
+    // The mouse holds Elbow_up while the keyboard opens a file dialog: the dialog waits for a
+    // person, so the joint is stopped before it opens, not when it closes.
+    QFETCH(QString, item);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    QStringList framesAtDialog;
+    f->prompts.whileFileDialogOpen = [&] {
+        f->board->waitForFrames(2, 1000);
+        framesAtDialog = f->board->frames();
+    };
+    QWidget *elbowUp = f->arm(ArmButton::Elbow_up);
+    QTest::mousePress(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center());
+    trigger(*f, item.toLatin1().constData());
+    QCOMPARE(framesAtDialog, (QStringList{"RCAUC", "RCAU0"}));
+    QTest::mouseRelease(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center());
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames(), (QStringList{"RCAUC", "RCAU0"}));
 }
 
 void ProgramFiles::unchangedProgramIsWrittenBackByteForByte_data()
