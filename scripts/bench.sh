@@ -15,7 +15,7 @@ out=${BENCH_OUT:-docs/benchmarks.md}
 
 scripts/install-deps.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DKT540_BUILD_BENCH=ON >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target link_bench playback_timing recording_accuracy startup_memory board_sim_preview
+cmake --build "$build_dir" -j"$(nproc)" --target link_bench playback_timing cancel_latency recording_accuracy startup_memory board_sim_preview
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "Load average before the run: $load_before (on $(nproc) processors)"
@@ -35,6 +35,7 @@ run() {
 }
 run link_bench
 run playback_timing
+run cancel_latency
 run recording_accuracy
 run startup_memory
 run board_sim_preview
@@ -56,7 +57,7 @@ mkdir -p "$(dirname "$out")"
   echo
   echo "| Measure | Figure | Goal | Result |"
   echo "|---|---|---|---|"
-  cat "$logs"/link_bench.out "$logs"/playback_timing.out "$logs"/recording_accuracy.out "$logs"/startup_memory.out "$logs"/board_sim_preview.out | grep '^| '
+  cat "$logs"/link_bench.out "$logs"/playback_timing.out "$logs"/cancel_latency.out "$logs"/recording_accuracy.out "$logs"/startup_memory.out "$logs"/board_sim_preview.out | grep '^| '
   echo
   cat <<'EOF'
 ## What the figures mean
@@ -74,6 +75,11 @@ mkdir -p "$(dirname "$out")"
   same exchange on the real 9600-baud line takes 10 × (6 + 4 bytes × 10 bits) / 9600 = 104.17 ms; the
   overhead is everything the pseudo-terminal run costs (program, pseudo-terminal, simulated board) as a
   share of that. The floor is the same ten exchanges by the raw loop, in interleaved rounds.
+- **Cancel**: a replay of one row of 1 to 5 s on the real main window with the real clock; a click on
+  its Cancel button is queued from another thread at a random moment of the row's wait, as the window
+  system queues a click made while the program is busy (four per row time, the same moments every
+  run). The figure is from the click to the first stop code reaching the board (the board's trace,
+  tied to this process's clock at the row's start code). Goal: one 50 ms poll and a little more.
 - **Playback**: 50 rows of 300 ms replayed by a click on the real main window with the real clock. A
   row's time is from its start code reaching the board to its own stop code reaching it (the board's
   trace). The design's bound per row is one 50 ms poll plus one answer and the answered stop codes
@@ -111,7 +117,7 @@ mkdir -p "$(dirname "$out")"
 
 ## Full output
 EOF
-  for name in link_bench playback_timing recording_accuracy startup_memory board_sim_preview; do
+  for name in link_bench playback_timing cancel_latency recording_accuracy startup_memory board_sim_preview; do
     echo
     echo "### $name"
     echo

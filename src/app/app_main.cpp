@@ -5,6 +5,7 @@
 #include "looks.h"
 #include "port_choice.h"
 #include "step_file.h"
+#include "termination_signals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -170,6 +171,15 @@ int runApplication(int argc, char *argv[])
 
     // The shell is destroyed before the seams the main window uses.
     AppShell shell(real.services());
+    // Log-out, kill or Ctrl+C end the program as the title-bar close does, seen even while a
+    // replay waits out a row; before the main window there is no joint to stop.
+    const TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &shell, [&shell, &real] {
+        if (Form1 *form = shell.mainWindow())
+            form->endOnSignal();
+        else
+            real.services().endProgram();
+    });
     shell.start();
     return app.exec();
 }

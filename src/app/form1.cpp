@@ -250,6 +250,8 @@ void Form1::End_Click()
 {
     HandlerScope running(*this);
     link_.beginOperatorAction();
+    // A run is cancelled, not paused: after No the window stands idle.
+    stopBeforeAsking();
     if (!services_.prompts->askYesNo(text::t(text::ExitTitle), text::t(text::ExitQuestion)))
         return;
     // The arm first: writing the file takes a moment in which no joint may still be moving.
@@ -269,11 +271,30 @@ void Form1::endNow()
 
 void Form1::stopEveryJoint()
 {
-    // The joint the operator holds, then every joint a replay may have started; each stop
-    // code is answered (or given up after the time-out) before the port may close.
+    // The joint the operator holds, then every joint a replay may have started (unless its
+    // cancel stopped them already), then any joint the board has still not confirmed stopped;
+    // each stop code is answered (or given up after the time-out) before the port may close.
     releaseHeldButtonsNow();
-    if (runActive())
+    if (runActive() && CancelRequested != 1)
         StopAllAxes();
+    link_.stopOwedJoints();
+}
+
+void Form1::stopBeforeAsking()
+{
+    releaseHeldButtonsNow();
+    if (runActive() && CancelRequested != 1 && !ending_)
+        cancelRun();
+}
+
+void Form1::stopAndLetGo()
+{
+    stopEveryJoint();
+    if (runActive()) {
+        CancelRequested = 1;
+        ending_ = true;
+    }
+    link_.close();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -286,22 +307,31 @@ void Form1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    stopEveryJoint();
-    if (runActive()) {
-        CancelRequested = 1;
-        ending_ = true;
-    }
-    link_.close();
+    stopAndLetGo();
     event->accept();
 }
 
 bool Form1::confirmCloseDuringRecording()
 {
     HandlerScope running(*this);
+    // No joint may run while the question waits for a person.
+    stopBeforeAsking();
     if (!services_.prompts->askYesNo(text::t(text::ExitTitle), text::t(text::ExitQuestion)))
         return false;
     stopEveryJoint();
     return saveRecordingBeforeExit();
+}
+
+void Form1::endOnSignal()
+{
+    if (ending_)
+        return;
+    // Whoever sent the signal will not wait long: a board that does not answer at once gets
+    // its stop codes all the same, one short wait each, and no box.
+    link_.useShortWaits();
+    stopAndLetGo();
+    ending_ = true;
+    services_.endProgram();
 }
 
 bool Form1::event(QEvent *event)

@@ -24,6 +24,7 @@ class JogButton;
 class PortCatalog;
 class PortMemory;
 class Prompts;
+class RunInputGate;
 class SerialLine;
 class SimulatedBoard;
 
@@ -70,6 +71,12 @@ public:
     bool isLinkOpen() const { return link_.isOpen(); }
     BoardLink &link() { return link_; }
     QWidget *armButton(ArmButton button) const;
+    // A replay holds the operator's input (a row's wait, the run's end): only the cancel acts.
+    bool holdingInput() const { return holdingInput_; }
+
+    // A termination signal (log-out, kill, Ctrl+C) ends the program as the title-bar close
+    // does, with only the short wait for each stop code's answer.
+    void endOnSignal();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -101,6 +108,10 @@ private:
     void Version_Click();
     void endNow();
     void stopEveryJoint();
+    void stopAndLetGo();
+    // Before a box or dialog that waits for a person: no joint may run while it is open, so a
+    // held joint is released and a run cancelled.
+    void stopBeforeAsking();
 
     // Jogging and recording.
     void jogPressed(ArmButton button);
@@ -128,6 +139,11 @@ private:
     void yieldToWindowEvents();
     void StopAllAxes();
     bool runActive() const;
+    void cancelRun();
+    void cancelGesture();
+    void lookForCancel();
+    void openRunGate();
+    void closeRunGate();
 
     // The port menu.
     void listPorts();
@@ -154,6 +170,7 @@ private:
     bool saveRecordingBeforeExit();
     // A title-bar close while a recording is open asks as 終了 does; false: the window stays.
     bool confirmCloseDuringRecording();
+    void tellRowsSetAside();
 
     Form1Services services_;
     BoardLink link_;
@@ -175,6 +192,8 @@ private:
     bool ending_ = false; // the program is ending: a running replay must not go on
     int runDepth_ = 0;    // replays on the stack, nested ones included
     int handlersRunning_ = 0; // handlers on the stack, nested ones included
+    RunInputGate *runGate_ = nullptr; // the operator's input while a replay runs
+    bool holdingInput_ = false;
 
     // Controls, named as designed.
     QWidget *central_ = nullptr;

@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "auto_run_backup.h"
+#include "playable_rows.h"
 #include "prompts.h"
 #include "step_file.h"
 #include "texts.h"
@@ -37,6 +38,7 @@ void Form1::LoadAutoRunFile()
             // The rows left out are still in the file: the first save must not drop them unseen.
             keepOverlongAutoRun_ = true;
         }
+        tellRowsSetAside();
         break;
     case AutoRunLoad::CreatedEmpty:
         break;
@@ -74,6 +76,7 @@ bool Form1::mayEmptyAutoRun()
     // A click on 記録開始 by mistake must not wipe the taught program unasked.
     if (program_.StepCount > 0 || !fileHoldsSomething(services_.autoRunPath))
         return true;
+    stopBeforeAsking();
     return services_.prompts->askYesNo(text::t(text::ExitTitle), text::t(text::EmptyProgramQuestion));
 }
 
@@ -90,6 +93,7 @@ bool Form1::saveRecordingBeforeExit()
 void Form1::mnuFileOpen_Click()
 {
     HandlerScope running(*this);
+    stopBeforeAsking();
     const auto path = services_.prompts->chooseFileToOpen(stepFileDialog(services_.autoRunPath, false));
     if (!path)
         return;
@@ -99,11 +103,24 @@ void Form1::mnuFileOpen_Click()
         return;
     }
     program_ = read.program;
+    tellRowsSetAside();
+}
+
+void Form1::tellRowsSetAside()
+{
+    const QList<int> rows = rowsSetAsideForTime(program_);
+    if (rows.isEmpty())
+        return;
+    QStringList numbers;
+    for (const int row : rows)
+        numbers.append(QString::number(row));
+    addLogLine(text::t(text::RowsSetAsideLog).arg(numbers.join(text::t(text::RowListSeparator))));
 }
 
 void Form1::mnuFileSave_Click()
 {
     HandlerScope running(*this);
+    stopBeforeAsking();
     const auto path = services_.prompts->chooseFileToSave(stepFileDialog(services_.autoRunPath, true));
     if (!path)
         return;

@@ -115,8 +115,10 @@ void Form1::cmdSave_End_Click()
     HandlerScope running(*this);
     if (mayEmptyAutoRun()) {
         const FileResult saved = SaveAutoRunFile();
-        if (!saved.ok)
+        if (!saved.ok) {
+            stopBeforeAsking();
             services_.prompts->critical(text::t(text::FileErrorTitle), saved.error);
+        }
     }
     addLogLine(text::t(text::RecordingEnded));
     optMT->setChecked(true);

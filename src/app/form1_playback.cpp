@@ -1,6 +1,7 @@
 // Playback: the Execute/Cancel button replays the step program with its recorded timings.
 // The run lives inside the click handler and lets window events in at one point per played
-// row, so every other handler of the window may run nested there.
+// row, so every other handler of the window may run nested there. During a row's wait only
+// the cancel acts: the run's input gate keeps everything else for the next event point.
 #include "form1.h"
 
 #include "clock.h"
@@ -8,8 +9,11 @@
 #include "form1_layout.h"
 #include "jog_button.h"
 #include "looks.h"
+#include "playable_rows.h"
+#include "run_input_gate.h"
 #include "texts.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QListWidget>
@@ -40,24 +44,68 @@ void Form1::cmd_Click()
     }
     if (RunClickCount == 2) {
         // A second click, handled at a row's event point of the active run: cancel it.
-        cmd->setText(text::t(text::Execute));
-        addLogLine(text::t(text::Cancelled));
-        StopAllAxes();
-        chkLoop->setChecked(false);
-        CancelRequested = 1;
-        RunClickCount = 0;
+        cancelRun();
     }
+}
+
+void Form1::cancelRun()
+{
+    cmd->setText(text::t(text::Execute));
+    addLogLine(text::t(text::Cancelled));
+    StopAllAxes();
+    chkLoop->setChecked(false);
+    CancelRequested = 1;
+    RunClickCount = 0;
+}
+
+void Form1::cancelGesture()
+{
+    // A click, Alt+C or Esc made while a run goes on acts on that run, once; it never starts one.
+    if (!runActive() || CancelRequested == 1 || ending_)
+        return;
+    HandlerScope running(*this);
+    link_.beginOperatorAction();
+    cancelRun();
+}
+
+void Form1::openRunGate()
+{
+    if (!runGate_) {
+        runGate_ = new RunInputGate(this, cmd, this);
+        connect(runGate_, &RunInputGate::cancelGiven, this, &Form1::cancelGesture);
+    }
+    runGate_->start();
+    link_.setReplayRunning(true);
+    // Their dialogs wait for a person, and no dialog may stand open while a row's joint runs.
+    mnuFileOpen->setEnabled(false);
+    mnuFileSave->setEnabled(false);
+}
+
+void Form1::closeRunGate()
+{
+    // Input that came during the last row's wait or the stop-all after it belongs to this run:
+    // a click on the run button there must not start the program again.
+    holdingInput_ = true;
+    runGate_->setMode(RunInputGate::Mode::Closing);
+    QCoreApplication::processEvents();
+    holdingInput_ = false;
+    link_.setReplayRunning(false);
+    mnuFileOpen->setEnabled(true);
+    mnuFileSave->setEnabled(true);
+    runGate_->stop();
 }
 
 void Form1::RunProgram()
 {
+    if (runDepth_ == 0)
+        openRunGate();
     ++runDepth_;
     optAT->setChecked(true);
     List1->clear();
     const qint16 listed = program_.StepCount;
     for (qint16 i = 0; i < listed; ++i) {
         const Step &step = program_.Steps[i];
-        if (const auto entry = playbackLookup(step.code)) {
+        if (const auto entry = playableEntry(step)) {
             addLogLine(QString::fromUtf8(entry->label));
             addLogLine(formatMillisecondsAsSeconds(leadingNumber(step.duration)) + text::t(text::Seconds));
         }
@@ -77,12 +125,14 @@ void Form1::RunProgram()
             const QString code = program_.Steps[i].code;
             List1->setFocus();
             List1->move(looks::pixels(layout::kListReplayLeft), List1->y());
-            if (const auto entry = playbackLookup(code)) {
+            if (const auto entry = playableEntry(program_.Steps[i])) {
                 playedAny = true;
                 JogButton *highlight = armButtons_[static_cast<size_t>(entry->highlight)];
                 looks::setBackColour(highlight, looks::kHighlightWhite);
                 PlayStep(i, code);
-                if (entry->kind == StepKind::Motion)
+                // A cancel has sent the stop-all already; it is repeated only for a joint the
+                // board has not confirmed stopped.
+                if (entry->kind == StepKind::Motion && (CancelRequested != 1 || link_.anyJointMayMove()))
                     StopAllAxes();
                 else
                     looks::setBackColour(highlight, looks::systemColour(looks::SystemColour::ButtonFace));
@@ -106,6 +156,8 @@ void Form1::RunProgram()
     CancelRequested = 0;
     optMT->setChecked(true);
     --runDepth_;
+    if (runDepth_ == 0)
+        closeRunGate();
 }
 
 void Form1::PlayStep(qint16 index, const QString &code)
@@ -133,7 +185,20 @@ void Form1::yieldToWindowEvents()
     // The row's event point: releases made up since the last one come first, as real releases
     // queued meanwhile would.
     releaseDueButtons();
+    runGate_->setMode(RunInputGate::Mode::Open);
+    runGate_->deliverKept();
     QCoreApplication::processEvents();
+}
+
+void Form1::lookForCancel()
+{
+    // The window system's input is taken in, but the gate keeps all of it for the event point
+    // except the cancel, which acts now; so no other handler of the window runs in a wait.
+    holdingInput_ = true;
+    runGate_->setMode(RunInputGate::Mode::Holding);
+    QCoreApplication::processEvents();
+    runGate_->setMode(RunInputGate::Mode::Open);
+    holdingInput_ = false;
 }
 
 void Form1::WaitStepDuration(qint16 index)
@@ -141,7 +206,12 @@ void Form1::WaitStepDuration(qint16 index)
     Clock &clock = *services_.clock;
     StartTick = static_cast<double>(clock.tickMs());
     for (;;) {
+        if (CancelRequested == 1 || ending_)
+            return; // the rest of the row is not waited
         clock.sleepMs(kPollMs);
+        lookForCancel();
+        if (CancelRequested == 1 || ending_)
+            return;
         ElapsedTime = static_cast<double>(clock.tickMs());
         const double elapsed = ElapsedTime - StartTick;
         // Read afresh at every poll: a nested edit of the row takes effect at once.

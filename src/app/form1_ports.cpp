@@ -61,6 +61,7 @@ void Form1::addPortItem(const QString &caption, const QString &device, bool open
 
 void Form1::typePortByHand()
 {
+    stopBeforeAsking();
     const auto typed = services_.prompts->askText(text::t(text::PortTypeByHandTitle),
                                                   text::t(text::PortTypeByHandLabel), link_.device());
     // Opened as a serial device and nothing else: the name goes to the serial port only.

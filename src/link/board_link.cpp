@@ -1,5 +1,6 @@
 #include "board_link.h"
 
+#include "motion_codes.h"
 #include "port_choice.h"
 #include "prompts.h"
 #include "serial_line.h"
@@ -74,6 +75,7 @@ bool BoardLink::finishOpen(const QString &device, const OpenResult &result)
     openFailed_ = !result.ok();
     if (result.ok()) {
         log_(text::t(text::PortOpen));
+        stopOwedJoints();
         return true;
     }
     log_(text::t(text::PortOpenFailedLog).arg(device, result.reason));
@@ -115,6 +117,7 @@ bool BoardLink::sendCode(const QString &code)
             tellLostLine();
         return false;
     }
+    noteSent(code);
     if (!line_.write(code.toLatin1() + '\r') || line_.lost()) {
         reportLostLine();
         return false;
@@ -130,6 +133,13 @@ ReplyOutcome BoardLink::SendCommand(const QString &code)
 }
 
 ReplyOutcome BoardLink::WaitForReply()
+{
+    const ReplyOutcome outcome = awaitReply();
+    noteAnswered(outcome);
+    return outcome;
+}
+
+ReplyOutcome BoardLink::awaitReply()
 {
     // A line that closed itself since the send is a loss to report, not a line never opened.
     if (!line_.isOpen() && !line_.lost())
@@ -236,6 +246,16 @@ ReplyOutcome BoardLink::reportSilence()
     if (!silenceReported_) {
         silenceReported_ = true;
         log_(text::t(text::NoAnswerLog).arg(device_));
+        // The box waits for a person: no joint may run meanwhile. Each of these stop codes gets
+        // only the short wait, as the board has just been silent.
+        QStringList stops;
+        if (replayRunning_) {
+            for (const StopEntry &entry : stopAllSequence())
+                stops.append(QLatin1String(entry.stopCode));
+        } else {
+            stops = stopCodesOwed();
+        }
+        sendStopCodes(stops);
         prompts_.critical(text::t(text::ErrorTitle), text::t(text::NoAnswerBox).arg(device_));
     }
     return ReplyOutcome::TimedOut;
@@ -289,7 +309,59 @@ bool BoardLink::reopenLine()
     log_(lost_ ? text::t(text::PortReopenedLog).arg(device_) : text::t(text::PortOpen));
     lost_ = false;
     openFailed_ = false;
+    stopOwedJoints();
     return true;
+}
+
+void BoardLink::noteSent(const QString &code)
+{
+    // Marked before the write: a write cut short may still have reached the board.
+    stopAwaitingAnswer_.reset();
+    if (const auto started = stopAllPlace(code))
+        mayMove_.set(static_cast<std::size_t>(*started - 1));
+    else
+        stopAwaitingAnswer_ = stopCodePlace(code);
+}
+
+void BoardLink::noteAnswered(ReplyOutcome outcome)
+{
+    if (outcome == ReplyOutcome::Recovered)
+        mayMove_.reset(); // the board restarted: every motor is off
+    else if (outcome == ReplyOutcome::Ok && stopAwaitingAnswer_)
+        mayMove_.reset(static_cast<std::size_t>(*stopAwaitingAnswer_ - 1));
+    stopAwaitingAnswer_.reset();
+}
+
+QStringList BoardLink::stopCodesOwed() const
+{
+    QStringList codes;
+    const auto &order = stopAllSequence();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (mayMove_.test(i))
+            codes.append(QLatin1String(order[i].stopCode));
+    }
+    return codes;
+}
+
+void BoardLink::stopOwedJoints()
+{
+    sendStopCodes(stopCodesOwed());
+}
+
+void BoardLink::sendStopCodes(const QStringList &codes)
+{
+    if (sendingOwedStops_ || codes.isEmpty())
+        return;
+    sendingOwedStops_ = true;
+    for (const QString &code : codes)
+        SendCommand(code);
+    sendingOwedStops_ = false;
+}
+
+void BoardLink::useShortWaits()
+{
+    silent_ = true;
+    silenceReported_ = true;
 }
 
 } // namespace kt540

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "clock.h"
+#include "motion_codes.h"
 #include "reply_scanner.h"
 
 #include <QString>
+#include <QStringList>
+#include <bitset>
 #include <functional>
 #include <optional>
 
@@ -72,6 +75,19 @@ public:
     // 0 when the single read right after "AT" holds "OK", otherwise 1.
     qint16 ComPort_Ready_check();
 
+    // What may be moving: the joints whose start code went out and whose stop code the board
+    // has not yet answered. Every way out asks this, and a port opened again hears these stop
+    // codes before anything else.
+    QStringList stopCodesOwed() const;
+    bool anyJointMayMove() const { return mayMove_.any(); }
+    // Sends the stop code of every joint that may be moving, each awaited as any command.
+    void stopOwedJoints();
+    // While a replay runs, any joint may have been started by it: the stop that comes before
+    // the "no answer" box is then the whole stop-all.
+    void setReplayRunning(bool running) { replayRunning_ = running; }
+    // The program is ending: each remaining answer gets only the short wait and no box.
+    void useShortWaits();
+
     // The board let a whole time-out pass in this operator action and has not answered since.
     bool silent() const { return silent_; }
     // The device went away and has not been opened again.
@@ -82,6 +98,7 @@ public:
 private:
     // Logs "Port Open" and starts afresh on the device, or logs and shows why it did not open.
     bool finishOpen(const QString &device, const OpenResult &result);
+    ReplyOutcome awaitReply();
     ReplyOutcome waitForBanner();
     // The notice that asks for the stop switch, up until the banner comes or the operator
     // gives up (Marker::None); nothing when the device was lost (already reported).
@@ -98,6 +115,9 @@ private:
     void tellLostLine();   // the box, once per loss
     bool reopenLine();
     int currentTimeoutMs() const;
+    void noteSent(const QString &code);
+    void noteAnswered(ReplyOutcome outcome);
+    void sendStopCodes(const QStringList &codes);
 
     SerialLine &line_;
     Prompts &prompts_;
@@ -118,6 +138,12 @@ private:
     // The last bytes after the last marker of the previous answer wait: a read may hold the end
     // of one answer and the beginning of the next.
     QByteArray unreadTail_;
+    // Indexed by the place in the stop-all order, less one.
+    std::bitset<kJogButtonCount> mayMove_;
+    // The stop code whose answer the next wait takes; nothing after any other code.
+    std::optional<int> stopAwaitingAnswer_;
+    bool replayRunning_ = false;
+    bool sendingOwedStops_ = false; // the reopen's own stop codes must not reopen again
 };
 
 } // namespace kt540

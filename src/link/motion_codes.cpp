@@ -89,7 +89,11 @@ std::optional<int> stopAllPlace(const QString &startCode)
 {
     if (startCode.size() != 5 || !startCode.endsWith(QLatin1Char('C')))
         return std::nullopt;
-    const QString stopCode = startCode.left(4) + QLatin1Char('0');
+    return stopCodePlace(startCode.left(4) + QLatin1Char('0'));
+}
+
+std::optional<int> stopCodePlace(const QString &stopCode)
+{
     const auto &order = stopAllSequence();
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (stopCode == QLatin1String(order[i].stopCode))

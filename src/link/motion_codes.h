@@ -61,5 +61,7 @@ const std::array<StopEntry, kJogButtonCount> &stopAllSequence();
 // Where a start code's own stop code comes in the stop-all order, from 1; nothing for a text
 // that is not a start code.
 std::optional<int> stopAllPlace(const QString &startCode);
+// Where a stop code comes in the stop-all order, from 1; nothing for any other text.
+std::optional<int> stopCodePlace(const QString &stopCode);
 
 } // namespace kt540

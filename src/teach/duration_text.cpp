@@ -69,7 +69,9 @@ QString durationTextForSpan(std::int64_t spanMs)
     return QString::number(tenthsOfSpan(spanMs) * 100);
 }
 
-double leadingNumber(const QString &text)
+namespace {
+
+QString withoutBlanks(const QString &text)
 {
     QString compact;
     compact.reserve(text.size());
@@ -77,7 +79,13 @@ double leadingNumber(const QString &text)
         if (!isBlank(c))
             compact.append(c);
     }
-    // The longest prefix of the form [sign] digits [. digits] [e|E [sign] digits].
+    return compact;
+}
+
+// The longest prefix of the form [sign] digits [. digits] [e|E [sign] digits]; empty when the
+// text does not begin with a number.
+QString leadingNumberText(const QString &compact)
+{
     int end = 0;
     const int n = static_cast<int>(compact.size());
     auto digitsFrom = [&](int i) {
@@ -97,7 +105,7 @@ double leadingNumber(const QString &text)
         end = fracEnd;
     }
     if (!anyDigit)
-        return 0.0;
+        return {};
     if (end < n && (compact.at(end) == QLatin1Char('e') || compact.at(end) == QLatin1Char('E'))) {
         int expEnd = end + 1;
         if (expEnd < n && (compact.at(expEnd) == QLatin1Char('+') || compact.at(expEnd) == QLatin1Char('-')))
@@ -106,9 +114,37 @@ double leadingNumber(const QString &text)
         if (expDigitsEnd > expEnd)
             end = expDigitsEnd;
     }
+    return compact.left(end);
+}
+
+bool namesUnboundedNumber(const QString &compact)
+{
+    QString word = compact.toLower();
+    if (word.startsWith(QLatin1Char('+')) || word.startsWith(QLatin1Char('-')))
+        word.remove(0, 1);
+    return word.startsWith(QLatin1String("inf")) || word.startsWith(QLatin1String("nan"));
+}
+
+} // namespace
+
+double leadingNumber(const QString &text)
+{
     bool ok = false;
-    const double value = compact.left(end).toDouble(&ok);
+    const double value = leadingNumberText(withoutBlanks(text)).toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
+}
+
+bool isPlayableDuration(const QString &text)
+{
+    const QString compact = withoutBlanks(text);
+    if (namesUnboundedNumber(compact))
+        return false;
+    const QString number = leadingNumberText(compact);
+    if (number.isEmpty())
+        return true; // no number at all counts as 0
+    // An overflowing number converts to an infinity, which no wait could ever pass.
+    const double value = number.toDouble();
+    return std::isfinite(value) && value <= kLongestRowMs;
 }
 
 } // namespace kt540

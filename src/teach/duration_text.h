@@ -23,4 +23,11 @@ QString durationTextForSpan(std::int64_t spanMs);
 // "1500" and " 1 500" give 1500, "abc" and "" give 0, "12x" gives 12.
 double leadingNumber(const QString &text);
 
+// The longest wait a replayed row may ask for: ten minutes.
+inline constexpr double kLongestRowMs = 600'000;
+// Whether a replay can wait out this duration text: its leading number is finite and at most
+// kLongestRowMs. A text without a number (waits nothing) passes; "1e300", "99999999", "inf" and
+// "1e999" do not.
+bool isPlayableDuration(const QString &text);
+
 } // namespace kt540

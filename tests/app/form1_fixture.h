@@ -41,6 +41,7 @@ struct Form1Fixture {
     QString startupNote;     // the start-up choice's note, as the program passes it on
     Clock *clockOverride = nullptr; // set by a setup step to run on another clock, the real one say
     SimulatedBoard *simulatedBoard = nullptr; // set by a setup step to offer it in the port menu
+    std::function<void()> whenEnding; // runs as the program ends, before anything after it
 
     using Setup = std::function<void(Form1Fixture &)>;
 
@@ -89,7 +90,11 @@ struct Form1Fixture {
         services.startupNote = startupNote;
         services.autoRunPath = autoRunPath();
         services.timings = timings;
-        services.endProgram = [this] { ++endCalls; };
+        services.endProgram = [this] {
+            ++endCalls;
+            if (whenEnding)
+                whenEnding();
+        };
         services.simulatedBoard = simulatedBoard;
         form = std::make_unique<Form1>(services);
         form->Load();

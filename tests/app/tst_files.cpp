@@ -71,13 +71,16 @@ private slots:
     void overlongAutoRunIsKeptBeside();
     void endRightAfterStartWritesBackWhatWasRead();
     void openReplacesProgramAndTouchesNothingElse();
+    void openTellsOnceWhichRowsAreSetAside();
     void openThatFailsChangesNothing_data();
     void openThatFailsChangesNothing();
     void dialogsAreSetUpAlike();
     void failedSaveAsIsReported();
     void failedAutoRunSaveAtExitAsks_data();
     void failedAutoRunSaveAtExitAsks();
-    void openDuringPlaybackReplacesRowsTheRunReads();
+    void openAndSaveAsAreOffDuringPlayback();
+    void fileDialogsStopAHeldJointFirst_data();
+    void fileDialogsStopAHeldJointFirst();
     void unchangedProgramIsWrittenBackByteForByte_data();
     void unchangedProgramIsWrittenBackByteForByte();
     void symlinkedAutoRunIsSavedThroughItsLink();
@@ -362,6 +365,24 @@ void ProgramFiles::openReplacesProgramAndTouchesNothingElse()
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
 }
 
+void ProgramFiles::openTellsOnceWhichRowsAreSetAside()
+{
+    // Rows 2 and 4 ask for times no replay could wait out; row 3's code is outside the playback
+    // table, which is skipped silently as before. The rows stay in the program, for a save.
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    const QString path = f->dir.filePath("odd.txt");
+    writeFile(path, "RCFCC100\r\nRCFCC1e300\r\nXXXXX99999999\r\nwaitTinf\r\n");
+    const QStringList logBefore = f->log();
+    f->prompts.fileAnswers = {path};
+    trigger(*f, "mnuFileOpen");
+    QCOMPARE(f->steps(),
+             (QList<Step>{{"RCFCC", "100"}, {"RCFCC", "1e300"}, {"XXXXX", "99999999"}, {"waitT", "inf"}}));
+    QCOMPARE(f->log(), logBefore + QStringList{QString::fromUtf8(
+                                       "2, 4 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません")});
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+}
+
 void ProgramFiles::openThatFailsChangesNothing_data()
 {
     QTest::addColumn<QString>("answer"); // file chosen in the dialog; null for a cancel
@@ -461,8 +482,10 @@ void ProgramFiles::failedAutoRunSaveAtExitAsks()
     QCOMPARE(f->steps(), (QList<Step>{{"RCADC", "900"}}));
 }
 
-void ProgramFiles::openDuringPlaybackReplacesRowsTheRunReads()
+void ProgramFiles::openAndSaveAsAreOffDuringPlayback()
 {
+    // Their dialogs wait for a person while the row's joint would run on: during a run the
+    // items (and their shortcuts) do nothing, and the run plays the rows it started with.
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
     f->form->program().append("waitT", "100");
@@ -471,15 +494,49 @@ void ProgramFiles::openDuringPlaybackReplacesRowsTheRunReads()
     writeFile(path, "waitT100\r\nRCFCC100\r\n");
     EventPoints points;
     points.at(1, [&] {
-        f->prompts.fileAnswers = {path};
+        f->prompts.fileAnswers = {path, path};
         trigger(*f, "mnuFileOpen");
+        trigger(*f, "mnuFileSave");
     });
     points.start();
     f->button("cmd")->click();
     points.stop();
-    QVERIFY(f->board->waitForFrames(11));
-    QCOMPARE(f->board->frames().constFirst(), QStringLiteral("RCFCC"));
-    QCOMPARE(f->board->frames().size(), 11);
+    QVERIFY(f->prompts.shown.empty());
+    QCOMPARE(f->steps(), (QList<Step>{{"waitT", "100"}, {"waitT", "100"}}));
+    QTest::qWait(100);
+    QVERIFY(f->board->frames().isEmpty());
+    QCOMPARE(readAll(path), QByteArray("waitT100\r\nRCFCC100\r\n"));
+    // After the run, open works again.
+    trigger(*f, "mnuFileOpen");
+    QCOMPARE(f->steps(), (QList<Step>{{"waitT", "100"}, {"RCFCC", "100"}}));
+}
+
+void ProgramFiles::fileDialogsStopAHeldJointFirst_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("open") << "mnuFileOpen";
+    QTest::newRow("save as") << "mnuFileSave";
+}
+
+void ProgramFiles::fileDialogsStopAHeldJointFirst()
+{
+    // The mouse holds Elbow_up while the keyboard opens a file dialog: the dialog waits for a
+    // person, so the joint is stopped before it opens, not when it closes.
+    QFETCH(QString, item);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    QStringList framesAtDialog;
+    f->prompts.whileFileDialogOpen = [&] {
+        f->board->waitForFrames(2, 1000);
+        framesAtDialog = f->board->frames();
+    };
+    QWidget *elbowUp = f->arm(ArmButton::Elbow_up);
+    QTest::mousePress(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center());
+    trigger(*f, item.toLatin1().constData());
+    QCOMPARE(framesAtDialog, (QStringList{"RCAUC", "RCAU0"}));
+    QTest::mouseRelease(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center());
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames(), (QStringList{"RCAUC", "RCAU0"}));
 }
 
 void ProgramFiles::unchangedProgramIsWrittenBackByteForByte_data()

@@ -273,13 +273,14 @@ void MainWindow::silentBoardGivesOneMessageAndWindowComesBack()
     timer.start();
     f->hold(ArmButton::Base_right, 500);
     // Press and release are one operator action: told once, held for one time-out and the
-    // short wait after it.
+    // short waits after it (the stop code sent before the box, the release's).
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
-    QVERIFY(timer.elapsed() < 400 + 30 + 1500);
+    QVERIFY(timer.elapsed() < 400 + 2 * 30 + 1500);
     QVERIFY(f->log().contains(text::t(text::NoAnswerLog).arg(f->board->device())));
     QCOMPARE(f->prompts.shown.back().text, text::t(text::NoAnswerBox).arg(f->board->device()));
-    QVERIFY(f->board->waitForFrames(2));
-    QCOMPARE(f->board->frames(), (QStringList{QStringLiteral("RCRRC"), QStringLiteral("RCRR0")}));
+    QVERIFY(f->board->waitForFrames(3));
+    QCOMPARE(f->board->frames(),
+             (QStringList{QStringLiteral("RCRRC"), QStringLiteral("RCRR0"), QStringLiteral("RCRR0")}));
     // The window still reacts.
     f->button("cmdCls")->click();
     QVERIFY(f->log().isEmpty());

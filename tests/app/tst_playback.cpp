@@ -2,9 +2,14 @@
 // and everything that may run nested at a row's event point.
 #include "event_points.h"
 #include "form1_fixture.h"
+#include "termination_signals.h"
+#include "duration_text.h"
 #include "texts.h"
 
+#include <QAction>
 #include <QtTest>
+#include <csignal>
+#include <unistd.h>
 
 using namespace kt540;
 using namespace kt540::test;
@@ -33,6 +38,43 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
+// A press and a release queued for the widget, as the window system queues a click made while
+// the program is busy.
+void queueClick(QWidget *widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton, held,
+                                                            Qt::NoModifier));
+    }
+}
+
+enum class Gesture { Click, AccessKey, Escape };
+
+// The operator's cancel, made while the program is busy waiting out a row.
+void giveCancel(Form1Fixture &f, Gesture gesture)
+{
+    switch (gesture) {
+    case Gesture::Click:
+        queueClick(f.button("cmd"));
+        break;
+    case Gesture::AccessKey:
+        QTest::keyClick(f.form.get(), Qt::Key_C, Qt::AltModifier);
+        break;
+    case Gesture::Escape:
+        QTest::keyClick(f.form.get(), Qt::Key_Escape);
+        break;
+    }
+}
+
+bool showActive(Form1Fixture &f)
+{
+    f.form->show();
+    QApplication::setActiveWindow(f.form.get());
+    return QTest::qWaitForWindowActive(f.form.get());
+}
+
 } // namespace
 
 class Playback : public QObject {
@@ -55,11 +97,18 @@ private slots:
     void jogHeldAcrossRowsIsTimedFromItsOwnPress();
     void nestedEditsTakeEffectAtTheirReads();
     void clearAndAboutMayRunNested();
-    void clickDuringLastRowStartsNewRunAfterwards();
+    void cancelGestureStopsAtTheNextPoll_data();
+    void cancelGestureStopsAtTheNextPoll();
+    void jogDuringAWaitIsKeptForTheEventPoint();
+    void rowsWithImpossibleTimesAreSetAside_data();
+    void rowsWithImpossibleTimesAreSetAside();
+    void terminationSignalDuringRunStopsEveryJoint_data();
+    void terminationSignalDuringRunStopsEveryJoint();
     void repeatingRunThatPlaysNothingEnds_data();
     void repeatingRunThatPlaysNothingEnds();
     void silentBoardEndsTheRunAsACancel();
-    void exitDuringRunStopsEveryJointFirst();
+    void exitDuringRunCancelsBeforeAsking_data();
+    void exitDuringRunCancelsBeforeAsking();
     void exitDuringRunStopsThenSavesThenCloses_data();
     void exitDuringRunStopsThenSavesThenCloses();
     void titleBarCloseDuringRunStopsEveryJoint_data();
@@ -75,9 +124,11 @@ void Playback::runListsThenPlaysEveryRow()
     EventPoints points;
     QString captionDuringRun;
     bool automaticDuringRun = false;
+    bool fileItemsDuringRun = true;
     points.at(1, [&] {
         captionDuringRun = f->button("cmd")->text();
         automaticDuringRun = f->automatic();
+        fileItemsDuringRun = f->child<QAction>("mnuFileOpen")->isEnabled() || f->child<QAction>("mnuFileSave")->isEnabled();
     });
     points.start();
     f->button("cmd")->click();
@@ -86,6 +137,10 @@ void Playback::runListsThenPlaysEveryRow()
     QCOMPARE(points.count(), 3);
     QCOMPARE(captionDuringRun, u("キャンセル(&C)"));
     QVERIFY(automaticDuringRun);
+    // Their dialogs would stand open while the row's joint runs.
+    QVERIFY(!fileItemsDuringRun);
+    QVERIFY(f->child<QAction>("mnuFileOpen")->isEnabled());
+    QVERIFY(f->child<QAction>("mnuFileSave")->isEnabled());
     QCOMPARE(f->log(), (QStringList{u("指を閉じる"), u("0.3秒"), u("一時停止"), u("0.8秒"), u("肩を上げる"), u("1.5秒")}));
     QVERIFY(f->board->waitForFrames(22));
     QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll, {"RCAUC"}, kStopAll}));
@@ -230,11 +285,12 @@ void Playback::cancelAtMotionRow()
     points.start();
     f->button("cmd")->click();
     points.stop();
-    // The start code, the cancel's ten stops, the row's full wait, ten stops again; no RCFOC.
-    QVERIFY(f->board->waitForFrames(21));
+    // The start code and the cancel's ten stops; the rest of the row is not waited, and with
+    // every joint confirmed stopped nothing more goes out. No RCFOC.
+    QVERIFY(f->board->waitForFrames(11));
     QTest::qWait(100);
-    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll, kStopAll}));
-    QCOMPARE(int(f->clock.sleeps.size()), 21);
+    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
+    QVERIFY(f->clock.sleeps.empty());
     QCOMPARE(f->log().last(), u("キャンセルしました"));
     QVERIFY(!f->child<QCheckBox>("chkLoop")->isChecked());
     QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
@@ -260,7 +316,7 @@ void Playback::cancelledRowAwaitsNoAnswer()
     QVERIFY(f->board->waitForFrames(21));
     QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll, kStopAll}));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
-    QVERIFY(!f->log().contains(text::t(text::NoAnswerLog)));
+    QVERIFY(!f->log().contains(text::t(text::NoAnswerLog).arg(f->board->device())));
     QCOMPARE(f->log().last(), u("キャンセルしました"));
 }
 
@@ -277,7 +333,7 @@ void Playback::cancelAtPauseRow()
     QVERIFY(f->board->waitForFrames(10));
     QTest::qWait(100);
     QCOMPARE(f->board->frames(), kStopAll); // no second stop-all after a pause row
-    QCOMPARE(int(f->clock.sleeps.size()), 11);
+    QVERIFY(f->clock.sleeps.empty());
     QCOMPARE(shownFaceColour(f->arm(ArmButton::cmdWait)), systemButtonFace());
 }
 
@@ -316,7 +372,8 @@ void Playback::repeatPassesDoNotRelist()
     QCOMPARE(points.count(), 4);
     QCOMPARE(f->log(), (QStringList{u("一時停止"), u("0.1秒"), u("キャンセルしました")}));
     QVERIFY(!f->child<QCheckBox>("chkLoop")->isChecked());
-    QCOMPARE(int(f->clock.sleeps.size()), 4 * 3);
+    // Three passes waited whole; the cancel's row is not waited at all.
+    QCOMPARE(int(f->clock.sleeps.size()), 3 * 3);
 }
 
 void Playback::jogDuringRunIsPlayedInNextPass_data()
@@ -325,7 +382,7 @@ void Playback::jogDuringRunIsPlayedInNextPass_data()
     QTest::addColumn<int>("eventPoints");
     QTest::addColumn<QStringList>("frames");
     QTest::newRow("repeat: the next pass plays it")
-        << true << 3 << framesThen({{"RCAUC", "RCAU0", "RCAUC"}, kStopAll, kStopAll});
+        << true << 3 << framesThen({{"RCAUC", "RCAU0", "RCAUC"}, kStopAll});
     // The pass read its row count when it began: the row recorded during it waits for a pass
     // that never comes.
     QTest::newRow("no repeat: the last pass does not") << false << 1 << QStringList{"RCAUC", "RCAU0"};
@@ -406,29 +463,155 @@ void Playback::clearAndAboutMayRunNested()
     QVERIFY(!f->automatic()); // the run's end selects the manual option
 }
 
-void Playback::clickDuringLastRowStartsNewRunAfterwards()
+void Playback::cancelGestureStopsAtTheNextPoll_data()
 {
-    auto f = Form1Fixture::withMissingDevice();
-    load(*f, {{"waitT", "100"}});
-    bool clicked = false;
-    // A click made during the wait stays queued: the run has no later event point.
+    QTest::addColumn<Gesture>("gesture");
+    QTest::newRow("click") << Gesture::Click;
+    QTest::newRow("Alt+C") << Gesture::AccessKey;
+    QTest::newRow("Esc") << Gesture::Escape;
+}
+
+void Playback::cancelGestureStopsAtTheNextPoll()
+{
+    // Made during the third poll of the only row's 5 s wait: the stop-all goes out at the poll
+    // that sees it, the run ends as a cancelled run ends, and nothing starts afterwards (the
+    // click used to be delivered after the run and start the program again).
+    QFETCH(Gesture, gesture);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    QVERIFY(showActive(*f));
+    load(*f, {{"RCFCC", "5000"}});
+    f->child<QCheckBox>("chkLoop")->setChecked(true);
+    QStringList framesAtPoll4;
     f->clock.onSleep = [&](int) {
-        if (clicked)
-            return;
-        clicked = true;
-        QWidget *cmd = f->button("cmd");
-        QCoreApplication::postEvent(cmd, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
-                                                         cmd->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                                                         Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(cmd, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5),
-                                                         cmd->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                                                         Qt::NoButton, Qt::NoModifier));
+        if (f->clock.sleeps.size() == 3)
+            giveCancel(*f, gesture);
+        if (f->clock.sleeps.size() == 4)
+            framesAtPoll4 = f->board->frames();
     };
     f->button("cmd")->click();
     QCOMPARE(int(f->clock.sleeps.size()), 3);
-    QCoreApplication::processEvents(); // the queued click: a new run
-    QCOMPARE(int(f->clock.sleeps.size()), 6);
-    QCOMPARE(f->log(), (QStringList{u("一時停止"), u("0.1秒")}));
+    QVERIFY(f->board->waitForFrames(11));
+    for (int i = 0; i < 5; ++i) { // anything still queued, a delayed click say, runs now
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+    }
+    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
+    QCOMPARE(int(f->clock.sleeps.size()), 3);
+    QVERIFY(framesAtPoll4.isEmpty());
+    QCOMPARE(f->log().last(), u("キャンセルしました"));
+    QCOMPARE(f->log().count(u("キャンセルしました")), 1);
+    QVERIFY(!f->child<QCheckBox>("chkLoop")->isChecked());
+    QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
+    QVERIFY(!f->automatic());
+    QCOMPARE(f->form->runClickCount(), qint16(0));
+    QCOMPARE(f->form->cancelRequested(), qint16(0));
+}
+
+void Playback::jogDuringAWaitIsKeptForTheEventPoint()
+{
+    // A press and release of Elbow_up made during the first pass's wait reach the button only
+    // at the second pass's event point: recorded there, and played in the third pass.
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    load(*f, {{"waitT", "200"}});
+    f->child<QCheckBox>("chkLoop")->setChecked(true);
+    QStringList framesDuringWait{"unread"};
+    f->clock.onSleep = [&](int) {
+        const size_t poll = f->clock.sleeps.size();
+        if (poll == 2)
+            queueClick(f->arm(ArmButton::Elbow_up));
+        if (poll == 4)
+            framesDuringWait = f->board->frames();
+        if (poll == 16) // the third pass's new row
+            queueClick(f->button("cmd"));
+    };
+    f->button("cmd")->click();
+    QVERIFY(framesDuringWait.isEmpty());
+    QCOMPARE(f->steps(), (QList<Step>{{"waitT", "200"}, {"RCAUC", "0"}}));
+    const QStringList frames = framesThen({{"RCAUC", "RCAU0", "RCAUC"}, kStopAll});
+    QVERIFY(f->board->waitForFrames(int(frames.size())));
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames(), frames);
+    QCOMPARE(int(f->clock.sleeps.size()), 5 + 5 + 5 + 1);
+}
+
+void Playback::rowsWithImpossibleTimesAreSetAside_data()
+{
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<bool>("setAside");
+    QTest::newRow("1e300") << "1e300" << true;
+    QTest::newRow("99999999") << "99999999" << true;
+    QTest::newRow("inf") << "inf" << true;
+    QTest::newRow("-inf") << "-inf" << true;
+    QTest::newRow("overflowing") << "1e999" << true;
+    QTest::newRow("just over ten minutes") << "600001" << true;
+    QTest::newRow("ten minutes") << "600000" << false;
+    QTest::newRow("not a number waits nothing") << "abc" << false;
+}
+
+void Playback::rowsWithImpossibleTimesAreSetAside()
+{
+    // Read from the auto-run file at start: the log says once which row is set aside and why;
+    // the replay lists and plays the others and never waits for ever.
+    QFETCH(QString, duration);
+    QFETCH(bool, setAside);
+    auto f = Form1Fixture::withMissingDevice([&](Form1Fixture &fixture) {
+        const QString path = fixture.autoRunPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("waitT100\r\nwaitT" + duration.toLatin1() + "\r\nwaitT100\r\n");
+    });
+    QCOMPARE(f->form->program().StepCount, qint16(3));
+    QCOMPARE(f->form->program().Steps[1].duration, duration); // kept as read: a save gives it back
+    const QString told = u("2 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません");
+    QCOMPARE(f->log().count(told), setAside ? 1 : 0);
+    f->button("cmd")->click();
+    const int middlePolls = setAside ? 0 : int(leadingNumber(duration) / 50) + 1;
+    QCOMPARE(int(f->clock.sleeps.size()), 3 + middlePolls + 3);
+    QCOMPARE(f->log().size(), setAside ? 4 : 6);
+}
+
+void Playback::terminationSignalDuringRunStopsEveryJoint_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void Playback::terminationSignalDuringRunStopsEveryJoint()
+{
+    // Sent during the third poll of a 5 s row: seen at that poll, the stop-all goes out and is
+    // answered, the port closes, and the program ends, all before the row's time has passed.
+    QFETCH(int, signalNumber);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    TerminationSignals termination;
+    QVERIFY(termination.watching());
+    QObject::connect(&termination, &TerminationSignals::received, f->form.get(), [&] { f->form->endOnSignal(); });
+    QStringList framesAtEnd;
+    bool openAtEnd = true;
+    f->whenEnding = [&] {
+        f->board->waitForFrames(11, 1000);
+        framesAtEnd = f->board->frames();
+        openAtEnd = f->form->isLinkOpen();
+    };
+    load(*f, {{"RCFCC", "5000"}, {"RCFOC", "5000"}});
+    f->clock.onSleep = [&](int) {
+        if (f->clock.sleeps.size() == 3)
+            ::kill(::getpid(), signalNumber);
+    };
+    f->button("cmd")->click();
+    QCOMPARE(f->endCalls, 1);
+    QCOMPARE(int(f->clock.sleeps.size()), 3);
+    const QStringList stopped = framesThen({{"RCFCC"}, kStopAll});
+    QCOMPARE(framesAtEnd, stopped);
+    QVERIFY(!openAtEnd);
+    QVERIFY(f->prompts.shown.empty());
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames(), stopped);
 }
 
 void Playback::repeatingRunThatPlaysNothingEnds_data()
@@ -457,32 +640,60 @@ void Playback::silentBoardEndsTheRunAsACancel()
     QVERIFY(f);
     load(*f, {{"RCFCC", "100"}, {"RCFOC", "100"}});
     f->child<QCheckBox>("chkLoop")->setChecked(true);
+    // The box waits for a person: the stop-all is on the line before it opens.
+    QStringList framesAtBox;
+    f->prompts.whileCriticalOpen = [&] {
+        f->board->waitForFrames(11, 1000);
+        framesAtBox = f->board->frames();
+    };
     f->button("cmd")->click();
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    // Silent from the row's first stop code on: the whole stop-all, each with the short wait,
+    // then the box.
+    const QStringList atBox = framesThen({{"RCFCC", "RCFC0"}, kStopAll});
+    QCOMPARE(framesAtBox, atBox);
     QCOMPARE(f->log().last(), u("キャンセルしました"));
     QVERIFY(!f->child<QCheckBox>("chkLoop")->isChecked());
-    // Every stop code still went out, in case the board can hear them.
-    QVERIFY(f->board->waitForFrames(11));
+    // The row's own stop codes still went out after the box, in case the board can hear them.
+    QVERIFY(f->board->waitForFrames(21));
     QTest::qWait(100);
-    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
+    QCOMPARE(f->board->frames(), atBox + kStopAll.mid(1));
 }
 
-void Playback::exitDuringRunStopsEveryJointFirst()
+void Playback::exitDuringRunCancelsBeforeAsking_data()
 {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes: the program ends") << true;
+    QTest::newRow("No: the window stands idle") << false;
+}
+
+void Playback::exitDuringRunCancelsBeforeAsking()
+{
+    QFETCH(bool, yes);
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
     load(*f, {{"RCFCC", "1000"}, {"RCFOC", "1000"}});
-    f->prompts.yesNoAnswers = {true};
+    f->prompts.yesNoAnswers = {yes};
+    QStringList framesAtQuestion;
+    f->prompts.whileQuestionOpen = [&] {
+        f->board->waitForFrames(11, 1000);
+        framesAtQuestion = f->board->frames();
+    };
     EventPoints points;
     points.at(1, [&] { f->button("End")->click(); });
     points.start();
     f->button("cmd")->click();
     points.stop();
-    QCOMPARE(f->endCalls, 1);
-    QVERIFY(!f->form->isLinkOpen());
-    QVERIFY(f->board->waitForFrames(11));
-    QTest::qWait(100);
-    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
+    const QStringList stopped = framesThen({{"RCFCC"}, kStopAll});
+    QCOMPARE(framesAtQuestion, stopped);
+    QCOMPARE(f->endCalls, yes ? 1 : 0);
+    QCOMPARE(f->form->isLinkOpen(), !yes);
+    // The run does not resume: the rest of the row is not waited, the next row never plays.
+    QVERIFY(f->clock.sleeps.empty());
+    QTest::qWait(200);
+    QCOMPARE(f->board->frames(), stopped);
+    QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
+    QVERIFY(!f->automatic());
 }
 
 void Playback::exitDuringRunStopsThenSavesThenCloses_data()

@@ -55,6 +55,7 @@ private slots:
     void replayWaitEndsAtTheFirstPollPastTheDuration();
     void programs_data();
     void programs();
+    void impossibleTimesAreSetAside();
 };
 
 void TestProgramCheck::replayWaitEndsAtTheFirstPollPastTheDuration_data()
@@ -160,6 +161,21 @@ void TestProgramCheck::programs()
     QCOMPARE(linesStartingWith(report, QStringLiteral("WARNING")), warnings);
     QCOMPARE(drifts, !warnings.isEmpty());
     QCOMPARE(linesStartingWith(report, QStringLiteral("Comes home")).size(), warnings.isEmpty() ? 1 : 0);
+}
+
+void TestProgramCheck::impossibleTimesAreSetAside()
+{
+    // As the replay does: such a row is not played, and the report names it once.
+    const ProgramCheck check = checkProgram(
+        programOf("RCFCC1e300\r\nRCFCC600000\r\nRCFOC99999999\r\nwaitTinf\r\nRCFOC600000\r\n"),
+        defaultArmSettings(), 9600);
+    QCOMPARE(QList<int>(check.setAsideRows.begin(), check.setAsideRows.end()), (QList<int>{1, 3, 4}));
+    QVERIFY(check.skippedRows.empty());
+    QCOMPARE(check.motionRows, 2);
+    QCOMPARE(check.pauseRows, 0);
+    bool drifts = false;
+    const std::string report = checkReport("program.txt", check, defaultArmSettings(), drifts);
+    QVERIFY(report.find("set aside (time not a number of ms up to 600000): row 1 3 4\n") != std::string::npos);
 }
 
 QTEST_APPLESS_MAIN(TestProgramCheck)

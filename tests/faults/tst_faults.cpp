@@ -50,6 +50,18 @@ QStringList firstRowOnly()
 }
 
 const QStringList kJog{"RCAUC", "RCAU0"};
+// The board did not answer in time: the joint's stop code went out before the "no answer"
+// box opened, and again as the operator let go.
+const QStringList kJogStoppedBeforeTheBox{"RCAUC", "RCAU0", "RCAU0"};
+
+// A replay's first row, silent from the given frame on: the whole stop-all goes out before the
+// "no answer" box, then the row's stop codes not yet sent.
+QStringList firstRowStoppedBeforeTheBox(int silentFrom)
+{
+    const int answeredStops = std::max(0, silentFrom - 2);
+    const int sentBeforeBox = silentFrom == 1 ? 0 : answeredStops + 1;
+    return framesThen({{"RCFCC"}, kStopAll.mid(0, sentBeforeBox), kStopAll, kStopAll.mid(sentBeforeBox)});
+}
 
 // Checks that outlast every fault: the program and the auto-run file as they were taught.
 void checkNothingLost(const Form1Fixture &f)
@@ -129,6 +141,7 @@ private slots:
     void boardFloods();
     void vanishesDuringReplayAndComesBack();
     void comesBackDuringTheCancelAndHearsItsStopCodes();
+    void lateBoardHearsTheStopBeforeTheBox();
     void vanishesWhileIdle_data();
     void vanishesWhileIdle();
     void replayAfterAnIdleLossPlaysEveryRow();
@@ -161,19 +174,22 @@ void Faults::boardMisbehaves_data()
     const int operatorStopsWaiting = kOperatorStopsWaitingMs;
 
     // The board never answers: one time-out, then every later wait of the action is short.
-    QTest::newRow("never answers: jog press") << QStringList{"--silent-from", "1"} << "press" << timeout
-                                              << noAnswer << noAnswerLog << false << kJog << false << QString();
-    QTest::newRow("never answers: jog release") << QStringList{"--silent-from", "2"} << "release" << timeout
-                                                << noAnswer << noAnswerLog << false << kJog << false << QString();
+    // Before its box, each stop code sent gets only the short wait.
+    QTest::newRow("never answers: jog press")
+        << QStringList{"--silent-from", "1"} << "press" << timeout + afterSilence << noAnswer << noAnswerLog << false
+        << kJogStoppedBeforeTheBox << false << QString();
+    QTest::newRow("never answers: jog release")
+        << QStringList{"--silent-from", "2"} << "release" << timeout + afterSilence << noAnswer << noAnswerLog
+        << false << kJogStoppedBeforeTheBox << false << QString();
     QTest::newRow("never answers: replay row") << QStringList{"--silent-from", "1"} << "run"
-                                               << timeout + 10 * afterSilence << noAnswer << noAnswerLog << true
-                                               << firstRowOnly() << false << QString();
+                                               << timeout + 20 * afterSilence << noAnswer << noAnswerLog << true
+                                               << firstRowStoppedBeforeTheBox(1) << false << QString();
     QTest::newRow("never answers: stop-all") << QStringList{"--silent-from", "2"} << "run"
-                                             << timeout + 9 * afterSilence << noAnswer << noAnswerLog << true
-                                             << firstRowOnly() << false << QString();
+                                             << timeout + 19 * afterSilence << noAnswer << noAnswerLog << true
+                                             << firstRowStoppedBeforeTheBox(2) << false << QString();
     QTest::newRow("never answers: last stop codes") << QStringList{"--silent-from", "9"} << "run"
-                                                    << timeout + 2 * afterSilence << noAnswer << noAnswerLog
-                                                    << true << firstRowOnly() << false << QString();
+                                                    << timeout + 12 * afterSilence << noAnswer << noAnswerLog
+                                                    << true << firstRowStoppedBeforeTheBox(9) << false << QString();
 
     // Answers that come late, in pieces or among noise still count, and tell nothing.
     QTest::newRow("late: jog press") << QStringList{"--delay", "250"} << "press" << 250 << QStringList{}
@@ -183,11 +199,11 @@ void Faults::boardMisbehaves_data()
     // Silent for the press and its release, then answering well within the time-out: the next
     // action waits the whole time-out again and is not told of a silence that is over.
     QTest::newRow("silent, then in time again: jog press")
-        << QStringList{"--silent-from", "1", "--silent-until", "3", "--delay", "150"} << "press" << timeout
-        << noAnswer << noAnswerLog << false << kJog << true << QString();
+        << QStringList{"--silent-from", "1", "--silent-until", "3", "--delay", "150"} << "press"
+        << timeout + afterSilence << noAnswer << noAnswerLog << false << kJogStoppedBeforeTheBox << true << QString();
     QTest::newRow("later than the time-out: jog press")
-        << QStringList{"--delay", "600"} << "press" << timeout << noAnswer << noAnswerLog << false << kJog << false
-        << QString();
+        << QStringList{"--delay", "600"} << "press" << timeout + afterSilence << noAnswer << noAnswerLog << false
+        << kJogStoppedBeforeTheBox << false << QString();
     QTest::newRow("byte by byte: jog press") << QStringList{"--byte-gap", "60"} << "press" << 4 * 60
                                              << QStringList{} << QStringList{} << false << kJog << true << QString();
     QTest::newRow("byte by byte: replay") << QStringList{"--byte-gap", "5"} << "run" << 33 * 4 * 5
@@ -303,8 +319,8 @@ void Faults::boardFloods_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("frames");
     QTest::addColumn<bool>("cancelled");
-    QTest::newRow("jog") << "jog" << kJog << false;
-    QTest::newRow("replay") << "run" << firstRowOnly() << true;
+    QTest::newRow("jog") << "jog" << kJogStoppedBeforeTheBox << false;
+    QTest::newRow("replay") << "run" << firstRowStoppedBeforeTheBox(1) << true;
 }
 
 void Faults::boardFloods()
@@ -323,12 +339,12 @@ void Faults::boardFloods()
         held = heldMs([&] { f->hold(ArmButton::Elbow_up, 300); });
         // Press and release are one action: it gives up once, after one time-out.
         QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::NoAnswerBox).arg(f->board->device())});
-        QVERIFY(held <= kFaultTimings.replyTimeoutMs + kFaultTimings.afterSilenceMs + kSlackMs);
+        QVERIFY(held <= kFaultTimings.replyTimeoutMs + 2 * kFaultTimings.afterSilenceMs + kSlackMs);
     } else {
         held = heldMs([&] { f->button("cmd")->click(); });
         QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::NoAnswerBox).arg(f->board->device())});
         QCOMPARE(f->log().constLast(), text::t(text::Cancelled));
-        QVERIFY(held <= kFaultTimings.replyTimeoutMs + 10 * kFaultTimings.afterSilenceMs + kSlackMs);
+        QVERIFY(held <= kFaultTimings.replyTimeoutMs + 20 * kFaultTimings.afterSilenceMs + kSlackMs);
     }
     QVERIFY(f->board->waitForFrames(int(frames.size())));
     QCOMPARE(f->board->frames(), frames);
@@ -371,8 +387,10 @@ void Faults::vanishesDuringReplayAndComesBack()
     QVERIFY(f->form->isLinkOpen());
     QCOMPARE(countOf(f->log(), QString::fromUtf8("ポートを再接続しました: ") + device), 1);
     QCOMPARE(f->prompts.shown.size(), size_t(1));
-    QVERIFY(back->waitForFrames(2));
-    QCOMPARE(back->frames(), kJog);
+    // The joint started before the loss was never confirmed stopped: its stop code goes out
+    // first on the port opened again, before the press that opened it.
+    QVERIFY(back->waitForFrames(3));
+    QCOMPARE(back->frames(), QStringList{"RCAU0"} + kJog);
     checkWindowAnswers(*f);
     checkNothingLost(*f);
 }
@@ -391,16 +409,39 @@ void Faults::comesBackDuringTheCancelAndHearsItsStopCodes()
     QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::PortLostBox).arg(device)});
     QVERIFY(f->board->waitForTrace(QStringLiteral("EXIT after frame 12")));
     QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll, {"RCAUC"}}));
-    // The first stop code went into the dying line; the nine after it reached the new board.
-    QVERIFY(back->waitForFrames(9));
+    // The first stop code went into the dying line. The new board hears first the stop code of
+    // the joint started and never confirmed stopped, then the nine stop codes still to go.
+    QVERIFY(back->waitForFrames(10));
     QTest::qWait(50);
-    QCOMPARE(back->frames(), kStopAll.mid(1));
+    QCOMPARE(back->frames(), QStringList{"RCAU0"} + kStopAll.mid(1));
     // The device came back, yet the replay ended: it had lost its board in the middle.
     QCOMPARE(f->log().constLast(), text::t(text::Cancelled));
     const QStringList log = f->log();
     QCOMPARE(countOf(log, text::t(text::PortLostLog).arg(device)), 1);
     QCOMPARE(countOf(log, text::t(text::PortReopenedLog).arg(device)), 1);
     QVERIFY(f->form->isLinkOpen());
+    checkNothingLost(*f);
+}
+
+void Faults::lateBoardHearsTheStopBeforeTheBox()
+{
+    // The board answers only after the time-out: the held joint's stop code is on the line
+    // before the "no answer" box opens, so the joint does not run while the operator reads it.
+    auto f = Form1Fixture::withBoard({QStringLiteral("--delay"), QStringLiteral("1000")}, kFaultTimings,
+                                     withTaughtProgram());
+    QVERIFY(f);
+    QStringList framesAtBox;
+    f->prompts.whileCriticalOpen = [&] {
+        f->board->waitForFrames(2, 1000);
+        framesAtBox = f->board->frames();
+    };
+    QWidget *elbowUp = f->arm(ArmButton::Elbow_up);
+    QTest::mousePress(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center());
+    QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::NoAnswerBox).arg(f->board->device())});
+    QCOMPARE(framesAtBox, kJog);
+    QTest::mouseRelease(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center());
+    QVERIFY(f->board->waitForFrames(3));
+    QCOMPARE(f->board->frames(), kJogStoppedBeforeTheBox);
     checkNothingLost(*f);
 }
 

@@ -40,6 +40,7 @@ private slots:
     void errorRecoveryWaitsForTheBanner();
     void readinessProbeDoesNotWaitAndLateOkEndsNextWait();
     void silentBoardTimesOutWithOneMessage();
+    void jointsMayMoveUntilTheirStopIsAnswered();
     void deviceInUseIsRefused();
     void deviceMissingAtOpenIsOpenedAtTheNextSend();
     void closedLinkStaysClosed();
@@ -140,9 +141,33 @@ void SerialLink::silentBoardTimesOutWithOneMessage()
     QCOMPARE(d.link.SendCommand(QStringLiteral("RCFO0")), ReplyOutcome::TimedOut);
     QCOMPARE(d.prompts.count(QStringLiteral("critical")), 1);
     QCOMPARE(d.log.last(), QString::fromUtf8("ボードから応答がありません (ポート %1)").arg(board.device()));
-    // The stop codes still reached the board.
-    QVERIFY(board.waitForFrames(3));
-    QCOMPARE(board.frames(), (QStringList{QStringLiteral("RCFCC"), QStringLiteral("RCFC0"), QStringLiteral("RCFO0")}));
+    // The stop codes still reached the board; the unanswered one once more before the box.
+    QVERIFY(board.waitForFrames(4));
+    QCOMPARE(board.frames(), (QStringList{QStringLiteral("RCFCC"), QStringLiteral("RCFC0"), QStringLiteral("RCFC0"),
+                                          QStringLiteral("RCFO0")}));
+    // Never confirmed stopped, the gripper may still be moving.
+    QCOMPARE(d.link.stopCodesOwed(), QStringList{QStringLiteral("RCFC0")});
+}
+
+void SerialLink::jointsMayMoveUntilTheirStopIsAnswered()
+{
+    BoardSimProcess board;
+    QVERIFY(board.start());
+    LinkOnDevice d({400, 30, 50});
+    QVERIFY(d.link.open(board.device()));
+    QVERIFY(!d.link.anyJointMayMove());
+    d.link.SendCommand(QStringLiteral("RCAUC"));
+    d.link.SendCommand(QStringLiteral("RCFCC"));
+    // In the stop-all's order, whatever order they started in.
+    QCOMPARE(d.link.stopCodesOwed(), (QStringList{QStringLiteral("RCFC0"), QStringLiteral("RCAU0")}));
+    d.link.SendCommand(QStringLiteral("RCAU0"));
+    QCOMPARE(d.link.stopCodesOwed(), QStringList{QStringLiteral("RCFC0")});
+    d.link.stopOwedJoints();
+    QVERIFY(!d.link.anyJointMayMove());
+    QVERIFY(board.waitForFrames(4));
+    QCOMPARE(board.frames(), (QStringList{QStringLiteral("RCAUC"), QStringLiteral("RCFCC"), QStringLiteral("RCAU0"),
+                                          QStringLiteral("RCFC0")}));
+    QCOMPARE(d.prompts.count(QStringLiteral("critical")), 0);
 }
 
 void SerialLink::deviceInUseIsRefused()

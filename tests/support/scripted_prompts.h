@@ -92,6 +92,7 @@ public:
     std::function<void()> whileCriticalOpen;         // runs as if while the box is open
     std::function<void()> whileQuestionOpen;
     std::function<void()> whileNoticeOpen;           // runs once, as the notice opens
+    std::function<void()> whileFileDialogOpen;
     // The operator stops waiting after this long; -1: waits for the board, though a test that
     // would wait for ever stops waiting after kLongestNoticeMs and fails on what follows.
     int stopWaitingAfterMs = -1;
@@ -101,6 +102,8 @@ private:
     std::optional<QString> answerFile(const QString &kind, const FileDialogRequest &request)
     {
         shown.push_back({kind, QString(), QString(), request, {}});
+        if (whileFileDialogOpen)
+            whileFileDialogOpen();
         if (fileAnswers.empty())
             return std::nullopt;
         const QString answer = fileAnswers.front();

@@ -87,6 +87,10 @@ ProgramCheck checkProgram(const StepProgram &program, const ArmSettings &setting
             check.skippedRows.push_back(row + 1);
             continue;
         }
+        if (!isPlayableDuration(step.duration)) {
+            check.setAsideRows.push_back(row + 1);
+            continue;
+        }
         if (entry->kind == StepKind::Wait) {
             ++check.pauseRows;
             continue;
@@ -127,6 +131,11 @@ std::string checkReport(const std::string &fileName, const ProgramCheck &check,
     if (!check.skippedRows.empty()) {
         text += ", skipped (not in the playback table): row";
         for (const int row : check.skippedRows)
+            text += ' ' + std::to_string(row);
+    }
+    if (!check.setAsideRows.empty()) {
+        text += ", set aside (time not a number of ms up to 600000): row";
+        for (const int row : check.setAsideRows)
             text += ' ' + std::to_string(row);
     }
     text += "\nA motion row runs its joint from the start code to the joint's own stop code in the stop-all\n"

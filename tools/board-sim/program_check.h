@@ -33,6 +33,7 @@ struct ProgramCheck {
     int motionRows = 0;
     int pauseRows = 0;
     std::vector<int> skippedRows; // row numbers from 1 of codes outside the playback table
+    std::vector<int> setAsideRows; // the same for times a replay could never wait out
     LinePass ideal;
     LinePass paced;
 };

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QEvent;
+class QWidget;
+
+namespace kt540 {
+
+// Stands between the operator's input and the main window while a replay runs. The cancel
+// gesture (a click on the run button, its access key, Esc in the active main window) is taken
+// at once, wherever it comes; during a row's wait every other input event is kept, in its
+// order, for the row's event point. Installed on the application for the run only.
+class RunInputGate : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode {
+        Open,     // a row's event point: input goes through
+        Holding,  // a row's wait: input is kept
+        Closing,  // the rows are over: input is kept, a late cancel has nothing left to cancel
+    };
+
+    RunInputGate(QWidget *window, QAbstractButton *runButton, QObject *parent = nullptr);
+    ~RunInputGate() override;
+
+    void start();
+    // Ends the gate and hands the input it kept to the window.
+    void stop();
+    void setMode(Mode mode) { mode_ = mode; }
+    // Sends the kept input to its receivers, in the order it came.
+    void deliverKept();
+
+signals:
+    void cancelGiven();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class Gesture { None, Part, Cancel };
+    Gesture cancelGesture(QObject *watched, QEvent *event);
+    QWidget *widgetUnderMouse(QObject *watched, QEvent *event) const;
+    bool belongsToWindow(QObject *watched) const;
+
+    struct Kept {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+
+    QWidget *window_;
+    QAbstractButton *runButton_;
+    Mode mode_ = Mode::Open;
+    bool installed_ = false;
+    bool runButtonPressed_ = false; // its press was taken; the release completes the click
+    std::vector<Kept> kept_;
+};
+
+} // namespace kt540

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace kt540 {
+
+// Turns SIGTERM, SIGHUP and SIGINT (log-out, shut-down, kill, Ctrl+C in the terminal) into a
+// Qt signal, through a pipe the handler writes one byte to: the only thing a signal handler may
+// safely do. One instance at a time; the default handling comes back when it is destroyed.
+class TerminationSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit TerminationSignals(QObject *parent = nullptr);
+    ~TerminationSignals() override;
+    TerminationSignals(const TerminationSignals &) = delete;
+    TerminationSignals &operator=(const TerminationSignals &) = delete;
+
+    // False when the pipe could not be made: the signals then end the program as before.
+    bool watching() const { return notifier_ != nullptr; }
+
+signals:
+    void received(int signalNumber);
+
+private:
+    void readPipe();
+
+    QSocketNotifier *notifier_ = nullptr;
+};
+
+} // namespace kt540
