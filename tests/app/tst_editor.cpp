@@ -3,6 +3,7 @@
 // the simulated board through the main window's replay.
 #include "event_points.h"
 #include "form1_fixture.h"
+#include "step_file_bytes.h"
 #include "program_editor.h"
 #include "texts.h"
 
@@ -27,28 +28,6 @@ const QByteArray kOpenedFile = "RCFCC300\nwaitT800,RCAUC1500\r\nrcsuc200\r\nRCNL
 QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray rowsFile(int n)
-{
-    QByteArray bytes;
-    for (int i = 0; i < n; ++i)
-        bytes += "waitT" + QByteArray::number(i) + "\r\n";
-    return bytes;
 }
 
 // The window that takes the keys; a child window counts as active with its parent, so ask the
@@ -438,7 +417,7 @@ void Editor::limitOf101Rows()
     QFETCH(int, rowsAfter);
     QFETCH(QString, reason);
     auto f = Form1Fixture::withMissingDevice();
-    openFile(*f, rowsFile(rows));
+    openFile(*f, manyRows(rows));
     ProgramEditor *editor = openEditor(*f);
     QVERIFY(editor);
     f->prompts.textAnswers = {QStringLiteral("100")};
