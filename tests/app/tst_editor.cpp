@@ -190,6 +190,12 @@ void Editor::opensWithCtrlEAndFromTheMenuOnce()
     QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集"));
     QCOMPARE(QApplication::focusWidget(), tableOf(editor));
     QCOMPARE(selectedRows(editor), QList<int>{0});
+    // Home and End choose the first and last row, whatever column is current.
+    QTest::keyClick(tableOf(editor), Qt::Key_Right);
+    QTest::keyClick(tableOf(editor), Qt::Key_End);
+    QCOMPARE(selectedRows(editor), QList<int>{1});
+    QTest::keyClick(tableOf(editor), Qt::Key_Home);
+    QCOMPARE(selectedRows(editor), QList<int>{0});
 
     // Again from the menu, with the main window in front: the same window comes to the front.
     f->form->activateWindow();
