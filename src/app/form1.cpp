@@ -179,6 +179,7 @@ void Form1::createMenu()
     port->setObjectName(QStringLiteral("port"));
     // Listed afresh each time it opens, so an adapter plugged in after start shows up.
     connect(port, &QMenu::aboutToShow, this, &Form1::listPorts);
+    createProgramMenu();
     Version = menuBar()->addAction(QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
     Version->setObjectName(QStringLiteral("Version"));
     connect(mnuFileOpen, &QAction::triggered, this, &Form1::mnuFileOpen_Click);
@@ -256,7 +257,7 @@ void Form1::End_Click()
         return;
     // The arm first: writing the file takes a moment in which no joint may still be moving.
     stopEveryJoint();
-    if (RecordingStarted != 0 && !saveRecordingBeforeExit())
+    if ((RecordingStarted != 0 || programEditsUnsaved()) && !saveRecordingBeforeExit())
         return;
     endNow();
 }
@@ -299,11 +300,11 @@ void Form1::stopAndLetGo()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // Closing from the title bar saves nothing unless a recording is open: then it asks and
-    // saves as 終了 does. The window is only hidden here, never destroyed, so a replay still on
-    // the stack unwinds safely.
+    // Closing from the title bar saves nothing unless a recording is open or the editor has
+    // changes no save wrote: then it asks and saves as 終了 does. The window is only hidden
+    // here, never destroyed, so a replay still on the stack unwinds safely.
     link_.beginOperatorAction();
-    if (RecordingStarted != 0 && !ending_ && !confirmCloseDuringRecording()) {
+    if ((RecordingStarted != 0 || programEditsUnsaved()) && !ending_ && !confirmCloseBeforeSaving()) {
         event->ignore();
         return;
     }
@@ -311,7 +312,7 @@ void Form1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-bool Form1::confirmCloseDuringRecording()
+bool Form1::confirmCloseBeforeSaving()
 {
     HandlerScope running(*this);
     // No joint may run while the question waits for a person.

@@ -23,6 +23,7 @@ class Clock;
 class JogButton;
 class PortCatalog;
 class PortMemory;
+class ProgramEditor;
 class Prompts;
 class RunInputGate;
 class SerialLine;
@@ -77,6 +78,17 @@ public:
     // A termination signal (log-out, kill, Ctrl+C) ends the program as the title-bar close
     // does, with only the short wait for each stop code's answer.
     void endOnSignal();
+    // Edits made in the program editor that no save of the auto-run file has written.
+    bool programEditsUnsaved() const;
+
+signals:
+    // The program changed outside the editor: rows appended, or a new program (replaced).
+    void programChanged(bool replaced);
+    // The auto-run file now holds the program.
+    void programSaved();
+    // A replay began or ended; rowPlaying gives the row it plays, from 0.
+    void runningChanged(bool running);
+    void rowPlaying(int row);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -133,7 +145,8 @@ private:
 
     // Playback.
     void cmd_Click();
-    void RunProgram();
+    // From firstRow to the end, then from row 0 while chkLoop is ticked; or firstRow alone, once.
+    void RunProgram(qint16 firstRow = 0, bool oneRow = false);
     void PlayStep(qint16 index, const QString &code);
     void WaitStepDuration(qint16 index);
     void yieldToWindowEvents();
@@ -144,6 +157,11 @@ private:
     void lookForCancel();
     void openRunGate();
     void closeRunGate();
+
+    // The program menu and its editor (form1_program.cpp).
+    void createProgramMenu();
+    void openProgramEditor();
+    void playFromEditor(qint16 firstRow, bool oneRow);
 
     // The port menu.
     void listPorts();
@@ -168,8 +186,8 @@ private:
     bool mayEmptyAutoRun();
     // The save of an open recording on the way out; false when the operator chose to stay.
     bool saveRecordingBeforeExit();
-    // A title-bar close while a recording is open asks as 終了 does; false: the window stays.
-    bool confirmCloseDuringRecording();
+    // A title-bar close with a recording open or unsaved edits asks as 終了 does; false: the window stays.
+    bool confirmCloseBeforeSaving();
     void tellRowsSetAside();
 
     Form1Services services_;
@@ -215,6 +233,9 @@ private:
     QAction *mnuFileSave = nullptr;
     QMenu *port = nullptr;
     QAction *Version = nullptr;
+    QMenu *programMenu_ = nullptr;
+    QAction *mnuProgramEdit = nullptr;
+    ProgramEditor *editor_ = nullptr; // made when first opened, then kept with its undo history
 };
 
 } // namespace kt540

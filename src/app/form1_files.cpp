@@ -68,7 +68,10 @@ FileResult Form1::SaveAutoRunFile()
         keepRefusedAutoRun_ = false;
         keepOverlongAutoRun_ = false;
     }
-    return saveAutoRunFile(path, program_);
+    const FileResult saved = saveAutoRunFile(path, program_);
+    if (saved.ok)
+        emit programSaved();
+    return saved;
 }
 
 bool Form1::mayEmptyAutoRun()
@@ -103,6 +106,7 @@ void Form1::mnuFileOpen_Click()
         return;
     }
     program_ = read.program;
+    emit programChanged(true);
     tellRowsSetAside();
 }
 

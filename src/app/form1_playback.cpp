@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace kt540 {
 
@@ -95,15 +96,18 @@ void Form1::closeRunGate()
     runGate_->stop();
 }
 
-void Form1::RunProgram()
+void Form1::RunProgram(qint16 firstRow, bool oneRow)
 {
     if (runDepth_ == 0)
         openRunGate();
     ++runDepth_;
+    emit runningChanged(true);
     optAT->setChecked(true);
     List1->clear();
-    const qint16 listed = program_.StepCount;
-    for (qint16 i = 0; i < listed; ++i) {
+    // Past the last row to play: read afresh, so a row recorded during a pass joins the next.
+    const auto endRow = [&] { return oneRow ? std::min<qint16>(firstRow + 1, program_.StepCount) : program_.StepCount; };
+    const qint16 listed = endRow();
+    for (qint16 i = firstRow; i < listed; ++i) {
         const Step &step = program_.Steps[i];
         if (const auto entry = playableEntry(step)) {
             addLogLine(QString::fromUtf8(entry->label));
@@ -117,11 +121,12 @@ void Form1::RunProgram()
     const int lossesAtStart = link_.timesLost();
     bool running = true;
     while (running) {
-        const qint16 passRows = program_.StepCount;
+        const qint16 passRows = endRow();
         bool playedAny = false;
-        for (qint16 i = 0; i < passRows && running; ++i) {
+        for (qint16 i = firstRow; i < passRows && running; ++i) {
             if (CancelRequested == 1)
                 break;
+            emit rowPlaying(i);
             const QString code = program_.Steps[i].code;
             List1->setFocus();
             List1->move(looks::pixels(layout::kListReplayLeft), List1->y());
@@ -148,7 +153,8 @@ void Form1::RunProgram()
             }
         }
         // A pass that played nothing has no event point: repeating it could never be cancelled.
-        running = playedAny && CancelRequested != 1 && !ending_ && chkLoop->isChecked();
+        running = !oneRow && playedAny && CancelRequested != 1 && !ending_ && chkLoop->isChecked();
+        firstRow = 0; // a repeated pass plays the whole program
     }
 
     cmd->setText(text::t(text::Execute));
@@ -158,6 +164,7 @@ void Form1::RunProgram()
     --runDepth_;
     if (runDepth_ == 0)
         closeRunGate();
+    emit runningChanged(runActive());
 }
 
 void Form1::PlayStep(qint16 index, const QString &code)
