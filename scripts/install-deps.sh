@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   qt6-translations-l10n           # the toolkit's own texts (Yes, Cancel, file dialogs) in Japanese
+  qt6-l10n-tools qt6-tools-dev    # lrelease and lupdate: the simulated board's texts in Japanese
   fonts-ipafont-gothic            # stands in for the MS P Gothic face the windows ask for
   xvfb xauth                      # screenshots and a display for the start command's smoke run
   openbox x11-utils xdotool       # a real window manager for the framed-window tests and the screenshots

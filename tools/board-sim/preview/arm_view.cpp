@@ -186,7 +186,7 @@ void ArmView::paintTopView(QPainter &painter, const QRectF &area) const
     painter.setPen(QPen(kOutline, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area);
-    painter.drawText(area.adjusted(6, 4, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("top view"));
+    painter.drawText(area.adjusted(6, 4, 0, 0), Qt::AlignLeft | Qt::AlignTop, tr("top view"));
     const QPointF centre = area.center() + QPointF(0, 8);
     // The reach seen from above: upper arm and forearm laid flat by their elevation.
     const double shoulder = qDegreesToRadians(pose_[Shoulder]);
