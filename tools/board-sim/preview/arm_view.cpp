@@ -42,12 +42,12 @@ ArmView::ArmView(const ArmSettings &settings, QWidget *parent) : QWidget(parent)
     for (std::size_t i = 0; i < pose_.size(); ++i)
         pose_[i] = settings_[i].start;
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize((kCanvas.size() * 0.7).toSize());
+    setMinimumSize((kCanvas.size() * 0.45).toSize());
 }
 
 QSize ArmView::sizeHint() const
 {
-    return (kCanvas.size() * 0.75).toSize();
+    return (kCanvas.size() * 0.7).toSize();
 }
 
 void ArmView::setPose(const Pose &pose, const std::array<bool, 5> &stalled)

@@ -65,8 +65,10 @@ PreviewWindow::PreviewWindow(const ArmSettings &settings, Clock clock, std::func
         homeLabels_[i] = new QLabel(QStringLiteral("–"), joints);
         for (QLabel *label : {motorLabels_[i], angleLabels_[i], homeLabels_[i]}) {
             label->setFont(fixed);
-            label->setMinimumWidth(label->fontMetrics().horizontalAdvance(runningText(std::string("RCAUC"), true)));
+            label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("+135.0°")));
         }
+        motorLabels_[i]->setMinimumWidth(
+            motorLabels_[i]->fontMetrics().horizontalAdvance(runningText(std::string("RCAUC"), true)));
         angleLabels_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         homeLabels_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(motorLabels_[i], row, 1);
@@ -79,25 +81,28 @@ PreviewWindow::PreviewWindow(const ArmSettings &settings, Clock clock, std::func
     framesLabel_->setFont(fixed);
     framesLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     framesLabel_->setTextFormat(Qt::PlainText);
+    // A long garbled frame must not widen the window past the screen's edge.
+    framesLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     framesLayout->addWidget(framesLabel_);
 
     auto *board = new QGroupBox(tr("Board"), this);
     auto *boardLayout = new QHBoxLayout(board);
     stateLabel_->setObjectName(QStringLiteral("boardState"));
+    stateLabel_->setWordWrap(true);
     boardLayout->addWidget(stateLabel_, 1);
     boardLayout->addWidget(stopSwitch_);
     boardLayout->addWidget(startPose_);
     connect(stopSwitch_, &QPushButton::clicked, this, [control] { control(kControlStopSwitch); });
     connect(startPose_, &QPushButton::clicked, this, [control] { control(kControlStartPose); });
 
-    auto *side = new QVBoxLayout;
-    side->addWidget(joints);
-    side->addWidget(frames, 1);
-    auto *top = new QHBoxLayout;
-    top->addWidget(armView_, 1);
-    top->addLayout(side);
+    // The arm above its figures keeps the window narrow enough to stand beside the main window
+    // on a 1366 x 768 screen.
+    auto *figures = new QHBoxLayout;
+    figures->addWidget(joints);
+    figures->addWidget(frames, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
+    layout->addWidget(armView_, 1);
+    layout->addLayout(figures);
     layout->addWidget(board);
 
     frameTimer_.setTimerType(Qt::PreciseTimer);
