@@ -170,6 +170,9 @@ void Form1::createMenu()
     port->setObjectName(QStringLiteral("port"));
     // Listed afresh each time it opens, so an adapter plugged in after start shows up.
     connect(port, &QMenu::aboutToShow, this, &Form1::listPorts);
+    programMenu_ = menuBar()->addMenu(text::t(text::ProgramMenu));
+    programMenu_->setObjectName(QStringLiteral("program"));
+    addReplayItems(programMenu_);
     Version = menuBar()->addAction(QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
     Version->setObjectName(QStringLiteral("Version"));
     connect(mnuFileOpen, &QAction::triggered, this, &Form1::mnuFileOpen_Click);

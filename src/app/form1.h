@@ -2,6 +2,7 @@
 
 #include "board_link.h"
 #include "motion_codes.h"
+#include "replay_balance.h"
 #include "step_file.h"
 #include "step_program.h"
 
@@ -120,8 +121,14 @@ private:
     void PlayStep(qint16 index, const QString &code);
     void WaitStepDuration(qint16 index);
     void yieldToWindowEvents();
-    void StopAllAxes();
+    // The row's own stop code first, when one is given; then the others in their order.
+    void StopAllAxes(const QString &ownStartCodeFirst = QString());
     bool runActive() const;
+
+    // The replay's choices in the program menu (form1_replay_options.cpp).
+    void addReplayItems(QMenu *menu);
+    void setPreciseReplay(bool precise);
+    ReplayMode replayMode() const;
 
     // The port menu.
     void listPorts();
@@ -173,6 +180,8 @@ private:
     QAction *mnuFileSave = nullptr;
     QMenu *port = nullptr;
     QAction *Version = nullptr;
+    QMenu *programMenu_ = nullptr;
+    QAction *mnuPreciseReplay = nullptr;
 };
 
 } // namespace kt540

@@ -18,12 +18,6 @@
 
 namespace kt540 {
 
-namespace {
-
-constexpr int kPollMs = 50;
-
-} // namespace
-
 bool Form1::runActive() const
 {
     return runDepth_ > 0;
@@ -83,7 +77,7 @@ void Form1::RunProgram()
                 looks::setBackColour(highlight, looks::kHighlightWhite);
                 PlayStep(i, code);
                 if (entry->kind == StepKind::Motion)
-                    StopAllAxes();
+                    StopAllAxes(replayMode() == ReplayMode::Precise ? code : QString());
                 else
                     looks::setBackColour(highlight, looks::systemColour(looks::SystemColour::ButtonFace));
             }
@@ -140,21 +134,23 @@ void Form1::WaitStepDuration(qint16 index)
 {
     Clock &clock = *services_.clock;
     StartTick = static_cast<double>(clock.tickMs());
+    const ReplayMode mode = replayMode();
+    double elapsed = 0;
     for (;;) {
-        clock.sleepMs(kPollMs);
+        clock.sleepMs(replaySleepMs(leadingNumber(program_.Steps[index].duration), elapsed, mode));
         ElapsedTime = static_cast<double>(clock.tickMs());
-        const double elapsed = ElapsedTime - StartTick;
+        elapsed = ElapsedTime - StartTick;
         // Read afresh at every poll: a nested edit of the row takes effect at once.
         const double duration = leadingNumber(program_.Steps[index].duration);
-        if (!(duration >= elapsed))
+        if (replayWaitOver(duration, elapsed, mode))
             return;
     }
 }
 
-void Form1::StopAllAxes()
+void Form1::StopAllAxes(const QString &ownStartCodeFirst)
 {
     const QColor buttonFace = looks::systemColour(looks::SystemColour::ButtonFace);
-    for (const StopEntry &entry : stopAllSequence()) {
+    for (const StopEntry &entry : stopAllSequenceFirst(ownStartCodeFirst)) {
         link_.SendCommand(QLatin1String(entry.stopCode));
         looks::setBackColour(armButtons_[static_cast<size_t>(entry.button)], buttonFace);
     }

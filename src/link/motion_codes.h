@@ -61,5 +61,8 @@ const std::array<StopEntry, kJogButtonCount> &stopAllSequence();
 // Where a start code's own stop code comes in the stop-all order, from 1; nothing for a text
 // that is not a start code.
 std::optional<int> stopAllPlace(const QString &startCode);
+// The stop-all with the start code's own stop code moved to the front and the other nine in
+// their order; the plain order for a text that is not a start code.
+std::array<StopEntry, kJogButtonCount> stopAllSequenceFirst(const QString &startCode);
 
 } // namespace kt540

@@ -95,6 +95,22 @@ double replayWaitMs(const QString &durationText, ReplayMode mode)
     return kPollMs * (std::floor(duration / kPollMs) + 1);
 }
 
+int replaySleepMs(double durationMs, double elapsedMs, ReplayMode mode)
+{
+    if (mode == ReplayMode::Design)
+        return static_cast<int>(kPollMs);
+    const double remaining = std::ceil(durationMs - elapsedMs);
+    return remaining > 0 ? static_cast<int>(std::min(remaining, kPollMs)) : 0;
+}
+
+bool replayWaitOver(double durationMs, double elapsedMs, ReplayMode mode)
+{
+    // Written so that a duration that is not a number ends the wait, as it always has.
+    if (mode == ReplayMode::Precise && elapsedMs >= durationMs)
+        return true;
+    return !(durationMs >= elapsedMs);
+}
+
 bool JointBalance::taughtBalanced() const
 {
     return std::abs(taughtNetMs()) < kNetEpsilonMs;

@@ -44,6 +44,11 @@ struct LineTiming {
 double taughtMs(const QString &durationText);
 // How long the replay's wait for a duration text lasts on an exact clock, in ms.
 double replayWaitMs(const QString &durationText, ReplayMode mode);
+// The replay's wait as it runs: how long to sleep before looking at the clock again, and whether
+// the wait is over once `elapsedMs` have passed. The design's wait looks every whole poll and
+// ends past the duration; the precise one never sleeps past the duration and ends on it.
+int replaySleepMs(double durationMs, double elapsedMs, ReplayMode mode);
+bool replayWaitOver(double durationMs, double elapsedMs, ReplayMode mode);
 
 // One direction of one joint over a pass.
 struct WayTime {
