@@ -8,6 +8,7 @@
 #include <QUndoCommand>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kt540 {
@@ -33,7 +34,7 @@ QString signedMsText(double ms)
 // The durations 釣り合わせる sets, and the ones it replaced, as one edit.
 class BalanceEdit final : public QUndoCommand {
 public:
-    BalanceEdit(StepProgram &program, const std::vector<DurationChange> &changes, std::function<void()> edited)
+    BalanceEdit(StepProgram &program, const std::vector<DurationChange> &changes, std::function<void(int)> edited)
         : program_(program), edited_(std::move(edited))
     {
         setText(text::t(text::BalanceEditName));
@@ -53,11 +54,11 @@ private:
     {
         for (const Row &row : rows_)
             program_.Steps[static_cast<std::size_t>(row.row)].duration = back ? row.before : row.after;
-        edited_();
+        edited_(rows_.front().row);
     }
 
     StepProgram &program_;
-    std::function<void()> edited_;
+    std::function<void(int)> edited_;
     std::vector<Row> rows_;
 };
 
@@ -97,6 +98,8 @@ BalancePanel::BalancePanel(StepProgram &program, QUndoStack &undo, QWidget *pare
     layout->addWidget(lineNote_);
     layout->addWidget(refusal_);
     layout->addWidget(balanceButton_, 0, Qt::AlignLeft);
+    layout->setContentsMargins(0, 0, 0, 0);
+    refusal_->hide();
     connect(balanceButton_, &QPushButton::clicked, this, &BalancePanel::balance);
     refresh();
 }
@@ -147,19 +150,21 @@ QString BalancePanel::lineText() const
 void BalancePanel::balance()
 {
     const BalancingPlan plan = balancingPlan(program_);
+    const ProgramBalance taught = replayBalance(program_, LineTiming{}, ReplayMode::Precise);
     QStringList refusals;
     for (const Joint refused : plan.refused) {
-        const int shown = static_cast<int>(std::find(kShownJoints.begin(), kShownJoints.end(), refused) - kShownJoints.begin());
-        const JointBalance &joint = replayBalance(program_, LineTiming{}, ReplayMode::Precise)[refused];
+        const auto shown = std::find(kShownJoints.begin(), kShownJoints.end(), refused) - kShownJoints.begin();
+        const JointBalance &joint = taught[refused];
         refusals.append(text::t(text::BalanceRefused)
                             .arg(text::t(text::BalanceJoint[shown][0]))
                             .arg(std::max(joint.positive.lastRow, joint.negative.lastRow) + 1));
     }
     refusal_->setText(refusals.join(QLatin1Char('\n')));
+    refusal_->setVisible(!refusals.isEmpty());
     if (!plan.changes.empty())
-        undo_.push(new BalanceEdit(program_, plan.changes, [this] {
+        undo_.push(new BalanceEdit(program_, plan.changes, [this](int firstRow) {
             refresh();
-            emit programEdited();
+            emit programEdited(firstRow);
         }));
 }
 

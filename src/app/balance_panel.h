@@ -32,8 +32,8 @@ public:
     QString lineText() const;
 
 signals:
-    // 釣り合わせる changed rows, or its edit was undone or redone.
-    void programEdited();
+    // 釣り合わせる changed rows, or its edit was undone or redone; the first row it changes.
+    void programEdited(int firstRow);
 
 private:
     void balance();

@@ -170,9 +170,7 @@ void Form1::createMenu()
     port->setObjectName(QStringLiteral("port"));
     // Listed afresh each time it opens, so an adapter plugged in after start shows up.
     connect(port, &QMenu::aboutToShow, this, &Form1::listPorts);
-    programMenu_ = menuBar()->addMenu(text::t(text::ProgramMenu));
-    programMenu_->setObjectName(QStringLiteral("program"));
-    addReplayItems(programMenu_);
+    createProgramMenu();
     Version = menuBar()->addAction(QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
     Version->setObjectName(QStringLiteral("Version"));
     connect(mnuFileOpen, &QAction::triggered, this, &Form1::mnuFileOpen_Click);
@@ -247,14 +245,8 @@ void Form1::End_Click()
         return;
     // The arm first: writing the file takes a moment in which no joint may still be moving.
     stopEveryJoint();
-    if (RecordingStarted != 0) {
-        const FileResult saved = SaveAutoRunFile();
-        // The taught program is not given up silently: the operator may stay and save it elsewhere.
-        if (!saved.ok
-            && !services_.prompts->askYesNo(text::t(text::ExitTitle),
-                                            saved.error + text::t(text::ExitWithoutSaving)))
-            return;
-    }
+    if ((RecordingStarted != 0 || programEditsUnsaved()) && !saveAutoRunForExit())
+        return;
     endNow();
 }
 
@@ -277,10 +269,20 @@ void Form1::stopEveryJoint()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // Closing from the title bar asks nothing and saves nothing. The window is only hidden
-    // here, never destroyed, so a replay still on the stack unwinds safely.
+    // Closing from the title bar asks nothing and saves nothing, unless the editor changed the
+    // program since its last save. The window is only hidden here, never destroyed, so a replay
+    // still on the stack unwinds safely.
+    const bool saveEdits = programEditsUnsaved();
+    if (saveEdits && !askToEndWithUnsavedEdits()) {
+        event->ignore();
+        return;
+    }
     link_.beginOperatorAction();
     stopEveryJoint();
+    if (saveEdits && !saveAutoRunForExit()) {
+        event->ignore();
+        return;
+    }
     if (runActive()) {
         CancelRequested = 1;
         ending_ = true;

@@ -24,6 +24,7 @@ class Clock;
 class JogButton;
 class PortCatalog;
 class PortMemory;
+class ProgramEditor;
 class Prompts;
 class SerialLine;
 
@@ -67,6 +68,17 @@ public:
     bool isLinkOpen() const { return link_.isOpen(); }
     BoardLink &link() { return link_; }
     QWidget *armButton(ArmButton button) const;
+    // Edits made in the program editor that no save of the auto-run file has written.
+    bool programEditsUnsaved() const;
+
+signals:
+    // The program changed outside the editor: rows appended, or a new program (replaced).
+    void programChanged(bool replaced);
+    // The auto-run file now holds the program.
+    void programSaved();
+    // A replay began or ended; rowPlaying gives the row it plays, from 0.
+    void runningChanged(bool running);
+    void rowPlaying(int row);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -117,7 +129,8 @@ private:
 
     // Playback.
     void cmd_Click();
-    void RunProgram();
+    // From firstRow to the end, then from row 0 while chkLoop is ticked; or firstRow alone, once.
+    void RunProgram(qint16 firstRow = 0, bool oneRow = false);
     void PlayStep(qint16 index, const QString &code);
     void WaitStepDuration(qint16 index);
     void yieldToWindowEvents();
@@ -125,10 +138,18 @@ private:
     void StopAllAxes(const QString &ownStartCodeFirst = QString());
     bool runActive() const;
 
+    // The program menu and its editor (form1_program.cpp).
+    void createProgramMenu();
+    void openProgramEditor();
+    void playFromEditor(qint16 firstRow, bool oneRow);
+    bool askToEndWithUnsavedEdits();
+    bool saveAutoRunForExit();
     // The replay's choices in the program menu (form1_replay_options.cpp).
     void addReplayItems(QMenu *menu);
     void setPreciseReplay(bool precise);
     ReplayMode replayMode() const;
+    // The balance panel under the editor's table, following the program and the replay choice.
+    void addBalancePanel(ProgramEditor &editor);
 
     // The port menu.
     void listPorts();
@@ -181,6 +202,8 @@ private:
     QMenu *port = nullptr;
     QAction *Version = nullptr;
     QMenu *programMenu_ = nullptr;
+    QAction *mnuProgramEdit = nullptr;
+    ProgramEditor *editor_ = nullptr; // made when first opened, then kept with its undo history
     QAction *mnuPreciseReplay = nullptr;
 };
 

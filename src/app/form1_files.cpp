@@ -60,7 +60,10 @@ FileResult Form1::SaveAutoRunFile()
             addLogLine(text::t(text::AutoRunKeptLog).arg(QDir::toNativeSeparators(kept.copyPath)));
         keepRefusedAutoRun_ = false;
     }
-    return saveAutoRunFile(path, program_);
+    const FileResult saved = saveAutoRunFile(path, program_);
+    if (saved.ok)
+        emit programSaved();
+    return saved;
 }
 
 void Form1::mnuFileOpen_Click()
@@ -75,6 +78,7 @@ void Form1::mnuFileOpen_Click()
         return;
     }
     program_ = read.program;
+    emit programChanged(true);
 }
 
 void Form1::mnuFileSave_Click()

@@ -79,7 +79,9 @@ void Form1::measureElapsed()
 
 void Form1::recordStep(const QString &code)
 {
-    if (!program_.append(code, durationTextForSpan(elapsedMilliseconds(ElapsedTime))))
+    if (program_.append(code, durationTextForSpan(elapsedMilliseconds(ElapsedTime))))
+        emit programChanged(false);
+    else
         addLogLine(text::t(text::ProgramFull));
 }
 
@@ -104,6 +106,7 @@ void Form1::cmdSave_Start_Click()
     addLogLine(text::t(text::RecordingStarted));
     program_.StepCount = 0;
     RecordingStarted = 1;
+    emit programChanged(true);
 }
 
 void Form1::cmdSave_End_Click()

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace kt540 {
 
@@ -43,13 +44,14 @@ void Form1::cmd_Click()
     }
 }
 
-void Form1::RunProgram()
+void Form1::RunProgram(qint16 firstRow, bool oneRow)
 {
     ++runDepth_;
+    emit runningChanged(true);
     optAT->setChecked(true);
     List1->clear();
-    const qint16 listed = program_.StepCount;
-    for (qint16 i = 0; i < listed; ++i) {
+    const qint16 listed = oneRow ? std::min<qint16>(firstRow + 1, program_.StepCount) : program_.StepCount;
+    for (qint16 i = firstRow; i < listed; ++i) {
         const Step &step = program_.Steps[i];
         if (const auto entry = playbackLookup(step.code)) {
             addLogLine(QString::fromUtf8(entry->label));
@@ -63,11 +65,12 @@ void Form1::RunProgram()
     const int lossesAtStart = link_.timesLost();
     bool running = true;
     while (running) {
-        const qint16 passRows = program_.StepCount;
+        const qint16 passRows = oneRow ? std::min<qint16>(firstRow + 1, program_.StepCount) : program_.StepCount;
         bool playedAny = false;
-        for (qint16 i = 0; i < passRows && running; ++i) {
+        for (qint16 i = firstRow; i < passRows && running; ++i) {
             if (CancelRequested == 1)
                 break;
+            emit rowPlaying(i);
             const QString code = program_.Steps[i].code;
             List1->setFocus();
             List1->move(looks::pixels(layout::kListReplayLeft), List1->y());
@@ -92,7 +95,8 @@ void Form1::RunProgram()
             }
         }
         // A pass that played nothing has no event point: repeating it could never be cancelled.
-        running = playedAny && CancelRequested != 1 && !ending_ && chkLoop->isChecked();
+        running = !oneRow && playedAny && CancelRequested != 1 && !ending_ && chkLoop->isChecked();
+        firstRow = 0; // a repeated pass plays the whole program
     }
 
     cmd->setText(text::t(text::Execute));
@@ -100,6 +104,7 @@ void Form1::RunProgram()
     CancelRequested = 0;
     optMT->setChecked(true);
     --runDepth_;
+    emit runningChanged(runActive());
 }
 
 void Form1::PlayStep(qint16 index, const QString &code)

@@ -55,8 +55,7 @@ inline constexpr char Execute[] = "実　　行(&G)";
 inline constexpr char Cancel[] = "キャンセル(&C)";
 inline constexpr char Cancelled[] = "キャンセルしました";
 
-// The program menu, and the replay's choices in it.
-inline constexpr char ProgramMenu[] = "ﾌﾟﾛｸﾞﾗﾑ(&R)";
+// The replay's choices in the program menu.
 inline constexpr char PreciseReplayItem[] = "正確な再生(&A)";
 
 // The balance panel: per joint, the taught time each way in one pass and what the line adds.
@@ -110,5 +109,48 @@ inline constexpr char AutoRunLoadFailedLog[] = "自動実行ファイルを使�
 // beside itself (%1 is the copy), or the save is refused with the reason (%1).
 inline constexpr char AutoRunKeptLog[] = "使えなかった自動実行ファイルを %1 に残しました";
 inline constexpr char RefusedFileNotKept[] = "使えなかった元のファイルを残せません (%1)";
+
+// The program editor: its window, its table, its changes (named for undo and redo) and its refusals.
+inline constexpr char ProgramMenu[] = "ﾌﾟﾛｸﾞﾗﾑ(&R)";
+inline constexpr char ProgramEditItem[] = "編集(&E)...";
+inline constexpr char EditorTitle[] = "ﾌﾟﾛｸﾞﾗﾑ編集";
+inline constexpr char EditorEditMenu[] = "編集(&E)";
+inline constexpr char EditorTableName[] = "ステップの一覧";
+inline constexpr char EditorColumnRow[] = "行";
+inline constexpr char EditorColumnMotion[] = "動作";
+inline constexpr char EditorColumnButton[] = "ボタン";
+inline constexpr char EditorColumnTime[] = "時間 (ms)";
+inline constexpr char EditorColumnCode[] = "コード";
+// A row whose code the replay does not know: it is skipped, and the code is shown as read.
+inline constexpr char EditorNotPlayed[] = "再生されません (不明なコード \"%1\")";
+// What a screen reader says for any cell of a row: row number, motion, time.
+inline constexpr char EditorRowReading[] = "%1, %2, %3";
+// The joint button a replayed row lights, in ArmButton's order: the joint, then the button's caption.
+inline constexpr const char *EditorButtonShown[] = {
+    "指 閉", "指 開", "肘 上", "肘 下", "土台 右", "土台 左", "肩 上", "肩 下", "手首 右", "手首 左", "一時停止",
+};
+inline constexpr char EditorDelete[] = "削除(&D)";
+inline constexpr char EditorInsertPause[] = "一時停止を挿入(&I)";
+inline constexpr char EditorMoveUp[] = "上へ(&U)";
+inline constexpr char EditorMoveDown[] = "下へ(&W)";
+inline constexpr char EditorDuplicate[] = "複製(&C)";
+inline constexpr char EditorUndo[] = "元に戻す";
+inline constexpr char EditorRedo[] = "やり直し";
+inline constexpr char EditorSave[] = "保存(&S)";
+inline constexpr char EditorPlayRow[] = "この行を再生(&P)";
+inline constexpr char EditorRunFromRow[] = "ここから再生(&F)";
+inline constexpr char EditorPauseTimeTitle[] = "一時停止を挿入";
+inline constexpr char EditorPauseTimeLabel[] = "一時停止の時間 (ms, 0 から 600000):";
+inline constexpr char EditorPauseTimeSuggestion[] = "1000";
+inline constexpr char EditorSaved[] = "自動実行ファイルに保存しました";
+inline constexpr char EditorRunning[] = "再生中は変更できません";
+// Names of the changes, shown after 元に戻す and やり直し.
+inline constexpr char EditChangeTime[] = "時間の変更";
+inline constexpr char EditDelete[] = "行の削除";
+inline constexpr char EditInsertPause[] = "一時停止の挿入";
+inline constexpr char EditMove[] = "行の移動";
+inline constexpr char EditDuplicate[] = "行の複製";
+// Why a typed time is refused; %1 is what was typed.
+inline constexpr char EditTimeRefused[] = "時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"%1\"";
 
 } // namespace kt540::text

@@ -2,9 +2,14 @@
 // figures per joint, and 釣り合わせる as one edit that undo takes back whole.
 
 #include "balance_panel.h"
+#include "form1_fixture.h"
+#include "program_editor.h"
+#include "program_table_model.h"
 #include "step_file.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QTableView>
 #include <QPushButton>
 #include <QUndoStack>
 #include <QtTest>
@@ -46,6 +51,7 @@ private slots:
     void texts();
     void balancingIsOneUndoableEdit();
     void refusesWhereNoRowCanTakeTheDifference();
+    void underTheEditorsTable();
 };
 
 // Elbow codes are motor A; at 9600 baud its down stop code comes one after its up stop code.
@@ -142,6 +148,39 @@ void TestBalancePanel::refusesWhereNoRowCanTakeTheDifference()
     // Nothing left that it can change: no edit at all.
     QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("balanceButton")), Qt::LeftButton);
     QCOMPARE(undo.count(), 1);
+}
+
+// In the program editor: the table shows what 釣り合わせる changed, the editor's undo takes it
+// back, and the line's part follows the precise replay's check item.
+void TestBalancePanel::underTheEditorsTable()
+{
+    const auto f = test::Form1Fixture::withBoard();
+    QVERIFY(f);
+    const StepProgram taught = programOf(kSevenUpSixDown);
+    f->form->program() = taught;
+    f->form->findChild<QAction *>(QStringLiteral("mnuProgramEdit"))->trigger();
+    auto *editor = f->form->findChild<ProgramEditor *>();
+    QVERIFY(editor);
+    auto *panel = editor->findChild<BalancePanel *>();
+    QVERIFY(panel);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->verdictText(), QStringLiteral("肘: 1 回ごとに「下げる」が 50 ms 長く、その分ずれていきます"));
+
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("balanceButton")), Qt::LeftButton);
+    const QAbstractItemModel *table = editor->findChild<QTableView *>(QStringLiteral("steps"))->model();
+    QCOMPARE(table->index(12, ProgramTableModel::Time).data().toString(), QStringLiteral("1300"));
+    QCOMPARE(panel->verdictText(), kComesHome);
+    QVERIFY(editor->hasUnsavedEdits());
+
+    editor->findChild<QAction *>(QStringLiteral("undo"))->trigger();
+    QCOMPARE(f->form->program(), taught);
+    QCOMPARE(table->index(12, ProgramTableModel::Time).data().toString(), QStringLiteral("1350"));
+    QVERIFY(panel->verdictText().startsWith(QStringLiteral("肘: ")));
+
+    QVERIFY(panel->lineText().contains(QStringLiteral("肘 +50 ms")));
+    f->form->findChild<QAction *>(QStringLiteral("mnuPreciseReplay"))->trigger();
+    QCOMPARE(panel->lineText(), QStringLiteral("回線で加わる分はありません"));
 }
 
 QTEST_MAIN(TestBalancePanel)

@@ -1,0 +1,84 @@
+// The program menu and the main window's side of the program editor: the editor changes the
+// program in place, and tries rows through the main window's own replay.
+#include "form1.h"
+
+#include "port_choice.h"
+#include "program_editor.h"
+#include "prompts.h"
+#include "texts.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace kt540 {
+
+void Form1::createProgramMenu()
+{
+    programMenu_ = menuBar()->addMenu(text::t(text::ProgramMenu));
+    programMenu_->setObjectName(QStringLiteral("program"));
+    mnuProgramEdit = programMenu_->addAction(text::t(text::ProgramEditItem));
+    mnuProgramEdit->setObjectName(QStringLiteral("mnuProgramEdit"));
+    mnuProgramEdit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(mnuProgramEdit, &QAction::triggered, this, &Form1::openProgramEditor);
+    addReplayItems(programMenu_);
+}
+
+void Form1::openProgramEditor()
+{
+    if (!editor_) {
+        ProgramEditorHost host;
+        host.program = &program_;
+        host.prompts = services_.prompts;
+        host.runGoingOn = [this] { return runActive(); };
+        host.playRow = [this](int row) { playFromEditor(static_cast<qint16>(row), true); };
+        host.runFromRow = [this](int row) { playFromEditor(static_cast<qint16>(row), false); };
+        host.saveProgram = [this] {
+            HandlerScope running(*this);
+            return SaveAutoRunFile();
+        };
+        if (services_.portMemory)
+            host.settingsPath = services_.portMemory->settingsPath();
+        editor_ = new ProgramEditor(std::move(host), this);
+        connect(this, &Form1::programChanged, editor_, &ProgramEditor::programChangedOutside);
+        connect(this, &Form1::programSaved, editor_, &ProgramEditor::programSaved);
+        connect(this, &Form1::runningChanged, editor_, &ProgramEditor::runningChanged);
+        connect(this, &Form1::rowPlaying, editor_, &ProgramEditor::rowPlaying);
+        addBalancePanel(*editor_);
+    }
+    editor_->open();
+}
+
+bool Form1::programEditsUnsaved() const
+{
+    return editor_ && editor_->hasUnsavedEdits();
+}
+
+void Form1::playFromEditor(qint16 firstRow, bool oneRow)
+{
+    if (runActive())
+        return;
+    HandlerScope running(*this);
+    link_.beginOperatorAction();
+    // As a click on Execute starts a run: the same button then cancels it.
+    RunClickCount = 1;
+    cmd->setText(text::t(text::Cancel));
+    RunProgram(firstRow, oneRow);
+}
+
+bool Form1::askToEndWithUnsavedEdits()
+{
+    HandlerScope running(*this);
+    link_.beginOperatorAction();
+    return services_.prompts->askYesNo(text::t(text::ExitTitle), text::t(text::ExitQuestion));
+}
+
+bool Form1::saveAutoRunForExit()
+{
+    const FileResult saved = SaveAutoRunFile();
+    // The taught program is not given up silently: the operator may stay and save it elsewhere.
+    return saved.ok
+           || services_.prompts->askYesNo(text::t(text::ExitTitle), saved.error + text::t(text::ExitWithoutSaving));
+}
+
+} // namespace kt540

@@ -1,0 +1,406 @@
+#include "program_editor.h"
+
+#include "program_table_model.h"
+#include "prompts.h"
+#include "texts.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace kt540 {
+
+namespace {
+
+const QString kGeometryKey = QStringLiteral("editor/geometry");
+// Tall enough for the table and the balance panel under it; it fits a 1366 x 768 screen.
+constexpr QSize kFirstSize(620, 620);
+
+// Home and End go to the first and last row; the table's own keys go to the first and last column.
+class StepTableView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const int rows = model() ? model()->rowCount() : 0;
+        const int column = std::max(currentIndex().column(), 0);
+        if (rows > 0 && action == MoveHome)
+            return model()->index(0, column);
+        if (rows > 0 && action == MoveEnd)
+            return model()->index(rows - 1, column);
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
+QString withoutAccessKey(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+// A button that does what its action does, and is enabled and named as it is.
+QPushButton *buttonFor(QAction *action, QWidget *parent)
+{
+    auto *button = new QPushButton(action->text(), parent);
+    button->setObjectName(action->objectName() + QStringLiteral("Button"));
+    auto mirror = [button, action] {
+        button->setText(action->text());
+        button->setEnabled(action->isEnabled());
+        QString tip = withoutAccessKey(action->text());
+        if (!action->shortcut().isEmpty())
+            tip += QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+        button->setToolTip(tip);
+    };
+    QObject::connect(action, &QAction::changed, button, mirror);
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    mirror();
+    return button;
+}
+
+} // namespace
+
+ProgramEditor::ProgramEditor(ProgramEditorHost host, QWidget *parent)
+    : QMainWindow(parent, Qt::Window), host_(std::move(host)), edits_(*host_.program)
+{
+    setObjectName(QStringLiteral("ProgramEditor"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    createTable();
+    createActions();
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->addWidget(table_, 1);
+    reason_ = new QLabel(central);
+    reason_->setObjectName(QStringLiteral("reason"));
+    reason_->setWordWrap(true);
+    reason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(reason_);
+    belowTable_ = new QVBoxLayout;
+    belowTable_->setObjectName(QStringLiteral("belowTable"));
+    column->addLayout(belowTable_);
+    createButtons(column);
+    setCentralWidget(central);
+
+    connect(&edits_, &ProgramEdits::edited, this, [this](int first, int count) {
+        model_->reload();
+        selectRows(first, count);
+    });
+    connect(&undoStack_, &QUndoStack::cleanChanged, this, &ProgramEditor::updateTitle);
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ProgramEditor::updateActions);
+    connect(model_, &QAbstractItemModel::modelReset, this, &ProgramEditor::updateActions);
+    running_ = host_.runGoingOn && host_.runGoingOn();
+    updateTitle();
+    updateActions();
+}
+
+ProgramEditor::~ProgramEditor() = default;
+
+void ProgramEditor::createTable()
+{
+    model_ = new ProgramTableModel(
+        *host_.program, [this](int row, const QString &typed) { return changeTime(row, typed); }, this);
+    table_ = new StepTableView(this);
+    table_->setObjectName(QStringLiteral("steps"));
+    table_->setAccessibleName(text::t(text::EditorTableName));
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                            | QAbstractItemView::DoubleClicked);
+    table_->setTabKeyNavigation(false); // Tab leaves the table for the buttons
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(ProgramTableModel::Motion, QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(ProgramTableModel::RowNumber, QHeaderView::ResizeToContents);
+}
+
+void ProgramEditor::createActions()
+{
+    auto action = [this](const char *caption, const char *name, const QKeySequence &keys, auto handler) {
+        auto *made = new QAction(text::t(caption), this);
+        made->setObjectName(QLatin1String(name));
+        made->setShortcut(keys);
+        connect(made, &QAction::triggered, this, handler);
+        return made;
+    };
+    deleteRows_ = action(text::EditorDelete, "deleteRows", QKeySequence::Delete, &ProgramEditor::deleteSelected);
+    insertPause_ = action(text::EditorInsertPause, "insertPause", QKeySequence(Qt::Key_Insert),
+                          &ProgramEditor::insertPause);
+    moveUp_ = action(text::EditorMoveUp, "moveUp", QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { moveSelected(-1); });
+    moveDown_ = action(text::EditorMoveDown, "moveDown", QKeySequence(Qt::CTRL | Qt::Key_Down),
+                       [this] { moveSelected(1); });
+    duplicate_ = action(text::EditorDuplicate, "duplicate", QKeySequence(Qt::CTRL | Qt::Key_D),
+                        &ProgramEditor::duplicateSelected);
+    save_ = action(text::EditorSave, "save", QKeySequence(Qt::CTRL | Qt::Key_S), &ProgramEditor::save);
+    playRow_ = action(text::EditorPlayRow, "playRow", QKeySequence(), &ProgramEditor::playSelected);
+    runFrom_ = action(text::EditorRunFromRow, "runFrom", QKeySequence(), &ProgramEditor::runFromSelected);
+
+    // The stack names the change to be undone or redone after these words.
+    undo_ = undoStack_.createUndoAction(this, text::t(text::EditorUndo));
+    undo_->setObjectName(QStringLiteral("undo"));
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo_ = undoStack_.createRedoAction(this, text::t(text::EditorRedo));
+    redo_->setObjectName(QStringLiteral("redo"));
+    redo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    connect(undo_, &QAction::triggered, this, [this] { showReason({}); });
+    connect(redo_, &QAction::triggered, this, [this] { showReason({}); });
+
+    QMenu *edit = menuBar()->addMenu(text::t(text::EditorEditMenu));
+    edit->setObjectName(QStringLiteral("edit"));
+    edit->addActions({undo_, redo_});
+    edit->addSeparator();
+    edit->addActions({deleteRows_, insertPause_, moveUp_, moveDown_, duplicate_});
+    edit->addSeparator();
+    edit->addActions({save_, playRow_, runFrom_});
+}
+
+void ProgramEditor::createButtons(QVBoxLayout *column)
+{
+    QWidget *central = column->parentWidget();
+    for (const auto &row : {std::initializer_list<QAction *>{deleteRows_, insertPause_, moveUp_, moveDown_, duplicate_},
+                            std::initializer_list<QAction *>{undo_, redo_, save_, playRow_, runFrom_}}) {
+        auto *line = new QHBoxLayout;
+        for (QAction *action : row)
+            line->addWidget(buttonFor(action, central));
+        line->addStretch();
+        column->addLayout(line);
+    }
+}
+
+void ProgramEditor::open()
+{
+    placeOnFirstShow();
+    show();
+    raise();
+    activateWindow();
+    table_->setFocus();
+    if (!table_->selectionModel()->hasSelection() && model_->rowCount() > 0)
+        selectRows(0, 1);
+}
+
+void ProgramEditor::placeOnFirstShow()
+{
+    if (placed_)
+        return;
+    placed_ = true;
+    if (!host_.settingsPath.isEmpty()) {
+        const QSettings settings(host_.settingsPath, QSettings::IniFormat);
+        if (restoreGeometry(settings.value(kGeometryKey).toByteArray()))
+            return;
+    }
+    resize(kFirstSize);
+    if (QWidget *main = parentWidget()) {
+        QRect frame(QPoint(), kFirstSize);
+        frame.moveCenter(main->frameGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void ProgramEditor::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        rememberPlace();
+    QMainWindow::hideEvent(event);
+}
+
+void ProgramEditor::rememberPlace() const
+{
+    if (host_.settingsPath.isEmpty())
+        return;
+    QSettings settings(host_.settingsPath, QSettings::IniFormat);
+    settings.setValue(kGeometryKey, saveGeometry());
+}
+
+bool ProgramEditor::hasUnsavedEdits() const
+{
+    return unsavedBeforeHistory_ || !undoStack_.isClean();
+}
+
+void ProgramEditor::programChangedOutside(bool replaced)
+{
+    // Undo works on rows where this window left them; after a change from outside it would not.
+    if (replaced)
+        unsavedBeforeHistory_ = false; // the edited program is gone with the old one
+    else if (!undoStack_.isClean())
+        unsavedBeforeHistory_ = true;
+    const Range kept = selectedRows();
+    undoStack_.clear();
+    model_->reload();
+    const int rows = model_->rowCount();
+    if (replaced || kept.first < 0)
+        selectRows(rows > 0 ? 0 : -1, rows > 0 ? 1 : 0);
+    else
+        selectRows(kept.first, kept.count);
+    // A recorded row is shown as it comes in.
+    if (!replaced && rows > 0)
+        table_->scrollToBottom();
+    updateTitle();
+}
+
+void ProgramEditor::programSaved()
+{
+    undoStack_.setClean();
+    unsavedBeforeHistory_ = false;
+    updateTitle();
+}
+
+void ProgramEditor::runningChanged(bool running)
+{
+    running_ = running;
+    // A run reads the rows as it goes: it must never see one half changed.
+    table_->setEnabled(!running);
+    if (running)
+        showReason(text::t(text::EditorRunning));
+    else if (reason_->text() == text::t(text::EditorRunning))
+        showReason({});
+    updateActions();
+}
+
+void ProgramEditor::rowPlaying(int row)
+{
+    selectRows(row, 1);
+}
+
+bool ProgramEditor::changeTime(int row, const QString &typed)
+{
+    return apply(edits_.changeDuration(row, typed));
+}
+
+void ProgramEditor::deleteSelected()
+{
+    const Range rows = selectedRows();
+    apply(edits_.deleteRows(rows.first, rows.count));
+}
+
+void ProgramEditor::insertPause()
+{
+    const Range rows = selectedRows();
+    const int at = rows.first < 0 ? model_->rowCount() : rows.first;
+    if (host_.program->isFull()) {
+        showReason(text::t(text::ProgramFull)); // refused before its time is asked for nothing
+        return;
+    }
+    const auto typed = host_.prompts->askText(text::t(text::EditorPauseTimeTitle), text::t(text::EditorPauseTimeLabel),
+                                              text::t(text::EditorPauseTimeSuggestion));
+    if (typed)
+        apply(edits_.insertPause(at, *typed));
+    table_->setFocus();
+}
+
+void ProgramEditor::moveSelected(int by)
+{
+    const Range rows = selectedRows();
+    apply(edits_.moveRows(rows.first, rows.count, by));
+}
+
+void ProgramEditor::duplicateSelected()
+{
+    const Range rows = selectedRows();
+    apply(edits_.duplicateRows(rows.first, rows.count));
+}
+
+bool ProgramEditor::apply(EditRequest request)
+{
+    if (running_)
+        return false;
+    showReason(request.refusal);
+    if (!request.command)
+        return false;
+    undoStack_.push(request.command.release());
+    return true;
+}
+
+void ProgramEditor::save()
+{
+    const FileResult saved = host_.saveProgram();
+    if (saved.ok)
+        showReason(text::t(text::EditorSaved));
+    else
+        host_.prompts->critical(text::t(text::ErrorTitle), saved.error);
+}
+
+void ProgramEditor::playSelected()
+{
+    if (const Range rows = selectedRows(); rows.first >= 0 && !running_)
+        host_.playRow(rows.first);
+}
+
+void ProgramEditor::runFromSelected()
+{
+    if (const Range rows = selectedRows(); rows.first >= 0 && !running_)
+        host_.runFromRow(rows.first);
+}
+
+ProgramEditor::Range ProgramEditor::selectedRows() const
+{
+    const QModelIndexList selected = table_->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return {};
+    int first = selected.first().row();
+    int last = first;
+    for (const QModelIndex &index : selected) {
+        first = std::min(first, index.row());
+        last = std::max(last, index.row());
+    }
+    return {first, last - first + 1};
+}
+
+void ProgramEditor::selectRows(int first, int count)
+{
+    QItemSelectionModel *selection = table_->selectionModel();
+    const int rows = model_->rowCount();
+    if (rows == 0 || first < 0) {
+        selection->clear();
+        updateActions();
+        return;
+    }
+    // A change that left no row where it was shows the row that took its place, or the last one.
+    first = std::min(first, rows - 1);
+    const int last = std::min(first + std::max(count, 1), rows) - 1;
+    const QModelIndex current = model_->index(first, std::max(table_->currentIndex().column(), 0));
+    selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    selection->select(QItemSelection(model_->index(first, 0), model_->index(last, ProgramTableModel::ColumnCount - 1)),
+                      QItemSelectionModel::ClearAndSelect);
+    table_->scrollTo(current);
+    updateActions();
+}
+
+void ProgramEditor::updateActions()
+{
+    const bool rowChosen = selectedRows().first >= 0;
+    const Range rows = selectedRows();
+    const bool editable = !running_;
+    deleteRows_->setEnabled(editable && rowChosen);
+    insertPause_->setEnabled(editable);
+    moveUp_->setEnabled(editable && rowChosen && rows.first > 0);
+    moveDown_->setEnabled(editable && rowChosen && rows.first + rows.count < model_->rowCount());
+    duplicate_->setEnabled(editable && rowChosen);
+    playRow_->setEnabled(editable && rowChosen);
+    runFrom_->setEnabled(editable && rowChosen);
+    save_->setEnabled(editable);
+    // The stack enables these by what it holds; a run keeps them off.
+    undo_->setEnabled(editable && undoStack_.canUndo());
+    redo_->setEnabled(editable && undoStack_.canRedo());
+}
+
+void ProgramEditor::updateTitle()
+{
+    const QString title = text::t(text::EditorTitle);
+    setWindowTitle(hasUnsavedEdits() ? title + QLatin1Char('*') : title);
+}
+
+void ProgramEditor::showReason(const QString &reason)
+{
+    reason_->setText(reason);
+}
+
+} // namespace kt540

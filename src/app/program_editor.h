@@ -1,0 +1,110 @@
+#pragma once
+
+#include "program_edits.h"
+#include "step_file.h"
+
+#include <QMainWindow>
+#include <QUndoStack>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QTableView;
+class QVBoxLayout;
+
+namespace kt540 {
+
+class Prompts;
+class ProgramTableModel;
+
+// What the editor needs of the main window: the program, and the main window's own replay and
+// save, so that a row tried from here is played and saved exactly as the main window does it.
+struct ProgramEditorHost {
+    StepProgram *program = nullptr;
+    Prompts *prompts = nullptr;
+    std::function<bool()> runGoingOn;
+    std::function<void(int row)> playRow;    // plays the row once
+    std::function<void(int row)> runFromRow; // runs from the row to the end
+    std::function<FileResult()> saveProgram; // writes the auto-run file
+    QString settingsPath; // where the window's size and place are kept; empty keeps nothing
+};
+
+// The program editor: the rows of the program in a table, changed by keyboard or buttons, each
+// change undoable; saved and tried through the main window. One window, hidden when closed.
+class ProgramEditor : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit ProgramEditor(ProgramEditorHost host, QWidget *parent = nullptr);
+    ~ProgramEditor() override;
+
+    // Shows the window, or brings it to the front; the table takes the focus.
+    void open();
+    // Changes made here that no save of the auto-run file has written yet.
+    bool hasUnsavedEdits() const;
+    // Under the table: room for panels that show more about the program.
+    QVBoxLayout *belowTable() const { return belowTable_; }
+    // For such a panel: the edits it follows, and the history its own edits join.
+    ProgramEdits &edits() { return edits_; }
+    QUndoStack &undoStack() { return undoStack_; }
+
+    // The main window's side.
+    void programChangedOutside(bool replaced); // rows appended (false) or a new program (true)
+    void programSaved();
+    void runningChanged(bool running);
+    void rowPlaying(int row);
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void createTable();
+    void createActions();
+    void createButtons(QVBoxLayout *column);
+    void placeOnFirstShow();
+    void rememberPlace() const;
+
+    bool changeTime(int row, const QString &typed);
+    void deleteSelected();
+    void insertPause();
+    void moveSelected(int by);
+    void duplicateSelected();
+    void save();
+    void playSelected();
+    void runFromSelected();
+    // Pushes a change, or shows why it was refused.
+    bool apply(EditRequest request);
+
+    struct Range {
+        int first = -1;
+        int count = 0;
+    };
+    Range selectedRows() const;
+    void selectRows(int first, int count);
+    void updateActions();
+    void updateTitle();
+    void showReason(const QString &reason);
+
+    ProgramEditorHost host_;
+    ProgramEdits edits_;
+    QUndoStack undoStack_;
+    bool running_ = false;
+    bool placed_ = false;
+    // Edits no save has written whose undo history was given up when the program changed outside.
+    bool unsavedBeforeHistory_ = false;
+    ProgramTableModel *model_ = nullptr;
+    QTableView *table_ = nullptr;
+    QLabel *reason_ = nullptr;
+    QVBoxLayout *belowTable_ = nullptr;
+    QAction *deleteRows_ = nullptr;
+    QAction *insertPause_ = nullptr;
+    QAction *moveUp_ = nullptr;
+    QAction *moveDown_ = nullptr;
+    QAction *duplicate_ = nullptr;
+    QAction *undo_ = nullptr;
+    QAction *redo_ = nullptr;
+    QAction *save_ = nullptr;
+    QAction *playRow_ = nullptr;
+    QAction *runFrom_ = nullptr;
+};
+
+} // namespace kt540

@@ -1,0 +1,613 @@
+// The program editor through its real window: opening it, the table it shows, changing rows by
+// keys and buttons with undo and redo, the 101-row limit, saving, the exit, and trying rows on
+// the simulated board through the main window's replay.
+#include "event_points.h"
+#include "form1_fixture.h"
+#include "program_editor.h"
+#include "texts.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTableView>
+#include <QtTest>
+
+using namespace kt540;
+using namespace kt540::test;
+
+namespace {
+
+const QStringList kStopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
+
+// As an operator would keep it: a lone LF, a comma between rows, no line end at the end.
+const QByteArray kOpenedFile = "RCFCC300\nwaitT800,RCAUC1500\r\nrcsuc200\r\nRCNLC400";
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray rowsFile(int n)
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += "waitT" + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+// The window that takes the keys; a child window counts as active with its parent, so ask the
+// application which one it is.
+bool frontWindowBecomes(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+// The main window on screen and active, so its shortcuts reach it as a person's keys do.
+bool showMainWindow(Form1Fixture &f)
+{
+    f.form->show();
+    f.form->activateWindow();
+    return frontWindowBecomes(f.form.get());
+}
+
+ProgramEditor *editorOf(Form1Fixture &f)
+{
+    return f.form->findChild<ProgramEditor *>();
+}
+
+// Opens the editor with Ctrl+E on the main window.
+ProgramEditor *openEditor(Form1Fixture &f)
+{
+    if (!showMainWindow(f))
+        return nullptr;
+    QTest::keyClick(f.form.get(), Qt::Key_E, Qt::ControlModifier);
+    ProgramEditor *editor = editorOf(f);
+    return editor && frontWindowBecomes(editor) ? editor : nullptr;
+}
+
+// Opens a step file through the file menu.
+void openFile(Form1Fixture &f, const QByteArray &bytes)
+{
+    const QString path = f.dir.filePath(QStringLiteral("opened.txt"));
+    writeFile(path, bytes);
+    f.prompts.fileAnswers = {path};
+    f.form->findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
+}
+
+QTableView *tableOf(ProgramEditor *editor)
+{
+    return editor->findChild<QTableView *>(QStringLiteral("steps"));
+}
+
+// What the table shows, a row a line, its cells joined by "|".
+QStringList shownRows(ProgramEditor *editor)
+{
+    const QAbstractItemModel *model = tableOf(editor)->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells.append(model->index(r, c).data().toString());
+        rows.append(cells.join(QLatin1Char('|')));
+    }
+    return rows;
+}
+
+QList<int> selectedRows(ProgramEditor *editor)
+{
+    QList<int> rows;
+    for (const QModelIndex &index : tableOf(editor)->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QString reasonShown(ProgramEditor *editor)
+{
+    return editor->findChild<QLabel *>(QStringLiteral("reason"))->text();
+}
+
+QPushButton *editorButton(ProgramEditor *editor, const QString &action)
+{
+    return editor->findChild<QPushButton *>(action + QStringLiteral("Button"));
+}
+
+QStringList codesAndTimes(const Form1Fixture &f)
+{
+    QStringList rows;
+    for (const Step &step : f.steps())
+        rows.append(step.code + QLatin1Char(' ') + step.duration);
+    return rows;
+}
+
+// Selects rows of the table as a person does: a click on the first, Shift+Down for the rest.
+void selectWithKeys(ProgramEditor *editor, int first, int count)
+{
+    QTableView *table = tableOf(editor);
+    QTest::keyClick(table, Qt::Key_Home);
+    for (int i = 0; i < first; ++i)
+        QTest::keyClick(table, Qt::Key_Down);
+    for (int i = 1; i < count; ++i)
+        QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
+}
+
+// Enter ends the edit once the window's events run, as they do between a person's keys.
+void endEdit(ProgramEditor *editor)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), tableOf(editor));
+}
+
+// Types on the table as a person does: the first key opens the edit, the rest go where the
+// focus then is, and Enter ends it.
+void typeTime(ProgramEditor *editor, const QString &typed)
+{
+    QTest::keyClicks(tableOf(editor), typed.left(1));
+    QTest::keyClicks(QApplication::focusWidget(), typed.mid(1));
+    endEdit(editor);
+}
+
+} // namespace
+
+class Editor : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithCtrlEAndFromTheMenuOnce();
+    void placeIsCentredFirstThenRemembered();
+    void tableListsRecordedRows();
+    void tableListsAnOpenedFileWithTheMisspeltRowMarked();
+    void tableShowsARowAppendedDuringARun();
+    void typedTimes_data();
+    void typedTimes();
+    void editsWithUndoAndRedo_data();
+    void editsWithUndoAndRedo();
+    void limitOf101Rows_data();
+    void limitOf101Rows();
+    void saveGivesAnOpenedFileBackByteForByte();
+    void exitWithUnsavedEdits_data();
+    void exitWithUnsavedEdits();
+    void tryingRowsOnTheBoard_data();
+    void tryingRowsOnTheBoard();
+    void editsAreRefusedDuringARun();
+};
+
+void Editor::opensWithCtrlEAndFromTheMenuOnce()
+{
+    auto f = Form1Fixture::withMissingDevice();
+    f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("300"));
+    f->form->program().append(QStringLiteral("waitT"), QStringLiteral("800"));
+    // The menu stands between the port menu and the about item.
+    QStringList titles;
+    for (QAction *action : f->form->menuBar()->actions())
+        titles.append(action->text());
+    QCOMPARE(titles, (QStringList{u("ﾌｧｲﾙ(&F)"), u("ﾎﾟｰﾄ(&P)"), u("ﾌﾟﾛｸﾞﾗﾑ(&R)"), u("ﾊﾞｰｼﾞｮﾝ情報(&A)")}));
+    auto *menu = f->form->findChild<QMenu *>(QStringLiteral("program"));
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().first()->text(), u("編集(&E)..."));
+
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QVERIFY(!editor->isModal());
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集"));
+    QCOMPARE(QApplication::focusWidget(), tableOf(editor));
+    QCOMPARE(selectedRows(editor), QList<int>{0});
+
+    // Again from the menu, with the main window in front: the same window comes to the front.
+    f->form->activateWindow();
+    QVERIFY(frontWindowBecomes(f->form.get()));
+    menu->actions().first()->trigger();
+    QVERIFY(frontWindowBecomes(editor));
+    QCOMPARE(f->form->findChildren<ProgramEditor *>().size(), 1);
+}
+
+void Editor::placeIsCentredFirstThenRemembered()
+{
+    QRect moved;
+    {
+        auto f = Form1Fixture::withMissingDevice();
+        ProgramEditor *editor = openEditor(*f);
+        QVERIFY(editor);
+        const QPoint offCentre = editor->frameGeometry().center() - f->form->frameGeometry().center();
+        // The frame is not known before the first show: centred within its border's width.
+        QVERIFY2(offCentre.manhattanLength() <= 8, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+        editor->setGeometry(QRect(40, 50, 700, 500));
+        moved = editor->geometry();
+        editor->close();
+        // The next start of the program uses the same settings file.
+        QVERIFY(f->dir.autoRemove());
+        f->dir.setAutoRemove(false);
+        const QString settings = f->portMemory.settingsPath();
+        f.reset();
+        auto g = Form1Fixture::withMissingDevice([&](Form1Fixture &next) {
+            QDir().mkpath(QFileInfo(next.portMemory.settingsPath()).absolutePath());
+            QFile::copy(settings, next.portMemory.settingsPath());
+        });
+        ProgramEditor *again = openEditor(*g);
+        QVERIFY(again);
+        QCOMPARE(again->geometry().size(), moved.size());
+        QCOMPARE(again->geometry().topLeft(), moved.topLeft());
+        QDir(QFileInfo(settings).absolutePath()).removeRecursively();
+    }
+}
+
+void Editor::tableListsRecordedRows()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    f->button("cmdSave_Start")->click();
+    f->hold(ArmButton::Elbow_up, 1500);
+    f->hold(ArmButton::cmdWait, 800);
+    // Taught with Elbow_up ("RCAUC"): the replay lists it as the shoulder and lights Shoulder_up.
+    QCOMPARE(shownRows(editor), (QStringList{u("1|肩を上げる|肩 上|1500|RCAUC"), u("2|一時停止|一時停止|800|waitT")}));
+}
+
+void Editor::tableListsAnOpenedFileWithTheMisspeltRowMarked()
+{
+    auto f = Form1Fixture::withMissingDevice();
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    openFile(*f, kOpenedFile);
+    QCOMPARE(shownRows(editor), (QStringList{u("1|指を閉じる|指 閉|300|RCFCC"), u("2|一時停止|一時停止|800|waitT"),
+                                             u("3|肩を上げる|肩 上|1500|RCAUC"),
+                                             u("4|再生されません (不明なコード \"rcsuc\")||200|rcsuc"),
+                                             u("5|手首を左回転|手首 左|400|RCNLC")}));
+    // A screen reader reads any cell of a row as the whole row.
+    const QModelIndex code = tableOf(editor)->model()->index(3, 4);
+    QCOMPARE(code.data(Qt::AccessibleTextRole).toString(), u("4, 再生されません (不明なコード \"rcsuc\"), 200"));
+    QCOMPARE(tableOf(editor)->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(), u("1, 指を閉じる, 300"));
+}
+
+void Editor::tableShowsARowAppendedDuringARun()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->form->program().append(QStringLiteral("waitT"), QStringLiteral("100"));
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    QStringList duringRun;
+    EventPoints points;
+    points.at(1, [&] {
+        f->hold(ArmButton::Gripper_open, 500); // recorded: a run selects the automatic mode
+        duringRun = shownRows(editor);
+    });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QCOMPARE(duringRun, (QStringList{u("1|一時停止|一時停止|100|waitT"), u("2|指を開く|指 開|500|RCFOC")}));
+}
+
+void Editor::typedTimes_data()
+{
+    QTest::addColumn<int>("column"); // the cell the edit starts on
+    QTest::addColumn<bool>("f2");    // F2 first, else the typing starts the edit
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("typed on the time") << 3 << false << "2000" << "2000" << "";
+    QTest::newRow("F2 on the code cell") << 4 << true << "2000" << "2000" << "";
+    QTest::newRow("typed on the motion") << 1 << false << "750" << "750" << "";
+    QTest::newRow("past ten minutes") << 3 << false << "600001" << "1500"
+                                      << u("時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"600001\"");
+    QTest::newRow("not a number") << 3 << false << "1.5s" << "1500"
+                                  << u("時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"1.5s\"");
+}
+
+void Editor::typedTimes()
+{
+    QFETCH(int, column);
+    QFETCH(bool, f2);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, reason);
+    auto f = Form1Fixture::withMissingDevice();
+    openFile(*f, kOpenedFile);
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    QTableView *table = tableOf(editor);
+    selectWithKeys(editor, 2, 1);
+    table->setCurrentIndex(table->model()->index(2, column));
+    if (f2) {
+        QTest::keyClick(table, Qt::Key_F2);
+        // The edit opens on the row's time, holding its text.
+        QLineEdit *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("1500"));
+        line->selectAll();
+        QTest::keyClicks(line, typed);
+        endEdit(editor);
+    } else {
+        typeTime(editor, typed);
+    }
+    QCOMPARE(table->model()->index(2, 3).data().toString(), shown);
+    QCOMPARE(f->steps()[2].duration, shown);
+    QCOMPARE(reasonShown(editor), reason);
+    QCOMPARE(editor->windowTitle(), reason.isEmpty() ? u("ﾌﾟﾛｸﾞﾗﾑ編集*") : u("ﾌﾟﾛｸﾞﾗﾑ編集"));
+    // The edit ended: the keys are the table's again.
+    QCOMPARE(QApplication::focusWidget(), table);
+}
+
+void Editor::editsWithUndoAndRedo_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("key");    // pressed on the table; empty: the button is clicked
+    QTest::addColumn<QString>("button"); // the action's name
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("undoName");
+    const QStringList before{"RCFCC 300", "waitT 800", "RCAUC 1500", "rcsuc 200", "RCNLC 400"};
+    QTest::newRow("Delete") << 1 << 2 << "Delete" << "deleteRows"
+                            << QStringList{"RCFCC 300", "rcsuc 200", "RCNLC 400"} << QList<int>{1} << u("元に戻す 行の削除");
+    QTest::newRow("delete button") << 4 << 1 << "" << "deleteRows"
+                                   << QStringList{"RCFCC 300", "waitT 800", "RCAUC 1500", "rcsuc 200"} << QList<int>{3}
+                                   << u("元に戻す 行の削除");
+    QTest::newRow("Insert") << 0 << 1 << "Insert" << "insertPause"
+                            << (QStringList{"waitT 700"} + before) << QList<int>{0} << u("元に戻す 一時停止の挿入");
+    QTest::newRow("Ctrl+Up") << 2 << 1 << "Ctrl+Up" << "moveUp"
+                             << QStringList{"RCFCC 300", "RCAUC 1500", "waitT 800", "rcsuc 200", "RCNLC 400"}
+                             << QList<int>{1} << u("元に戻す 行の移動");
+    QTest::newRow("Ctrl+Down on two") << 0 << 2 << "Ctrl+Down" << "moveDown"
+                                      << QStringList{"RCAUC 1500", "RCFCC 300", "waitT 800", "rcsuc 200", "RCNLC 400"}
+                                      << QList<int>{1, 2} << u("元に戻す 行の移動");
+    QTest::newRow("down button") << 3 << 1 << "" << "moveDown"
+                                 << QStringList{"RCFCC 300", "waitT 800", "RCAUC 1500", "RCNLC 400", "rcsuc 200"}
+                                 << QList<int>{4} << u("元に戻す 行の移動");
+    QTest::newRow("Ctrl+D") << 2 << 1 << "Ctrl+D" << "duplicate"
+                            << QStringList{"RCFCC 300", "waitT 800", "RCAUC 1500", "RCAUC 1500", "rcsuc 200", "RCNLC 400"}
+                            << QList<int>{3} << u("元に戻す 行の複製");
+}
+
+void Editor::editsWithUndoAndRedo()
+{
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(QString, key);
+    QFETCH(QString, button);
+    QFETCH(QStringList, after);
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, undoName);
+    auto f = Form1Fixture::withMissingDevice();
+    openFile(*f, kOpenedFile);
+    const QStringList before = codesAndTimes(*f);
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    QTableView *table = tableOf(editor);
+    selectWithKeys(editor, first, count);
+    f->prompts.textAnswers = {QStringLiteral("700")};
+    if (key.isEmpty())
+        QTest::mouseClick(editorButton(editor, button), Qt::LeftButton);
+    else
+        QTest::keySequence(table, QKeySequence(key));
+    QCOMPARE(codesAndTimes(*f), after);
+    QCOMPARE(selectedRows(editor), selected);
+    auto *undo = editor->findChild<QAction *>(QStringLiteral("undo"));
+    auto *redo = editor->findChild<QAction *>(QStringLiteral("redo"));
+    QCOMPARE(undo->text(), undoName);
+    QCOMPARE(editorButton(editor, QStringLiteral("undo"))->text(), undoName);
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集*"));
+
+    QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(codesAndTimes(*f), before);
+    QCOMPARE(redo->text(), u("やり直し ") + undoName.mid(5));
+    // Undone to the state of the last save (the opened file was not saved yet: none).
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集"));
+    QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+Y")));
+    QCOMPARE(codesAndTimes(*f), after);
+    QTest::mouseClick(editorButton(editor, QStringLiteral("undo")), Qt::LeftButton);
+    QCOMPARE(codesAndTimes(*f), before);
+    QTest::mouseClick(editorButton(editor, QStringLiteral("redo")), Qt::LeftButton);
+    QCOMPARE(codesAndTimes(*f), after);
+}
+
+void Editor::limitOf101Rows_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("rowsAfter");
+    QTest::addColumn<QString>("reason");
+    const QString full = u("ステップが一杯です (最大101ステップ)。この動作は記録されません");
+    QTest::newRow("duplicate into the last row") << 100 << "Ctrl+D" << 101 << "";
+    QTest::newRow("duplicate past it") << 101 << "Ctrl+D" << 101 << full;
+    QTest::newRow("pause into the last row") << 100 << "Insert" << 101 << "";
+    QTest::newRow("pause past it") << 101 << "Insert" << 101 << full;
+}
+
+void Editor::limitOf101Rows()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, key);
+    QFETCH(int, rowsAfter);
+    QFETCH(QString, reason);
+    auto f = Form1Fixture::withMissingDevice();
+    openFile(*f, rowsFile(rows));
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    f->prompts.textAnswers = {QStringLiteral("100")};
+    QTest::keySequence(tableOf(editor), QKeySequence(key));
+    QCOMPARE(int(f->form->program().StepCount), rowsAfter);
+    QCOMPARE(tableOf(editor)->model()->rowCount(), rowsAfter);
+    QCOMPARE(reasonShown(editor), reason);
+}
+
+void Editor::saveGivesAnOpenedFileBackByteForByte()
+{
+    auto f = Form1Fixture::withMissingDevice();
+    openFile(*f, kOpenedFile);
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    QTableView *table = tableOf(editor);
+    QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(readAll(f->autoRunPath()), kOpenedFile);
+
+    // A changed row is written as a recorded row is; the rows around it as they were read.
+    selectWithKeys(editor, 1, 1);
+    typeTime(editor, QStringLiteral("900"));
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集*"));
+    QTest::mouseClick(editorButton(editor, QStringLiteral("save")), Qt::LeftButton);
+    QCOMPARE(readAll(f->autoRunPath()), QByteArray("RCFCC300\nwaitT900\r\nRCAUC1500\r\nrcsuc200\r\nRCNLC400"));
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集"));
+    QCOMPARE(reasonShown(editor), u("自動実行ファイルに保存しました"));
+    // Undoing past the save leaves changes no save has written.
+    QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集*"));
+}
+
+void Editor::exitWithUnsavedEdits_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("titleBar"); // closed from the title bar, else with 終了
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("ended"); // the program ended or its window closed
+    QTest::newRow("End, Yes") << true << false << true << 1 << true << true;
+    QTest::newRow("End, No") << true << false << false << 1 << false << false;
+    QTest::newRow("End without edits") << false << false << true << 1 << false << true;
+    QTest::newRow("title bar, Yes") << true << true << true << 1 << true << true;
+    QTest::newRow("title bar, No") << true << true << false << 1 << false << false;
+    QTest::newRow("title bar without edits") << false << true << true << 0 << false << true;
+}
+
+void Editor::exitWithUnsavedEdits()
+{
+    QFETCH(bool, edit);
+    QFETCH(bool, titleBar);
+    QFETCH(bool, yes);
+    QFETCH(int, questions);
+    QFETCH(bool, saved);
+    QFETCH(bool, ended);
+    const QByteArray original = "RCFCC300\r\nwaitT800\r\n";
+    auto f = Form1Fixture::withMissingDevice([&](Form1Fixture &g) { writeFile(g.autoRunPath(), original); });
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    if (edit)
+        typeTime(editor, QStringLiteral("450"));
+    editor->close();
+    f->prompts.yesNoAnswers = {yes};
+    if (titleBar)
+        f->form->close();
+    else
+        f->button("End")->click();
+    QCOMPARE(f->prompts.count(QStringLiteral("question")), questions);
+    if (questions > 0)
+        QCOMPARE(f->prompts.shown.back().text, u("終了しますか？"));
+    QCOMPARE(readAll(f->autoRunPath()), saved ? QByteArray("RCFCC450\r\nwaitT800\r\n") : original);
+    QCOMPARE(titleBar ? !f->form->isVisible() : f->endCalls == 1, ended);
+}
+
+void Editor::tryingRowsOnTheBoard_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<int>("cancelAt"); // the event point at which Execute/Cancel is clicked; 0: never
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("this row, a motion") << "playRow" << 2 << false << 0 << (QStringList{"RCAUC"} + kStopAll)
+                                        << QStringList{u("肩を上げる"), u("0.2秒")};
+    QTest::newRow("this row, a pause") << "playRow" << 1 << false << 0 << QStringList{}
+                                       << QStringList{u("一時停止"), u("0.1秒")};
+    QTest::newRow("this row, ticked repeat plays it once") << "playRow" << 0 << true << 0
+                                                           << (QStringList{"RCFCC"} + kStopAll)
+                                                           << QStringList{u("指を閉じる"), u("0.1秒")};
+    QTest::newRow("from here") << "runFrom" << 1 << false << 0 << (QStringList{"RCAUC"} + kStopAll + QStringList{"RCNLC"} + kStopAll)
+                               << QStringList{u("一時停止"), u("0.1秒"), u("肩を上げる"), u("0.2秒"), u("手首を左回転"), u("0.1秒")};
+    // The second pass starts at row 1; Cancel at its first row's event point ends the run.
+    QTest::newRow("from here, repeated, then cancelled")
+        << "runFrom" << 3 << true << 2
+        << (QStringList{"RCNLC"} + kStopAll + QStringList{"RCFCC"} + kStopAll + kStopAll)
+        << QStringList{u("手首を左回転"), u("0.1秒"), u("キャンセルしました")};
+}
+
+void Editor::tryingRowsOnTheBoard()
+{
+    QFETCH(QString, action);
+    QFETCH(int, row);
+    QFETCH(bool, repeat);
+    QFETCH(int, cancelAt);
+    QFETCH(QStringList, frames);
+    QFETCH(QStringList, listed);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    for (const auto &[code, ms] : {std::pair{"RCFCC", "100"}, {"waitT", "100"}, {"RCAUC", "200"}, {"RCNLC", "100"}})
+        f->form->program().append(QLatin1String(code), QLatin1String(ms));
+    f->child<QCheckBox>("chkLoop")->setChecked(repeat);
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    selectWithKeys(editor, row, 1);
+    QString caption;
+    EventPoints points;
+    points.at(1, [&] { caption = f->button("cmd")->text(); });
+    if (cancelAt > 0)
+        points.at(cancelAt, [&] { f->button("cmd")->click(); });
+    points.start();
+    QTest::mouseClick(editorButton(editor, action), Qt::LeftButton);
+    points.stop();
+    QCOMPARE(caption, u("キャンセル(&C)"));
+    QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
+    QVERIFY(!f->automatic());
+    if (!frames.isEmpty())
+        QVERIFY(f->board->waitForFrames(frames.size()));
+    QTest::qWait(100); // nothing more arrives
+    QCOMPARE(f->board->frames(), frames);
+    QCOMPARE(f->log(), listed);
+}
+
+void Editor::editsAreRefusedDuringARun()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    for (const auto &[code, ms] : {std::pair{"RCFCC", "100"}, {"waitT", "100"}, {"RCAUC", "100"}})
+        f->form->program().append(QLatin1String(code), QLatin1String(ms));
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    QTableView *table = tableOf(editor);
+    QList<int> playing;
+    bool tableEnabled = true;
+    QStringList enabledButtons;
+    EventPoints points;
+    points.at(2, [&] {
+        playing = selectedRows(editor);
+        tableEnabled = table->isEnabled();
+        for (QPushButton *button : editor->findChildren<QPushButton *>()) {
+            if (button->isEnabled())
+                enabledButtons.append(button->objectName());
+        }
+        // The keys reach nothing: the edit actions are off.
+        QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+D")));
+        QTest::keySequence(editor, QKeySequence::Delete);
+    });
+    points.start();
+    f->button("cmd")->click();
+    points.stop();
+    QCOMPARE(playing, QList<int>{1});
+    QVERIFY(!tableEnabled);
+    QCOMPARE(enabledButtons, QStringList{});
+    QCOMPARE(codesAndTimes(*f), (QStringList{"RCFCC 100", "waitT 100", "RCAUC 100"}));
+    // After the run everything is back.
+    QVERIFY(table->isEnabled());
+    QVERIFY(editorButton(editor, QStringLiteral("deleteRows"))->isEnabled());
+    QCOMPARE(reasonShown(editor), QString());
+}
+
+QTEST_MAIN(Editor)
+#include "tst_editor.moc"
