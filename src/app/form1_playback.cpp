@@ -50,7 +50,9 @@ void Form1::RunProgram(qint16 firstRow, bool oneRow)
     emit runningChanged(true);
     optAT->setChecked(true);
     List1->clear();
-    const qint16 listed = oneRow ? std::min<qint16>(firstRow + 1, program_.StepCount) : program_.StepCount;
+    // Past the last row to play: read afresh, so a row recorded during a pass joins the next.
+    const auto endRow = [&] { return oneRow ? std::min<qint16>(firstRow + 1, program_.StepCount) : program_.StepCount; };
+    const qint16 listed = endRow();
     for (qint16 i = firstRow; i < listed; ++i) {
         const Step &step = program_.Steps[i];
         if (const auto entry = playbackLookup(step.code)) {
@@ -65,7 +67,7 @@ void Form1::RunProgram(qint16 firstRow, bool oneRow)
     const int lossesAtStart = link_.timesLost();
     bool running = true;
     while (running) {
-        const qint16 passRows = oneRow ? std::min<qint16>(firstRow + 1, program_.StepCount) : program_.StepCount;
+        const qint16 passRows = endRow();
         bool playedAny = false;
         for (qint16 i = firstRow; i < passRows && running; ++i) {
             if (CancelRequested == 1)

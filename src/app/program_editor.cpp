@@ -73,7 +73,6 @@ ProgramEditor::ProgramEditor(ProgramEditorHost host, QWidget *parent)
     : QMainWindow(parent, Qt::Window), host_(std::move(host)), edits_(*host_.program)
 {
     setObjectName(QStringLiteral("ProgramEditor"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     createTable();
     createActions();
 
@@ -376,8 +375,8 @@ void ProgramEditor::selectRows(int first, int count)
 
 void ProgramEditor::updateActions()
 {
-    const bool rowChosen = selectedRows().first >= 0;
     const Range rows = selectedRows();
+    const bool rowChosen = rows.first >= 0;
     const bool editable = !running_;
     deleteRows_->setEnabled(editable && rowChosen);
     insertPause_->setEnabled(editable);

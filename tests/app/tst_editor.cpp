@@ -3,6 +3,7 @@
 // the simulated board through the main window's replay.
 #include "event_points.h"
 #include "form1_fixture.h"
+#include "step_file_bytes.h"
 #include "program_editor.h"
 #include "texts.h"
 
@@ -27,28 +28,6 @@ const QByteArray kOpenedFile = "RCFCC300\nwaitT800,RCAUC1500\r\nrcsuc200\r\nRCNL
 QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray rowsFile(int n)
-{
-    QByteArray bytes;
-    for (int i = 0; i < n; ++i)
-        bytes += "waitT" + QByteArray::number(i) + "\r\n";
-    return bytes;
 }
 
 // The window that takes the keys; a child window counts as active with its parent, so ask the
@@ -182,6 +161,9 @@ private slots:
     void saveGivesAnOpenedFileBackByteForByte();
     void exitWithUnsavedEdits_data();
     void exitWithUnsavedEdits();
+    void changesFromOutsideAfterAnEdit_data();
+    void changesFromOutsideAfterAnEdit();
+    void tabReachesEveryControl();
     void tryingRowsOnTheBoard_data();
     void tryingRowsOnTheBoard();
     void editsAreRefusedDuringARun();
@@ -207,6 +189,12 @@ void Editor::opensWithCtrlEAndFromTheMenuOnce()
     QVERIFY(!editor->isModal());
     QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集"));
     QCOMPARE(QApplication::focusWidget(), tableOf(editor));
+    QCOMPARE(selectedRows(editor), QList<int>{0});
+    // Home and End choose the first and last row, whatever column is current.
+    QTest::keyClick(tableOf(editor), Qt::Key_Right);
+    QTest::keyClick(tableOf(editor), Qt::Key_End);
+    QCOMPARE(selectedRows(editor), QList<int>{1});
+    QTest::keyClick(tableOf(editor), Qt::Key_Home);
     QCOMPARE(selectedRows(editor), QList<int>{0});
 
     // Again from the menu, with the main window in front: the same window comes to the front.
@@ -438,7 +426,7 @@ void Editor::limitOf101Rows()
     QFETCH(int, rowsAfter);
     QFETCH(QString, reason);
     auto f = Form1Fixture::withMissingDevice();
-    openFile(*f, rowsFile(rows));
+    openFile(*f, manyRows(rows));
     ProgramEditor *editor = openEditor(*f);
     QVERIFY(editor);
     f->prompts.textAnswers = {QStringLiteral("100")};
@@ -512,6 +500,65 @@ void Editor::exitWithUnsavedEdits()
         QCOMPARE(f->prompts.shown.back().text, u("終了しますか？"));
     QCOMPARE(readAll(f->autoRunPath()), saved ? QByteArray("RCFCC450\r\nwaitT800\r\n") : original);
     QCOMPARE(titleBar ? !f->form->isVisible() : f->endCalls == 1, ended);
+}
+
+void Editor::changesFromOutsideAfterAnEdit_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("savedAtExit");
+    // A row recorded after the edit keeps the edit unsaved: the exit writes both.
+    QTest::newRow("a recorded pause") << "record" << u("ﾌﾟﾛｸﾞﾗﾑ編集*") << QByteArray("RCFCC450\r\nwaitT800\r\nwaitT500\r\n");
+    // An opened file replaces the edited program: nothing of the edit is left to save.
+    QTest::newRow("an opened file") << "open" << u("ﾌﾟﾛｸﾞﾗﾑ編集") << QByteArray("RCFCC300\r\nwaitT800\r\n");
+}
+
+void Editor::changesFromOutsideAfterAnEdit()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, savedAtExit);
+    const QByteArray original = "RCFCC300\r\nwaitT800\r\n";
+    auto f = Form1Fixture::withMissingDevice([&](Form1Fixture &g) { writeFile(g.autoRunPath(), original); });
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    typeTime(editor, QStringLiteral("450"));
+    if (change == "record")
+        f->hold(ArmButton::cmdWait, 500);
+    else
+        openFile(*f, "RCNLC100\r\n");
+    QCOMPARE(editor->windowTitle(), title);
+    // Undo would work on rows that moved under it: the history is given up.
+    QVERIFY(!editor->findChild<QAction *>(QStringLiteral("undo"))->isEnabled());
+    f->prompts.yesNoAnswers = {true};
+    f->button("End")->click();
+    QCOMPARE(f->endCalls, 1);
+    QCOMPARE(readAll(f->autoRunPath()), savedAtExit);
+}
+
+void Editor::tabReachesEveryControl()
+{
+    auto f = Form1Fixture::withMissingDevice();
+    openFile(*f, kOpenedFile);
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    selectWithKeys(editor, 1, 1);
+    QStringList reached;
+    for (int i = 0; i < 12 && !reached.contains(QApplication::focusWidget()->objectName()); ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        reached.append(focus->objectName());
+        // A screen reader names each control: the table by its name, a button by its caption.
+        const QString name = focus->accessibleName().isEmpty() ? focus->property("text").toString()
+                                                               : focus->accessibleName();
+        QVERIFY2(!name.isEmpty(), qPrintable(focus->objectName()));
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    // Nothing was undone yet, so 元に戻す and やり直し are off and not reached. The program does not
+    // balance, so the balance panel's 釣り合わせる is on.
+    QCOMPARE(reached, (QStringList{"steps", "deleteRowsButton", "insertPauseButton", "moveUpButton",
+                                   "moveDownButton", "duplicateButton", "saveButton", "playRowButton",
+                                   "runFromButton", "balanceButton"}));
+    QCOMPARE(QApplication::focusWidget(), tableOf(editor));
 }
 
 void Editor::tryingRowsOnTheBoard_data()

@@ -2,6 +2,7 @@
 // recording and at exit, and the file menu.
 #include "event_points.h"
 #include "form1_fixture.h"
+#include "step_file_bytes.h"
 #include "step_file.h"
 #include "texts.h"
 
@@ -17,28 +18,6 @@ using namespace kt540::test;
 namespace {
 
 const QByteArray kTwoRows = "RCFCC1500\r\nwaitT500\r\n";
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray manyRows(int n)
-{
-    QByteArray bytes;
-    for (int i = 0; i < n; ++i)
-        bytes += "waitT" + QByteArray::number(i) + "\r\n";
-    return bytes;
-}
 
 Form1Fixture::Setup withAutoRun(const QByteArray &bytes)
 {

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Reads a window of the running program as a screen reader does, over AT-SPI.
 
-    screen_reader.py PROGRAM ROLE
+    screen_reader.py PROGRAM ROLE [TITLE]
 
 Waits until PROGRAM (its name on the accessibility bus) shows a window of ROLE ("alert" for
-a message box, "dialog" for a file dialog), then prints that window's texts one a line: the
-captions of its labels and then those of its push buttons, as they are spoken. Exits 1 when
-no such window comes within 20 seconds.
+a message box, "dialog" for a file dialog, "frame" for a main window), titled TITLE when one is
+given, then prints that window's texts one a line: the captions of its labels, then those of
+its push buttons, then what each cell of its tables reads, as they are spoken. Exits 1 when no
+such window comes within 20 seconds.
 """
 import sys
 import time
@@ -22,7 +23,7 @@ def descendants(node):
             yield from descendants(child)
 
 
-def find_window(program, role):
+def find_window(program, role, title):
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
@@ -30,24 +31,25 @@ def find_window(program, role):
             continue
         for j in range(app.childCount):
             window = app.getChildAtIndex(j)
-            if window is not None and window.getRoleName() == role:
+            if window is not None and window.getRoleName() == role and title in (None, window.name):
                 return window
     return None
 
 
 def main():
     program, role = sys.argv[1], sys.argv[2]
+    title = sys.argv[3] if len(sys.argv) > 3 else None
     deadline = time.monotonic() + 20
     window = None
     while window is None and time.monotonic() < deadline:
-        window = find_window(program, role)
+        window = find_window(program, role, title)
         if window is None:
             time.sleep(0.2)
     if window is None:
         print(f"screen_reader.py: {program} shows no {role}", file=sys.stderr)
         return 1
     nodes = list(descendants(window))
-    for wanted in ("label", "push button"):
+    for wanted in ("label", "push button", "table cell"):
         for node in nodes:
             if node.getRoleName() == wanted and node.name:
                 print(node.name)

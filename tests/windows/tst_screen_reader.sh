@@ -43,7 +43,11 @@ for _ in $(seq 50); do
 done
 [ -n "$port" ] || fail "the simulated board did not start"
 
-HOME=$scratch XDG_DATA_HOME=$scratch/data QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+# A taught program for the editor, one of its rows misspelt.
+mkdir -p "$scratch/data/KT540 ARM CTRL"
+printf 'RCFCC300\r\nrcsuc200\r\nwaitT800\r\n' >"$scratch/data/KT540 ARM CTRL/auto_run.txt"
+
+HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
   "$build/kt540-arm-ctrl" --port "$port" >"$scratch/program.log" 2>&1 &
 pids+=($!)
 # A search can trip over the splash window closing under it: it is simply tried again.
@@ -56,11 +60,12 @@ done
 xdotool windowactivate --sync "$(head -n 1 <<<"$windows")"
 
 # Reads what the program shows in a window of this role and checks that every expected text is there.
+# Set `title` to read only the window of that title.
 expect_read() {
   local role=$1
   shift
   local read
-  read=$(/usr/bin/python3 "$here/screen_reader.py" kt540-arm-ctrl "$role") || fail "no $role was read"
+  read=$(/usr/bin/python3 "$here/screen_reader.py" kt540-arm-ctrl "$role" ${title:+"$title"}) || fail "no $role was read"
   echo "$role read as: $(tr '\n' '|' <<<"$read")"
   for text in "$@"; do
     grep -qxF -- "$text" <<<"$read" || fail "the $role does not read '$text'; it reads: $read"
@@ -77,3 +82,10 @@ xdotool key ctrl+f
 expect_read dialog "開く(O)" "キャンセル" "ファイル名(N):" "ファイルの種類:"
 xdotool key Escape
 echo "the exit question and the open dialog read in Japanese"
+
+# The program editor: each cell reads as its row (number, motion, time), the row the replay
+# skips says so, and the buttons are named.
+xdotool key ctrl+e
+title="ﾌﾟﾛｸﾞﾗﾑ編集" expect_read frame "1, 指を閉じる, 300" "2, 再生されません (不明なコード \"rcsuc\"), 200" \
+  "3, 一時停止, 800" "削除(D)" "一時停止を挿入(I)" "この行を再生(P)" "ここから再生(F)" "保存(S)"
+echo "the program editor's rows and buttons read in Japanese"
