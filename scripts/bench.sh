@@ -15,7 +15,7 @@ out=${BENCH_OUT:-docs/benchmarks.md}
 
 scripts/install-deps.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DKT540_BUILD_BENCH=ON >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target link_bench playback_timing cancel_latency recording_accuracy startup_memory board_sim_preview
+cmake --build "$build_dir" -j"$(nproc)" --target link_bench playback_timing cancel_latency recording_accuracy startup_memory board_sim_preview home_drift
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "Load average before the run: $load_before (on $(nproc) processors)"
@@ -39,6 +39,7 @@ run cancel_latency
 run recording_accuracy
 run startup_memory
 run board_sim_preview
+run home_drift
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
@@ -57,7 +58,7 @@ mkdir -p "$(dirname "$out")"
   echo
   echo "| Measure | Figure | Goal | Result |"
   echo "|---|---|---|---|"
-  cat "$logs"/link_bench.out "$logs"/playback_timing.out "$logs"/cancel_latency.out "$logs"/recording_accuracy.out "$logs"/startup_memory.out "$logs"/board_sim_preview.out | grep '^| '
+  cat "$logs"/link_bench.out "$logs"/playback_timing.out "$logs"/cancel_latency.out "$logs"/recording_accuracy.out "$logs"/startup_memory.out "$logs"/board_sim_preview.out "$logs"/home_drift.out | grep '^| '
   echo
   cat <<'EOF'
 ## What the figures mean
@@ -114,10 +115,18 @@ mkdir -p "$(dirname "$out")"
   --line-rate 9600` as `scripts/run.sh` starts it; at rest nothing is timed, so the loop sleeps in
   `poll` and the window waits for the board (the kernel counts processor time in 10 ms ticks, so
   over 5 s a share below 0.2 % reads 0). The share while one joint moves is given beside it.
+- **Coming home**: a program driving the gripper, the elbow and the base each one way and back by the
+  same taught time (220, 260 and 240 ms) is run 50 times by clicks on the real main window against
+  the simulated board at `--line-rate 9600` with its arm model, once with the design's replay and
+  once with the precise replay (ﾌﾟﾛｸﾞﾗﾑ → 正確な再生); the figure is the furthest any joint stands
+  from its start angle afterwards, from the board's own `ANGLE` lines. The design's replay drifts by
+  the stop-all's order (the gripper's open stop code comes one after its close, the elbow's and the
+  base's down/left one after their up/right: 10.4 ms a pass each at 9600 baud); the precise one
+  sends the row's own stop code first.
 
 ## Full output
 EOF
-  for name in link_bench playback_timing cancel_latency recording_accuracy startup_memory board_sim_preview; do
+  for name in link_bench playback_timing cancel_latency recording_accuracy startup_memory board_sim_preview home_drift; do
     echo
     echo "### $name"
     echo

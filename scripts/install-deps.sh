@@ -12,6 +12,7 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libxcb1-dev                     # the main window keeps the about box off the task bar through xcb
   qt6-translations-l10n           # the toolkit's own texts (Yes, Cancel, file dialogs) in Japanese
+  qt6-l10n-tools qt6-tools-dev    # lrelease and lupdate: the simulated board's texts in Japanese
   fonts-ipafont-gothic            # stands in for the MS P Gothic face the windows ask for
 )
 

@@ -2,6 +2,7 @@
 
 #include "board_link.h"
 #include "motion_codes.h"
+#include "replay_balance.h"
 #include "step_file.h"
 #include "step_program.h"
 
@@ -150,7 +151,8 @@ private:
     void PlayStep(qint16 index, const QString &code);
     void WaitStepDuration(qint16 index);
     void yieldToWindowEvents();
-    void StopAllAxes();
+    // The row's own stop code first, when one is given; then the others in their order.
+    void StopAllAxes(const QString &ownStartCodeFirst = QString());
     bool runActive() const;
     void cancelRun();
     void cancelGesture();
@@ -162,6 +164,12 @@ private:
     void createProgramMenu();
     void openProgramEditor();
     void playFromEditor(qint16 firstRow, bool oneRow);
+    // The replay's choices in the program menu (form1_replay_options.cpp).
+    void addReplayItems(QMenu *menu);
+    void setPreciseReplay(bool precise);
+    ReplayMode replayMode() const;
+    // The balance panel under the editor's table, following the program and the replay choice.
+    void addBalancePanel(ProgramEditor &editor);
 
     // The port menu.
     void listPorts();
@@ -236,6 +244,7 @@ private:
     QMenu *programMenu_ = nullptr;
     QAction *mnuProgramEdit = nullptr;
     ProgramEditor *editor_ = nullptr; // made when first opened, then kept with its undo history
+    QAction *mnuPreciseReplay = nullptr;
 };
 
 } // namespace kt540

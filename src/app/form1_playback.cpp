@@ -23,12 +23,6 @@
 
 namespace kt540 {
 
-namespace {
-
-constexpr int kPollMs = 50;
-
-} // namespace
-
 bool Form1::runActive() const
 {
     return runDepth_ > 0;
@@ -138,7 +132,7 @@ void Form1::RunProgram(qint16 firstRow, bool oneRow)
                 // A cancel has sent the stop-all already; it is repeated only for a joint the
                 // board has not confirmed stopped.
                 if (entry->kind == StepKind::Motion && (CancelRequested != 1 || link_.anyJointMayMove()))
-                    StopAllAxes();
+                    StopAllAxes(replayMode() == ReplayMode::Precise ? code : QString());
                 else
                     looks::setBackColour(highlight, looks::systemColour(looks::SystemColour::ButtonFace));
             }
@@ -212,26 +206,28 @@ void Form1::WaitStepDuration(qint16 index)
 {
     Clock &clock = *services_.clock;
     StartTick = static_cast<double>(clock.tickMs());
+    const ReplayMode mode = replayMode();
+    double elapsed = 0;
     for (;;) {
         if (CancelRequested == 1 || ending_)
             return; // the rest of the row is not waited
-        clock.sleepMs(kPollMs);
+        clock.sleepMs(replaySleepMs(leadingNumber(program_.Steps[index].duration), elapsed, mode));
         lookForCancel();
         if (CancelRequested == 1 || ending_)
             return;
         ElapsedTime = static_cast<double>(clock.tickMs());
-        const double elapsed = ElapsedTime - StartTick;
+        elapsed = ElapsedTime - StartTick;
         // Read afresh at every poll: a nested edit of the row takes effect at once.
         const double duration = leadingNumber(program_.Steps[index].duration);
-        if (!(duration >= elapsed))
+        if (replayWaitOver(duration, elapsed, mode))
             return;
     }
 }
 
-void Form1::StopAllAxes()
+void Form1::StopAllAxes(const QString &ownStartCodeFirst)
 {
     const QColor buttonFace = looks::systemColour(looks::SystemColour::ButtonFace);
-    for (const StopEntry &entry : stopAllSequence()) {
+    for (const StopEntry &entry : stopAllSequenceFirst(ownStartCodeFirst)) {
         link_.SendCommand(QLatin1String(entry.stopCode));
         looks::setBackColour(armButtons_[static_cast<size_t>(entry.button)], buttonFace);
     }

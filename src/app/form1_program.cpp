@@ -21,6 +21,7 @@ void Form1::createProgramMenu()
     mnuProgramEdit->setObjectName(QStringLiteral("mnuProgramEdit"));
     mnuProgramEdit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(mnuProgramEdit, &QAction::triggered, this, &Form1::openProgramEditor);
+    addReplayItems(programMenu_);
 }
 
 void Form1::openProgramEditor()
@@ -43,6 +44,7 @@ void Form1::openProgramEditor()
         connect(this, &Form1::programSaved, editor_, &ProgramEditor::programSaved);
         connect(this, &Form1::runningChanged, editor_, &ProgramEditor::runningChanged);
         connect(this, &Form1::rowPlaying, editor_, &ProgramEditor::rowPlaying);
+        addBalancePanel(*editor_);
     }
     editor_->open();
 }

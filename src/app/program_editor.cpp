@@ -22,7 +22,8 @@ namespace kt540 {
 namespace {
 
 const QString kGeometryKey = QStringLiteral("editor/geometry");
-constexpr QSize kFirstSize(620, 420);
+// Tall enough for the table and the balance panel under it; it fits a 1366 x 768 screen.
+constexpr QSize kFirstSize(620, 620);
 
 // Home and End go to the first and last row; the table's own keys go to the first and last column.
 class StepTableView : public QTableView {

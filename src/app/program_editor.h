@@ -43,6 +43,9 @@ public:
     bool hasUnsavedEdits() const;
     // Under the table: room for panels that show more about the program.
     QVBoxLayout *belowTable() const { return belowTable_; }
+    // For such a panel: the edits it follows, and the history its own edits join.
+    ProgramEdits &edits() { return edits_; }
+    QUndoStack &undoStack() { return undoStack_; }
 
     // The main window's side.
     void programChangedOutside(bool replaced); // rows appended (false) or a new program (true)

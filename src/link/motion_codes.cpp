@@ -1,5 +1,7 @@
 #include "motion_codes.h"
 
+#include <algorithm>
+
 namespace kt540 {
 
 using B = ArmButton;
@@ -100,6 +102,14 @@ std::optional<int> stopCodePlace(const QString &stopCode)
             return static_cast<int>(i) + 1;
     }
     return std::nullopt;
+}
+
+std::array<StopEntry, kJogButtonCount> stopAllSequenceFirst(const QString &startCode)
+{
+    std::array<StopEntry, kJogButtonCount> order = stopAllSequence();
+    if (const std::optional<int> place = stopAllPlace(startCode))
+        std::rotate(order.begin(), order.begin() + (*place - 1), order.begin() + *place);
+    return order;
 }
 
 } // namespace kt540

@@ -63,5 +63,8 @@ const std::array<StopEntry, kJogButtonCount> &stopAllSequence();
 std::optional<int> stopAllPlace(const QString &startCode);
 // Where a stop code comes in the stop-all order, from 1; nothing for any other text.
 std::optional<int> stopCodePlace(const QString &stopCode);
+// The stop-all with the start code's own stop code moved to the front and the other nine in
+// their order; the plain order for a text that is not a start code.
+std::array<StopEntry, kJogButtonCount> stopAllSequenceFirst(const QString &startCode);
 
 } // namespace kt540

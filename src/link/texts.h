@@ -73,6 +73,32 @@ inline constexpr char Execute[] = "実　　行(&G)";
 inline constexpr char Cancel[] = "キャンセル(&C)";
 inline constexpr char Cancelled[] = "キャンセルしました";
 
+// The replay's choices in the program menu.
+inline constexpr char PreciseReplayItem[] = "正確な再生(&A)";
+
+// The balance panel: per joint, the taught time each way in one pass and what the line adds.
+inline constexpr char BalanceTitle[] = "釣り合い (1 回の再生ごと)";
+inline constexpr char BalanceColumnJoint[] = "関節";
+inline constexpr char BalanceColumnNet[] = "差";
+inline constexpr char BalanceColumnLine[] = "回線の分";
+// The joints in the panel's order (指, 手首, 肘, 肩, 土台) with their two ways, positive first.
+inline constexpr const char *BalanceJoint[][3] = {
+    {"指", "開く", "閉じる"}, {"手首", "右回転", "左回転"}, {"肘", "上げる", "下げる"},
+    {"肩", "上げる", "下げる"}, {"土台", "右回転", "左回転"},
+};
+inline constexpr char BalanceWayTime[] = "%1 %2 ms";
+inline constexpr char BalanceComesHome[] = "繰り返しても元の姿勢に戻ります";
+// A joint whose taught times differ: its name, the way that is longer, by how many ms.
+inline constexpr char BalanceDrifts[] = "%1: 1 回ごとに「%2」が %3 ms 長く、その分ずれていきます";
+inline constexpr char BalanceLineAdds[] =
+    "回線で加わる分 (1 回ごと): %1 — ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 で無くなります";
+inline constexpr char BalanceLineItem[] = "%1 %2 ms";
+inline constexpr char BalanceLineNone[] = "回線で加わる分はありません";
+inline constexpr char BalanceButton[] = "釣り合わせる(&B)";
+inline constexpr char BalanceEditName[] = "釣り合わせる";
+// 釣り合わせる could not change a joint: its last row would need a time below 0 ms.
+inline constexpr char BalanceRefused[] = "%1 は釣り合わせられません: 最後の行 (%2 行目) が 0 ms を下回ります";
+
 // Recorder
 inline constexpr char Pause[] = "一時停止";
 inline constexpr char Seconds[] = "秒";

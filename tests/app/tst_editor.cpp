@@ -553,10 +553,11 @@ void Editor::tabReachesEveryControl()
         QVERIFY2(!name.isEmpty(), qPrintable(focus->objectName()));
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    // Nothing was undone yet, so 元に戻す and やり直し are off and not reached.
+    // Nothing was undone yet, so 元に戻す and やり直し are off and not reached. The program does not
+    // balance, so the balance panel's 釣り合わせる is on.
     QCOMPARE(reached, (QStringList{"steps", "deleteRowsButton", "insertPauseButton", "moveUpButton",
                                    "moveDownButton", "duplicateButton", "saveButton", "playRowButton",
-                                   "runFromButton"}));
+                                   "runFromButton", "balanceButton"}));
     QCOMPARE(QApplication::focusWidget(), tableOf(editor));
 }
 

@@ -222,7 +222,10 @@ void PortMenu::menuStandsBetweenFileAndVersion()
     auto *version = f->form->findChild<QAction *>(QStringLiteral("Version"));
     QVERIFY(file && port && version);
     QCOMPARE(port->title(), u("ﾎﾟｰﾄ(&P)"));
-    QCOMPARE(f->form->menuBar()->actions(), (QList<QAction *>{file->menuAction(), port->menuAction(), version}));
+    auto *program = f->child<QMenu>("program");
+    QVERIFY(program);
+    QCOMPARE(f->form->menuBar()->actions(),
+             (QList<QAction *>{file->menuAction(), port->menuAction(), program->menuAction(), version}));
 }
 
 void PortMenu::menuListsTheSystemsPortsAndChecksTheOpenOne()

@@ -160,6 +160,10 @@ double stampOf(const QStringList &lines, const QString &pattern)
     return -1;
 }
 
+// --check's verdict for a program that needs no change, in English and in Japanese.
+const QString kComesHome = QStringLiteral("The taught times balance: repeated, the arm comes back to its start pose.");
+const QString kComesHomeJapanese = QStringLiteral("繰り返しても元の姿勢に戻ります");
+
 } // namespace
 
 class TestBoardSimDevice : public QObject {
@@ -528,34 +532,56 @@ void TestBoardSimDevice::showWithoutDisplayGoesOnInTheTerminal()
 
 void TestBoardSimDevice::checkTellsWhetherAProgramComesHome_data()
 {
+    QTest::addColumn<QString>("lang");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QStringList>("verdicts");
 
-    QTest::newRow("pauses come home") << QByteArray("waitT500\r\n") << QStringList{} << 0
-                                      << QStringLiteral("Comes home: ");
+    QTest::newRow("pauses come home") << "C" << QByteArray("waitT500\r\n") << QStringList{} << 0
+                                      << QStringList{kComesHome};
+    QTest::newRow("pauses come home, in Japanese") << "ja_JP.UTF-8" << QByteArray("waitT500\r\n") << QStringList{}
+                                                   << 0 << QStringList{kComesHomeJapanese};
     // Up stops 7th and down 8th in the stop-all: at 2400 baud down runs one stop code of
     // 41.67 ms longer, at 12 deg/s 0.5 deg; from -15 the elbow's lowest point in pass n is
-    // -15 - n x 0.5, at -120 in pass 210.
-    QTest::newRow("drifts at the line rate given")
-        << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << QStringList{"--line-rate", "2400", "--speed", "A=12"} << 3
-        << QStringLiteral("WARNING: elbow (A) at 2400 baud: drifts -0.50 deg every pass; repeated, it reaches "
-                          "its lower end stop (-120.0 deg) in pass 210");
+    // -15 - n x 0.5, at -120 in pass 210. The taught times balance: the teacher has nothing
+    // to change, so the exit status says so.
+    QTest::newRow("the line alone drifts, at the rate given")
+        << "C" << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << QStringList{"--line-rate", "2400", "--speed", "A=12"}
+        << 0
+        << QStringList{kComesHome,
+                       "REPEATED: elbow (A) drifts -0.50 deg every pass; it reaches its lower end stop (-120.0 deg) "
+                       "in pass 210",
+                       "LINE: elbow (A): the replay adds -41.7 ms every pass at 2400 baud; the precise replay "
+                       "removes it"};
     // 10.42 ms at 24 deg/s: 0.25 deg a pass at 9600 baud, at the stop in pass 420.
     QTest::newRow("with a speed of its own")
-        << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << QStringList{"--speed", "A=24"} << 3
-        << QStringLiteral("WARNING: elbow (A) at 9600 baud: drifts -0.25 deg every pass; repeated, it reaches "
-                          "its lower end stop (-120.0 deg) in pass 420");
-    QTest::newRow("missing file") << QByteArray() << QStringList{} << 1 << QString();
+        << "C" << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << QStringList{"--speed", "A=24"} << 0
+        << QStringList{"REPEATED: elbow (A) drifts -0.25 deg every pass; it reaches its lower end stop (-120.0 deg) "
+                       "in pass 420"};
+    // Seven rows up of 1150 ms and six down of 1350: no drift on the line, but 50 ms taught
+    // apart, and the elbow runs into its upper end stop within the first pass.
+    const QByteArray sevenUpSixDown = QByteArray("RCAUC1150\r\n").repeated(7) + QByteArray("RCADC1350\r\n").repeated(6);
+    QTest::newRow("taught apart, end stop in one pass")
+        << "C" << sevenUpSixDown << QStringList{} << 3
+        << QStringList{"CHANGE: elbow (A) is driven down 50.0 ms (0.75 deg) more than up every pass; change row 13 "
+                       "from 1350 to 1300 ms",
+                       "END STOP: elbow (A) reaches its upper end stop (60.0 deg) within the first pass"};
+    QTest::newRow("taught apart, end stop in one pass, in Japanese")
+        << "ja_JP.UTF-8" << sevenUpSixDown << QStringList{} << 3
+        << QStringList{"要修正: 肘 (A)は 1 回ごとに「下げる」が「上げる」より 50.0 ms（0.75 度）長く動きます。"
+                       "13 行目を 1350 から 1300 ms に変えてください",
+                       "端に当たる: 肘 (A)は最初の 1 回のうちに上の端（60.0 度）に当たります"};
+    QTest::newRow("missing file") << "C" << QByteArray() << QStringList{} << 1 << QStringList{};
 }
 
 void TestBoardSimDevice::checkTellsWhetherAProgramComesHome()
 {
+    QFETCH(QString, lang);
     QFETCH(QByteArray, file);
     QFETCH(QStringList, options);
     QFETCH(int, exitCode);
-    QFETCH(QString, verdict);
+    QFETCH(QStringList, verdicts);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("program.txt"));
@@ -564,15 +590,23 @@ void TestBoardSimDevice::checkTellsWhetherAProgramComesHome()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(file);
     }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LANG"), lang);
     QProcess check;
+    check.setProcessEnvironment(environment);
     check.start(QStringLiteral(KT540_BOARD_SIM), QStringList{QStringLiteral("--check"), path} + options);
     QVERIFY(check.waitForFinished(kReplyTimeoutMs));
     QCOMPARE(check.exitCode(), exitCode);
     const QString output = QString::fromUtf8(check.readAllStandardOutput());
-    if (verdict.isEmpty())
+    if (verdicts.isEmpty())
         QVERIFY(!check.readAllStandardError().isEmpty());
-    else
+    for (const QString &verdict : verdicts)
         QVERIFY2(output.contains(verdict), qPrintable(output));
+    // A program the teacher must change is never said to come home, in either language.
+    if (exitCode == 3)
+        QVERIFY2(!output.contains(kComesHome) && !output.contains(kComesHomeJapanese), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(TestBoardSimDevice)

@@ -44,7 +44,7 @@ struct Window {
     explicit Window(const ArmSettings &settings)
         : window(settings, [this] { return now; }, [this](char byte) { controlBytes += QLatin1Char(byte); })
     {
-        window.resize(900, 520);
+        window.resize(window.sizeHint());
         window.show();
     }
     QImage arm() const { return window.armView()->grab().toImage(); }
@@ -75,6 +75,7 @@ private slots:
     void redrawsOnlyWhileAMotorRuns();
     void buttonsPressTheSwitchAndResetThePose();
     void showsTheBoardsStateAndTheDistanceFromRunStart();
+    void fitsBesideTheMainWindowOnASmallScreen();
 };
 
 void TestBoardSimPreview::raisedArmReachesTheTopOfTheView()
@@ -182,6 +183,29 @@ void TestBoardSimPreview::showsTheBoardsStateAndTheDistanceFromRunStart()
     view.waitingForStopSwitch = false;
     w.window.showView(view);
     QVERIFY(w.labelTexts().filter(QStringLiteral("ERROR")).isEmpty());
+}
+
+// A 1366 x 768 laptop: the main window's 640 x 384 client area with its menu, and beside it the
+// preview at its own size, each with a window frame and a title bar, above a task bar.
+void TestBoardSimPreview::fitsBesideTheMainWindowOnASmallScreen()
+{
+    constexpr int kScreenWidth = 1366;
+    constexpr int kScreenHeight = 768;
+    constexpr int kMainWindowWidth = 640;
+    constexpr int kFrameWidth = 8;     // each side of a window
+    constexpr int kTitleAndTaskBar = 80;
+    PreviewWindow window(defaultArmSettings(), [] { return Micros{0}; }, [](char) {});
+    // The size it asks for: a window manager opens it so on a screen with room for it.
+    const QSize size = window.sizeHint();
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString shown = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+    QVERIFY2(kMainWindowWidth + size.width() + 4 * kFrameWidth <= kScreenWidth, qPrintable(shown));
+    QVERIFY2(size.height() + kTitleAndTaskBar <= kScreenHeight, qPrintable(shown));
+    // Shrunk to fit, the arm keeps a view a person can follow.
+    QVERIFY2(window.armView()->width() >= 300 && window.armView()->height() >= 240,
+             qPrintable(QStringLiteral("%1 x %2").arg(window.armView()->width()).arg(window.armView()->height())));
 }
 
 QTEST_MAIN(TestBoardSimPreview)

@@ -157,6 +157,16 @@ void MotionCodes::stopAllPlaceOfAStartCode()
     QFETCH(QString, code);
     QFETCH(int, place);
     QCOMPARE(kt540::stopAllPlace(code).value_or(0), place);
+
+    // The precise replay's stop-all: the code's own stop code first, the others keep their order.
+    QStringList plain, ownFirst;
+    for (const StopEntry &entry : stopAllSequence())
+        plain.append(QLatin1String(entry.stopCode));
+    for (const StopEntry &entry : kt540::stopAllSequenceFirst(code))
+        ownFirst.append(QLatin1String(entry.stopCode));
+    if (place > 0)
+        plain.move(place - 1, 0);
+    QCOMPARE(ownFirst, plain);
 }
 
 QTEST_GUILESS_MAIN(MotionCodes)

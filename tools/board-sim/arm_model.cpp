@@ -1,5 +1,7 @@
 #include "arm_model.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,12 +19,13 @@ const ArmSettings &defaultArmSettings()
 {
     // A classroom arm's geared motors cross their joint's range in a few seconds; the start
     // pose is the one the main window's arm picture shows.
+    // The names are in English for the trace; the windows and reports translate them.
     static const ArmSettings settings{{
-        {"gripper", 10.0, 0.0, 30.0, 15.0},    // F: each finger's opening
-        {"elbow", 15.0, -120.0, 60.0, -15.0},  // A: the forearm against the upper arm
-        {"base", 20.0, -135.0, 135.0, 0.0},    // R: turn seen from above
-        {"shoulder", 12.0, -10.0, 80.0, 15.0}, // S: the upper arm above the horizontal
-        {"wrist", 30.0, -120.0, 120.0, 0.0},   // N: roll of the wrist disc
+        {QT_TRANSLATE_NOOP("ArmJoints", "gripper"), 10.0, 0.0, 30.0, 15.0},    // F: each finger's opening
+        {QT_TRANSLATE_NOOP("ArmJoints", "elbow"), 15.0, -120.0, 60.0, -15.0},  // A: the forearm against the upper arm
+        {QT_TRANSLATE_NOOP("ArmJoints", "base"), 20.0, -135.0, 135.0, 0.0},    // R: turn seen from above
+        {QT_TRANSLATE_NOOP("ArmJoints", "shoulder"), 12.0, -10.0, 80.0, 15.0}, // S: the upper arm above the horizontal
+        {QT_TRANSLATE_NOOP("ArmJoints", "wrist"), 30.0, -120.0, 120.0, 0.0},   // N: roll of the wrist disc
     }};
     return settings;
 }

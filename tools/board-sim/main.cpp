@@ -33,6 +33,7 @@
 #include "simulated_board.h"
 #include "step_file.h"
 #include "text_escape.h"
+#include "translation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -252,7 +253,8 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
 
 constexpr int kUsageError = 2;
 constexpr int kSystemError = 1;
-constexpr int kProgramDrifts = 3;
+// --check: the taught times do not balance, or a joint reaches an end stop within one pass.
+constexpr int kProgramNeedsChange = 3;
 
 int fail(const QString &message, int exitCode)
 {
@@ -270,19 +272,23 @@ std::optional<Settings> readCommandLine(int argc, char *argv[], QString &error)
     return parseSettings(parser, QCoreApplication::arguments(), error);
 }
 
-int checkProgramFile(const Settings &settings)
+int checkProgramFile(int argc, char *argv[], const Settings &settings)
 {
+    QCoreApplication application(argc, argv);
+    installTranslation(application);
     const kt540::ParseResult file = readStepFile(settings.checkFile, kt540::OverflowPolicy::KeepFirstRows);
     if (!file.ok)
         return fail(QStringLiteral("--check %1: %2").arg(settings.checkFile, file.error), kSystemError);
     const int baud = settings.lineFaults.baud > 0 ? settings.lineFaults.baud : kRealLineBaud;
-    const ProgramCheck check = checkProgram(file.program, settings.arm, baud);
-    bool drifts = false;
-    std::string report = checkReport(settings.checkFile.toStdString(), check, settings.arm, drifts);
+    const ProgramCheck check = checkProgram(file.program, baud);
+    CheckVerdict verdict = checkReport(settings.checkFile, file.program, check, settings.arm);
     if (file.droppedRows > 0)
-        report += std::to_string(file.droppedRows) + " rows after the 101st left out, as the program's start-up does.\n";
-    std::fputs(report.c_str(), stdout);
-    return drifts ? kProgramDrifts : 0;
+        verdict.report += QCoreApplication::translate("ProgramCheck",
+                                                      "%1 rows after the 101st left out, as the program's start-up does.")
+                              .arg(file.droppedRows)
+                          + QLatin1Char('\n');
+    std::fputs(verdict.report.toLocal8Bit().constData(), stdout);
+    return verdict.needsChange ? kProgramNeedsChange : 0;
 }
 
 } // namespace
@@ -299,7 +305,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (!settings->checkFile.isEmpty())
-        return checkProgramFile(*settings);
+        return checkProgramFile(argc, argv, *settings);
     const bool show = settings->show && displayAvailable();
     if (settings->show && !show)
         std::fputs("kt540-board-sim: no display for --show (DISPLAY is not set); going on without the window\n", stderr);

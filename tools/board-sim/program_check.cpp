@@ -1,184 +1,186 @@
 #include "program_check.h"
 
-#include "duration_text.h"
-#include "motion_codes.h"
-#include "simulated_board.h"
+#include <QCoreApplication>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace kt540::boardsim {
 
 namespace {
 
-constexpr double kPollMs = 50.0;
-constexpr double kBitsPerByte = 10.0;
-constexpr int kStopCodeBytes = 6; // five characters and CR
-constexpr int kAnswerBytes = 4;   // "OK" CR LF
-// A net below this is rounding in the sums, not drift.
-constexpr double kNetEpsilonMs = 1e-6;
+// A hair of tolerance: the byte times are not exact in binary, and a pass that ends right on
+// the stop reaches it.
+constexpr double kEndStopTolerance = 1e-9;
 
-struct Direction {
-    std::size_t joint;
-    int sign;
+// The report's texts, translated in one context.
+class CheckText {
+    Q_DECLARE_TR_FUNCTIONS(ProgramCheck)
 };
 
-Direction directionOf(const QString &startCode)
+// Each joint's two ways, positive first, in the order of the board's motors.
+const char *const kWays[kJointCount][2] = {
+    {QT_TRANSLATE_NOOP("ProgramCheck", "open"), QT_TRANSLATE_NOOP("ProgramCheck", "close")},
+    {QT_TRANSLATE_NOOP("ProgramCheck", "up"), QT_TRANSLATE_NOOP("ProgramCheck", "down")},
+    {QT_TRANSLATE_NOOP("ProgramCheck", "right"), QT_TRANSLATE_NOOP("ProgramCheck", "left")},
+    {QT_TRANSLATE_NOOP("ProgramCheck", "up"), QT_TRANSLATE_NOOP("ProgramCheck", "down")},
+    {QT_TRANSLATE_NOOP("ProgramCheck", "right"), QT_TRANSLATE_NOOP("ProgramCheck", "left")}};
+
+QString signedText(double value, int decimals)
 {
-    const MotorDrive drive = *motorDrivenBy(startCode.toStdString());
-    return Direction{*motorIndex(drive.motor), drive.sign};
+    const double shown = value + 0.0; // no "-0.0"
+    return (shown > 0 ? QStringLiteral("+") : QString()) + QString::number(shown, 'f', decimals);
 }
 
-void addRun(LinePass &line, const Direction &direction, double ms, const std::array<double, 5> &speeds,
-            std::array<double, 5> &travelled)
+double degrees(double ms, const JointSettings &joint)
 {
-    JointPass &joint = line.joints[direction.joint];
-    (direction.sign > 0 ? joint.positiveMs : joint.negativeMs) += ms;
-    travelled[direction.joint] += direction.sign * ms / 1000.0 * speeds[direction.joint];
-    joint.highest = std::max(joint.highest, travelled[direction.joint]);
-    joint.lowest = std::min(joint.lowest, travelled[direction.joint]);
+    return ms / 1000.0 * joint.degreesPerSecond;
 }
 
-std::string format(const char *pattern, double value)
+QString jointName(std::size_t joint, const ArmSettings &settings)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
+    return QStringLiteral("%1 (%2)").arg(QCoreApplication::translate("ArmJoints", settings[joint].name)).arg(QLatin1Char(kMotorNames[joint]));
 }
 
-const char *const kWays[5][2] = {
-    {"open", "close"}, {"up", "down"}, {"right", "left"}, {"up", "down"}, {"right", "left"}};
-
-std::string counted(int count, const char *noun)
+QString lineName(int baud)
 {
-    return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
+    return baud > 0 ? CheckText::tr("at %1 baud").arg(baud) : CheckText::tr("on an ideal line");
 }
 
-std::string lineName(int baud)
+QString rowNumbers(const std::vector<int> &rows)
 {
-    return baud > 0 ? "at " + std::to_string(baud) + " baud" : "on an ideal line";
+    QStringList numbers;
+    for (const int row : rows)
+        numbers.append(QString::number(row + 1));
+    return numbers.join(QLatin1Char(' '));
+}
+
+QString wayRow(const QString &name, std::size_t joint, double positiveMs, double negativeMs)
+{
+    return QStringLiteral("  %1  %2 %3 ms  %4 %5 ms  %6 %7 ms\n")
+        .arg(name, -13)
+        .arg(CheckText::tr(kWays[joint][0]), -5)
+        .arg(QString::number(positiveMs, 'f', 1), 9)
+        .arg(CheckText::tr(kWays[joint][1]), -5)
+        .arg(QString::number(negativeMs, 'f', 1), 9)
+        .arg(CheckText::tr("net"))
+        .arg(signedText(positiveMs - negativeMs, 1), 9);
+}
+
+QString endStopName(const EndStopReached &reached, const JointSettings &joint)
+{
+    return (reached.upper ? CheckText::tr("upper end stop (%1 deg)") : CheckText::tr("lower end stop (%1 deg)"))
+        .arg(QString::number(reached.upper ? joint.maximum : joint.minimum, 'f', 1));
+}
+
+// What the teacher should change for a joint whose taught times do not balance.
+QString taughtAdvice(std::size_t joint, const QString &name, const JointBalance &balance, const StepProgram &program,
+                     const BalancingPlan &plan, const JointSettings &settings)
+{
+    const double net = balance.taughtNetMs();
+    QString text = CheckText::tr("%1 is driven %2 %3 ms (%4 deg) more than %5 every pass")
+                       .arg(name, CheckText::tr(kWays[joint][net > 0 ? 0 : 1]), QString::number(std::abs(net), 'f', 1),
+                            QString::number(std::abs(degrees(net, settings)), 'f', 2), CheckText::tr(kWays[joint][net > 0 ? 1 : 0]));
+    for (const DurationChange &change : plan.changes) {
+        if (jointDrivenBy(program.Steps[static_cast<std::size_t>(change.row)].code)->joint != static_cast<Joint>(joint))
+            continue;
+        return text + CheckText::tr("; change row %1 from %2 to %3 ms")
+                          .arg(change.row + 1)
+                          .arg(program.Steps[static_cast<std::size_t>(change.row)].duration, change.duration);
+    }
+    const int lastRow = std::max(balance.positive.lastRow, balance.negative.lastRow);
+    return text + CheckText::tr("; row %1 cannot take the difference (it would go below 0 ms): change the rows %2 by hand")
+                      .arg(lastRow + 1)
+                      .arg(CheckText::tr(kWays[joint][net > 0 ? 0 : 1]));
 }
 
 } // namespace
 
-double replayWaitMs(const QString &durationText)
+ProgramCheck checkProgram(const StepProgram &program, int baud)
 {
-    // The wait ends at the first poll whose elapsed time exceeds the duration; a text that
-    // holds no number, or a negative one, counts as 0, and an absurd one is held to a day.
-    const double duration = std::clamp(leadingNumber(durationText), 0.0, 86'400'000.0);
-    return kPollMs * (std::floor(duration / kPollMs) + 1);
+    return ProgramCheck{baud, replayBalance(program, LineTiming::atBaud(baud), ReplayMode::Design),
+                        balancingPlan(program)};
 }
 
-ProgramCheck checkProgram(const StepProgram &program, const ArmSettings &settings, int baud)
-{
-    ProgramCheck check;
-    check.paced.baud = baud;
-    std::array<double, 5> speeds{};
-    for (std::size_t i = 0; i < speeds.size(); ++i)
-        speeds[i] = settings[i].degreesPerSecond;
-    const double stopCodeMs = baud > 0 ? (kStopCodeBytes + kAnswerBytes) * kBitsPerByte * 1000.0 / baud : 0.0;
-
-    std::array<double, 5> idealTravel{}, pacedTravel{};
-    for (int row = 0; row < program.StepCount; ++row) {
-        const Step &step = program.Steps[static_cast<std::size_t>(row)];
-        const std::optional<PlaybackEntry> entry = playbackLookup(step.code);
-        if (!entry) {
-            check.skippedRows.push_back(row + 1);
-            continue;
-        }
-        if (!isPlayableDuration(step.duration)) {
-            check.setAsideRows.push_back(row + 1);
-            continue;
-        }
-        if (entry->kind == StepKind::Wait) {
-            ++check.pauseRows;
-            continue;
-        }
-        ++check.motionRows;
-        const Direction direction = directionOf(step.code);
-        const double waitMs = replayWaitMs(step.duration);
-        addRun(check.ideal, direction, waitMs, speeds, idealTravel);
-        addRun(check.paced, direction, waitMs + (*stopAllPlace(step.code) - 1) * stopCodeMs, speeds, pacedTravel);
-    }
-    return check;
-}
-
-std::optional<EndStopReached> passReachingEndStop(const JointPass &pass, const JointSettings &joint)
+std::optional<EndStopReached> passReachingEndStop(const JointBalance &pass, const JointSettings &joint)
 {
     const double roomUp = joint.maximum - joint.start;
     const double roomDown = joint.start - joint.minimum;
-    if (pass.highest >= roomUp)
+    const double highest = degrees(pass.furthestPositiveMs, joint);
+    const double lowest = degrees(pass.furthestNegativeMs, joint);
+    if (highest >= roomUp)
         return EndStopReached{1, true};
-    if (-pass.lowest >= roomDown)
+    if (-lowest >= roomDown)
         return EndStopReached{1, false};
-    if (std::abs(pass.netMs()) < kNetEpsilonMs)
+    if (pass.balanced())
         return std::nullopt;
     // Pass n begins (n - 1) nets away from the start and reaches its furthest point within.
-    const double net = pass.netMs() / 1000.0 * joint.degreesPerSecond;
+    const double net = degrees(pass.netMs(), joint);
     const bool upper = net > 0;
-    const double room = upper ? roomUp - pass.highest : roomDown + pass.lowest;
-    // A hair of tolerance: the byte times are not exact in binary, and a pass that ends right
-    // on the stop reaches it.
-    return EndStopReached{static_cast<long long>(std::ceil(room / std::abs(net) - 1e-9)) + 1, upper};
+    const double room = upper ? roomUp - highest : roomDown + lowest;
+    return EndStopReached{static_cast<long long>(std::ceil(room / std::abs(net) - kEndStopTolerance)) + 1, upper};
 }
 
-std::string checkReport(const std::string &fileName, const ProgramCheck &check,
-                        const ArmSettings &settings, bool &drifts)
+CheckVerdict checkReport(const QString &fileName, const StepProgram &program, const ProgramCheck &check,
+                         const ArmSettings &settings)
 {
-    std::string text = fileName + ": " + counted(check.motionRows, "motion row") + ", "
-                       + counted(check.pauseRows, "pause row");
-    if (!check.skippedRows.empty()) {
-        text += ", skipped (not in the playback table): row";
-        for (const int row : check.skippedRows)
-            text += ' ' + std::to_string(row);
+    const ProgramBalance &replay = check.replay;
+    CheckVerdict verdict;
+    QString &text = verdict.report;
+    text = CheckText::tr("%1: %2 motion rows, %3 pause rows\n").arg(fileName).arg(replay.motionRows).arg(replay.pauseRows);
+    if (!replay.skippedRows.empty())
+        text += CheckText::tr("Skipped, not in the playback table: row %1\n").arg(rowNumbers(replay.skippedRows));
+    if (!replay.setAsideRows.empty())
+        text += CheckText::tr("Set aside, time not a number of ms up to 600000: row %1\n").arg(rowNumbers(replay.setAsideRows));
+
+    text += QLatin1Char('\n') + CheckText::tr("Taught times each pass (what the teacher can change):") + QLatin1Char('\n');
+    for (std::size_t i = 0; i < replay.joints.size(); ++i) {
+        const JointBalance &joint = replay.joints[i];
+        text += wayRow(jointName(i, settings), i, joint.positive.taughtMs, joint.negative.taughtMs);
     }
-    if (!check.setAsideRows.empty()) {
-        text += ", set aside (time not a number of ms up to 600000): row";
-        for (const int row : check.setAsideRows)
-            text += ' ' + std::to_string(row);
+    text += QLatin1Char('\n')
+            + CheckText::tr("What the replay adds each pass %1 (the wait ends at a whole 50 ms poll; each stop code sent "
+                 "before the joint's own keeps it running):")
+                  .arg(lineName(check.baud))
+            + QLatin1Char('\n');
+    for (std::size_t i = 0; i < replay.joints.size(); ++i) {
+        const JointBalance &joint = replay.joints[i];
+        text += wayRow(jointName(i, settings), i, joint.positive.lineMs, joint.negative.lineMs);
     }
-    text += "\nA motion row runs its joint from the start code to the joint's own stop code in the stop-all\n"
-            "after it: the replay's wait (whole 50 ms polls until past the duration), and on a line with a\n"
-            "rate also a stop code and its answer for each stop code sent before its own.\n";
-    drifts = false;
-    std::string warnings;
-    for (const LinePass *line : {&check.ideal, &check.paced}) {
-        text += "\nEach pass, " + lineName(line->baud) + ":\n";
-        for (std::size_t i = 0; i < line->joints.size(); ++i) {
-            const JointPass &joint = line->joints[i];
-            const JointSettings &jointSettings = settings[i];
-            const double netDegrees = joint.netMs() / 1000.0 * jointSettings.degreesPerSecond;
-            char row[160];
-            std::snprintf(row, sizeof row, "  %-8s (%c)  %-5s %9.1f ms  %-5s %9.1f ms  net %+9.1f ms %+8.2f deg\n",
-                          jointSettings.name, kMotorNames[i], kWays[i][0], joint.positiveMs, kWays[i][1],
-                          joint.negativeMs, joint.netMs() + 0.0, netDegrees + 0.0);
-            text += row;
-            const std::optional<EndStopReached> reached = passReachingEndStop(joint, jointSettings);
-            const bool drifting = std::abs(joint.netMs()) >= kNetEpsilonMs;
-            if (!drifting && !reached)
-                continue;
-            std::string warning = std::string("WARNING: ") + jointSettings.name + " (" + kMotorNames[i] + ") "
-                                  + lineName(line->baud);
-            if (drifting) {
-                drifts = true;
-                warning += ": drifts " + format("%+.2f", netDegrees) + " deg every pass";
-            }
-            if (reached) {
-                warning += std::string(drifting ? "; repeated" : "") + ", it reaches its "
-                           + (reached->upper ? "upper" : "lower") + " end stop ("
-                           + format("%.1f", reached->upper ? jointSettings.maximum : jointSettings.minimum)
-                           + " deg) in pass " + std::to_string(reached->pass);
-            }
-            warnings += warning + "\n";
-        }
+
+    QStringList taught, endStops, repeated, line;
+    for (std::size_t i = 0; i < replay.joints.size(); ++i) {
+        const JointBalance &joint = replay.joints[i];
+        const QString name = jointName(i, settings);
+        if (!joint.taughtBalanced())
+            taught.append(taughtAdvice(i, name, joint, program, check.balancing, settings[i]));
+        const std::optional<EndStopReached> reached = passReachingEndStop(joint, settings[i]);
+        if (reached && reached->pass == 1)
+            endStops.append(CheckText::tr("%1 reaches its %2 within the first pass").arg(name, endStopName(*reached, settings[i])));
+        else if (reached)
+            repeated.append(CheckText::tr("%1 drifts %2 deg every pass; it reaches its %3 in pass %4")
+                                .arg(name, signedText(degrees(joint.netMs(), settings[i]), 2),
+                                     endStopName(*reached, settings[i]))
+                                .arg(reached->pass));
+        // Below a tenth of a millisecond the figure would print as 0.0.
+        if (std::abs(joint.lineNetMs()) >= 0.05)
+            line.append(CheckText::tr("%1: the replay adds %2 ms every pass %3; the precise replay removes it")
+                            .arg(name, signedText(joint.lineNetMs(), 1), lineName(check.baud)));
     }
-    text += "\n";
-    if (warnings.empty())
-        text += "Comes home: every joint ends each pass where it began, on both lines.\n";
-    text += warnings;
-    text += "(Settings: start pose, speeds and end stops of the simulator; see --help.)\n";
-    return text;
+
+    text += QLatin1Char('\n');
+    verdict.needsChange = !taught.isEmpty() || !endStops.isEmpty();
+    if (!verdict.needsChange)
+        text += CheckText::tr("The taught times balance: repeated, the arm comes back to its start pose.") + QLatin1Char('\n');
+    for (const QString &advice : taught)
+        text += CheckText::tr("CHANGE: %1").arg(advice) + QLatin1Char('\n');
+    for (const QString &warning : endStops)
+        text += CheckText::tr("END STOP: %1").arg(warning) + QLatin1Char('\n');
+    for (const QString &warning : repeated)
+        text += CheckText::tr("REPEATED: %1").arg(warning) + QLatin1Char('\n');
+    for (const QString &note : line)
+        text += CheckText::tr("LINE: %1").arg(note) + QLatin1Char('\n');
+    text += CheckText::tr("(Settings: start pose, speeds and end stops of the simulator; see --help.)") + QLatin1Char('\n');
+    return verdict;
 }
 
 } // namespace kt540::boardsim

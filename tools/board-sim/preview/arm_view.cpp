@@ -42,12 +42,12 @@ ArmView::ArmView(const ArmSettings &settings, QWidget *parent) : QWidget(parent)
     for (std::size_t i = 0; i < pose_.size(); ++i)
         pose_[i] = settings_[i].start;
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize((kCanvas.size() * 0.7).toSize());
+    setMinimumSize((kCanvas.size() * 0.45).toSize());
 }
 
 QSize ArmView::sizeHint() const
 {
-    return (kCanvas.size() * 0.75).toSize();
+    return (kCanvas.size() * 0.7).toSize();
 }
 
 void ArmView::setPose(const Pose &pose, const std::array<bool, 5> &stalled)
@@ -186,7 +186,7 @@ void ArmView::paintTopView(QPainter &painter, const QRectF &area) const
     painter.setPen(QPen(kOutline, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area);
-    painter.drawText(area.adjusted(6, 4, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("top view"));
+    painter.drawText(area.adjusted(6, 4, 0, 0), Qt::AlignLeft | Qt::AlignTop, tr("top view"));
     const QPointF centre = area.center() + QPointF(0, 8);
     // The reach seen from above: upper arm and forearm laid flat by their elevation.
     const double shoulder = qDegreesToRadians(pose_[Shoulder]);

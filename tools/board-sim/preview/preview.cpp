@@ -1,6 +1,7 @@
 #include "preview.h"
 
 #include "preview_window.h"
+#include "translation.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -61,6 +62,7 @@ LoopEnd runWithPreview(int &argc, char **argv, BoardLoop &loop, int signalFd, co
                        Clock clock)
 {
     QApplication application(argc, argv);
+    installTranslation(application);
     int control[2];
     if (pipe2(control, O_CLOEXEC) != 0)
         return LoopEnd::LineFailed;

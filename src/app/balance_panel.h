@@ -1,0 +1,52 @@
+#pragma once
+
+#include "replay_balance.h"
+#include "step_program.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QUndoStack;
+
+namespace kt540 {
+
+// Whether a taught program comes home when repeated: per joint the taught time each way in one
+// pass and the net, a verdict in words, and apart from it what the replay adds on the line.
+// 釣り合わせる gives each unbalanced joint's last row the difference, as one undoable edit.
+class BalancePanel : public QWidget {
+    Q_OBJECT
+public:
+    // The program is read, and changed by 釣り合わせる, in place; the undo stack takes the edit.
+    BalancePanel(StepProgram &program, QUndoStack &undo, QWidget *parent = nullptr);
+
+    // What the line adds is shown for this replay on this line.
+    void setReplay(ReplayMode mode, LineTiming line);
+    // Shows the program as it is now.
+    void refresh();
+
+    // The texts as shown, for those who read them out.
+    QString verdictText() const;
+    QString lineText() const;
+
+signals:
+    // 釣り合わせる changed rows, or its edit was undone or redone; the first row it changes.
+    void programEdited(int firstRow);
+
+private:
+    void balance();
+
+    StepProgram &program_;
+    QUndoStack &undo_;
+    ReplayMode mode_ = ReplayMode::Design;
+    LineTiming line_ = LineTiming::atBaud(9600);
+    std::array<std::array<QLabel *, 4>, kJointCount> cells_{}; // each way, the net, the line's part
+    QLabel *verdict_;
+    QLabel *lineNote_;
+    QLabel *refusal_;
+    QPushButton *balanceButton_;
+};
+
+} // namespace kt540

@@ -1,0 +1,56 @@
+// The replay's choices in the program menu: the precise replay, remembered with the settings;
+// and the program's balance under the editor's table, for the replay chosen.
+#include "form1.h"
+
+#include "balance_panel.h"
+#include "port_choice.h"
+#include "program_editor.h"
+#include "replay_setting.h"
+#include "texts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace kt540 {
+
+void Form1::addReplayItems(QMenu *menu)
+{
+    mnuPreciseReplay = menu->addAction(text::t(text::PreciseReplayItem));
+    mnuPreciseReplay->setObjectName(QStringLiteral("mnuPreciseReplay"));
+    mnuPreciseReplay->setCheckable(true);
+    if (services_.portMemory)
+        mnuPreciseReplay->setChecked(rememberedPreciseReplay(services_.portMemory->settingsPath()));
+    connect(mnuPreciseReplay, &QAction::toggled, this, &Form1::setPreciseReplay);
+}
+
+void Form1::setPreciseReplay(bool precise)
+{
+    if (services_.portMemory)
+        rememberPreciseReplay(services_.portMemory->settingsPath(), precise);
+}
+
+ReplayMode Form1::replayMode() const
+{
+    return mnuPreciseReplay->isChecked() ? ReplayMode::Precise : ReplayMode::Design;
+}
+
+void Form1::addBalancePanel(ProgramEditor &editor)
+{
+    // The board's line runs at 9600 baud; what it adds is worked out for that.
+    const LineTiming line = LineTiming::atBaud(9600);
+    auto *panel = new BalancePanel(program_, editor.undoStack(), &editor);
+    panel->setReplay(replayMode(), line);
+    editor.belowTable()->addWidget(panel);
+    connect(&editor.edits(), &ProgramEdits::edited, panel, &BalancePanel::refresh);
+    connect(this, &Form1::programChanged, panel, &BalancePanel::refresh);
+    // The table shows what 釣り合わせる changed, as it shows the editor's own changes.
+    connect(panel, &BalancePanel::programEdited, &editor, [&editor](int row) { emit editor.edits().edited(row, 1); });
+    connect(mnuPreciseReplay, &QAction::toggled, panel,
+            [this, panel, line] { panel->setReplay(replayMode(), line); });
+    // No edit while a run goes on, as in the table.
+    panel->setEnabled(!runActive());
+    connect(this, &Form1::runningChanged, panel, [panel](bool running) { panel->setEnabled(!running); });
+}
+
+} // namespace kt540

@@ -1,0 +1,187 @@
+// The balance panel as the teacher reads it: the verdict and the line's part in words, the
+// figures per joint, and 釣り合わせる as one edit that undo takes back whole.
+
+#include "balance_panel.h"
+#include "form1_fixture.h"
+#include "program_editor.h"
+#include "program_table_model.h"
+#include "step_file.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTableView>
+#include <QPushButton>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace kt540;
+
+namespace {
+
+StepProgram programOf(const QByteArray &fileBytes)
+{
+    return parseSteps(fileBytes, OverflowPolicy::Refuse).program;
+}
+
+QStringList durations(const StepProgram &program)
+{
+    QStringList texts;
+    for (int i = 0; i < program.StepCount; ++i)
+        texts.append(program.Steps[static_cast<std::size_t>(i)].duration);
+    return texts;
+}
+
+QString shownText(const BalancePanel &panel, const char *name)
+{
+    return panel.findChild<QLabel *>(QLatin1String(name))->text();
+}
+
+const QString kComesHome = QStringLiteral("繰り返しても元の姿勢に戻ります");
+const QByteArray kSevenUpSixDown = QByteArray("RCAUC1150\r\n").repeated(7) + QByteArray("RCADC1350\r\n").repeated(6);
+
+} // namespace
+
+Q_DECLARE_METATYPE(kt540::ReplayMode)
+
+class TestBalancePanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void texts_data();
+    void texts();
+    void balancingIsOneUndoableEdit();
+    void refusesWhereNoRowCanTakeTheDifference();
+    void underTheEditorsTable();
+};
+
+// Elbow codes are motor A; at 9600 baud its down stop code comes one after its up stop code.
+void TestBalancePanel::texts_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<ReplayMode>("mode");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("canBalance");
+
+    const QString lineNone = QStringLiteral("回線で加わる分はありません");
+    QTest::newRow("balanced") << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << ReplayMode::Design << kComesHome
+                              << QStringLiteral("回線で加わる分 (1 回ごと): 肘 -10.4 ms — ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 で無くなります")
+                              << false;
+    QTest::newRow("balanced, precise") << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << ReplayMode::Precise
+                                       << kComesHome << lineNone << false;
+    QTest::newRow("pauses only") << QByteArray("waitT500\r\n") << ReplayMode::Design << kComesHome << lineNone
+                                 << false;
+    // 7 x 1150 up against 6 x 1350 down; the polls add 7 x 50 against 6 x 50.
+    QTest::newRow("unbalanced") << kSevenUpSixDown << ReplayMode::Design
+                                << QStringLiteral("肘: 1 回ごとに「下げる」が 50 ms 長く、その分ずれていきます")
+                                << QStringLiteral("回線で加わる分 (1 回ごと): 肘 +50 ms — ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 で無くなります")
+                                << true;
+    QTest::newRow("two joints")
+        << QByteArray("RCNRC300\r\nRCFOC200\r\nRCNLC250\r\nRCFCC120.5\r\n") << ReplayMode::Precise
+        << QStringLiteral("指: 1 回ごとに「開く」が 79.5 ms 長く、その分ずれていきます\n"
+                          "手首: 1 回ごとに「右回転」が 50 ms 長く、その分ずれていきます")
+        << lineNone << true;
+}
+
+void TestBalancePanel::texts()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(ReplayMode, mode);
+    QFETCH(QString, verdict);
+    QFETCH(QString, line);
+    QFETCH(bool, canBalance);
+
+    StepProgram program = programOf(file);
+    QUndoStack undo;
+    BalancePanel panel(program, undo);
+    panel.setReplay(mode, LineTiming::atBaud(9600));
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QCOMPARE(shownText(panel, "balanceVerdict"), verdict);
+    QCOMPARE(shownText(panel, "balanceLine"), line);
+    QCOMPARE(panel.findChild<QPushButton *>(QStringLiteral("balanceButton"))->isEnabled(), canBalance);
+}
+
+void TestBalancePanel::balancingIsOneUndoableEdit()
+{
+    StepProgram program = programOf("RCNRC300\r\nRCFOC200\r\nRCNLC250\r\nRCFCC120.5\r\n" + kSevenUpSixDown);
+    const QStringList taught = durations(program);
+    QUndoStack undo;
+    BalancePanel panel(program, undo);
+    QSignalSpy edited(&panel, &BalancePanel::programEdited);
+    panel.show();
+
+    QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("balanceButton")), Qt::LeftButton);
+    QStringList balanced = taught;
+    balanced[2] = QStringLiteral("300");   // the wrist's last row
+    balanced[3] = QStringLiteral("200");   // the gripper's
+    balanced[16] = QStringLiteral("1300"); // the elbow's
+    QCOMPARE(durations(program), balanced);
+    QCOMPARE(undo.count(), 1);
+    QCOMPARE(undo.undoText(), QStringLiteral("釣り合わせる"));
+    QCOMPARE(shownText(panel, "balanceVerdict"), kComesHome);
+    QVERIFY(!panel.findChild<QPushButton *>(QStringLiteral("balanceButton"))->isEnabled());
+    QCOMPARE(edited.count(), 1);
+
+    undo.undo();
+    QCOMPARE(durations(program), taught);
+    QVERIFY(shownText(panel, "balanceVerdict").startsWith(QStringLiteral("指: ")));
+    undo.redo();
+    QCOMPARE(durations(program), balanced);
+    QCOMPARE(edited.count(), 3);
+}
+
+// The gripper opens last by more than it closed: its last row cannot take the difference.
+void TestBalancePanel::refusesWhereNoRowCanTakeTheDifference()
+{
+    StepProgram program = programOf("RCFCC100\r\nRCRRC700\r\nRCFOC500\r\nRCFOC100\r\nRCRLC300\r\n");
+    QUndoStack undo;
+    BalancePanel panel(program, undo);
+    panel.show();
+    QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("balanceButton")), Qt::LeftButton);
+    QCOMPARE(durations(program), (QStringList{"100", "700", "500", "100", "700"}));
+    QCOMPARE(undo.count(), 1);
+    QCOMPARE(shownText(panel, "balanceRefusal"),
+             QStringLiteral("指 は釣り合わせられません: 最後の行 (4 行目) が 0 ms を下回ります"));
+    QVERIFY(shownText(panel, "balanceVerdict").startsWith(QStringLiteral("指: 1 回ごとに「開く」が 500 ms 長く")));
+
+    // Nothing left that it can change: no edit at all.
+    QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("balanceButton")), Qt::LeftButton);
+    QCOMPARE(undo.count(), 1);
+}
+
+// In the program editor: the table shows what 釣り合わせる changed, the editor's undo takes it
+// back, and the line's part follows the precise replay's check item.
+void TestBalancePanel::underTheEditorsTable()
+{
+    const auto f = test::Form1Fixture::withBoard();
+    QVERIFY(f);
+    const StepProgram taught = programOf(kSevenUpSixDown);
+    f->form->program() = taught;
+    f->form->findChild<QAction *>(QStringLiteral("mnuProgramEdit"))->trigger();
+    auto *editor = f->form->findChild<ProgramEditor *>();
+    QVERIFY(editor);
+    auto *panel = editor->findChild<BalancePanel *>();
+    QVERIFY(panel);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->verdictText(), QStringLiteral("肘: 1 回ごとに「下げる」が 50 ms 長く、その分ずれていきます"));
+
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("balanceButton")), Qt::LeftButton);
+    const QAbstractItemModel *table = editor->findChild<QTableView *>(QStringLiteral("steps"))->model();
+    QCOMPARE(table->index(12, ProgramTableModel::Time).data().toString(), QStringLiteral("1300"));
+    QCOMPARE(panel->verdictText(), kComesHome);
+    QVERIFY(editor->hasUnsavedEdits());
+
+    editor->findChild<QAction *>(QStringLiteral("undo"))->trigger();
+    QCOMPARE(f->form->program(), taught);
+    QCOMPARE(table->index(12, ProgramTableModel::Time).data().toString(), QStringLiteral("1350"));
+    QVERIFY(panel->verdictText().startsWith(QStringLiteral("肘: ")));
+
+    QVERIFY(panel->lineText().contains(QStringLiteral("肘 +50 ms")));
+    f->form->findChild<QAction *>(QStringLiteral("mnuPreciseReplay"))->trigger();
+    QCOMPARE(panel->lineText(), QStringLiteral("回線で加わる分はありません"));
+}
+
+QTEST_MAIN(TestBalancePanel)
+#include "tst_balance_panel.moc"

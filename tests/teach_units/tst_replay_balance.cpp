@@ -1,0 +1,235 @@
+// What a replay does to each joint per pass, split into the taught part and the line's part,
+// with the figures worked out by hand from the poll, the stop-all order and the line's rate.
+
+#include "replay_balance.h"
+#include "step_file.h"
+
+#include <QtTest>
+
+using namespace kt540;
+
+namespace {
+
+StepProgram programOf(const QByteArray &fileBytes)
+{
+    return parseSteps(fileBytes, OverflowPolicy::Refuse).program;
+}
+
+using Nets = QList<double>; // F A R S N
+
+bool roughlyEqual(const Nets &a, const Nets &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (qAbs(a[i] - b[i]) > 1e-6)
+            return false;
+    }
+    return true;
+}
+
+QString shown(const Nets &nets)
+{
+    QStringList texts;
+    for (const double net : nets)
+        texts.append(QString::number(net, 'f', 4));
+    return texts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(kt540::ReplayMode)
+
+class TestReplayBalance : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replayWait_data();
+    void replayWait();
+    void perPass_data();
+    void perPass();
+    void furthestEachWay();
+    void balancing_data();
+    void balancing();
+};
+
+void TestReplayBalance::replayWait_data()
+{
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<ReplayMode>("mode");
+    QTest::addColumn<double>("waitMs");
+
+    QTest::newRow("1500") << "1500" << ReplayMode::Design << 1550.0;
+    QTest::newRow("1549") << "1549" << ReplayMode::Design << 1550.0;
+    QTest::newRow("1550") << "1550" << ReplayMode::Design << 1600.0;
+    QTest::newRow("0 still takes a poll") << "0" << ReplayMode::Design << 50.0;
+    QTest::newRow("negative") << "-100" << ReplayMode::Design << 50.0;
+    QTest::newRow("no number") << "abc" << ReplayMode::Design << 50.0;
+    QTest::newRow("leading number") << "300ms" << ReplayMode::Design << 350.0;
+    QTest::newRow("absurd, held to a day") << "1e300" << ReplayMode::Design << 86'400'050.0;
+    QTest::newRow("precise 1500") << "1500" << ReplayMode::Precise << 1500.0;
+    QTest::newRow("precise 1549.5") << "1549.5" << ReplayMode::Precise << 1549.5;
+    QTest::newRow("precise negative") << "-100" << ReplayMode::Precise << 0.0;
+}
+
+void TestReplayBalance::replayWait()
+{
+    QFETCH(QString, duration);
+    QFETCH(ReplayMode, mode);
+    QFETCH(double, waitMs);
+    QCOMPARE(replayWaitMs(duration, mode), waitMs);
+}
+
+// At 9600 baud a stop code and its answer take 10 bytes x 10 bits / 9600 = 10.4167 ms (s below).
+// The stop-all stops the gripper closing 1st and opening 2nd, the base right 5th and left 6th,
+// the elbow up 7th and down 8th: a row waits for its own place minus one stop codes.
+void TestReplayBalance::perPass_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<ReplayMode>("mode");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("motionRows");
+    QTest::addColumn<int>("pauseRows");
+    QTest::addColumn<QList<int>>("skippedRows");
+    QTest::addColumn<Nets>("taughtNet");
+    QTest::addColumn<Nets>("lineNet");
+
+    const double s = 100000.0 / 9600.0;
+    const QByteArray elbowBalanced("RCAUC1500\r\nRCADC1500\r\n");
+    // Both waits round up by 50 ms; at the line's pace down waits one stop code more.
+    QTest::newRow("balanced, design, 9600") << elbowBalanced << ReplayMode::Design << 9600 << 2 << 0 << QList<int>{}
+                                            << Nets{0, 0, 0, 0, 0} << Nets{0, -s, 0, 0, 0};
+    QTest::newRow("balanced, design, ideal line") << elbowBalanced << ReplayMode::Design << 0 << 2 << 0
+                                                  << QList<int>{} << Nets{0, 0, 0, 0, 0} << Nets{0, 0, 0, 0, 0};
+    QTest::newRow("balanced, precise, 9600") << elbowBalanced << ReplayMode::Precise << 9600 << 2 << 0
+                                             << QList<int>{} << Nets{0, 0, 0, 0, 0} << Nets{0, 0, 0, 0, 0};
+    // Right 1000 waits 1050 plus 4 stop codes, left 800 waits 850 plus 5.
+    QTest::newRow("unbalanced base, design, 9600")
+        << QByteArray("RCRRC1000\r\nRCRLC800\r\n") << ReplayMode::Design << 9600 << 2 << 0 << QList<int>{}
+        << Nets{0, 0, 200, 0, 0} << Nets{0, 0, -s, 0, 0};
+    QTest::newRow("pauses only") << QByteArray("waitT1000\r\nwaitT500\r\n") << ReplayMode::Design << 9600 << 0 << 2
+                                 << QList<int>{} << Nets{0, 0, 0, 0, 0} << Nets{0, 0, 0, 0, 0};
+    QTest::newRow("codes outside the table")
+        << QByteArray("RCFC0100\r\nrcfcc100\r\nRCAUC300\r\n\r\nRCADC300\r\n") << ReplayMode::Design << 9600 << 2 << 0
+        << QList<int>{0, 1, 3} << Nets{0, 0, 0, 0, 0} << Nets{0, -s, 0, 0, 0};
+    // Open 520 waits 550 (+30), close 480 waits 500 (+20); opening waits one stop code more.
+    const QByteArray gripper("RCFOC520\r\nwaitT200\r\nRCFCC480\r\n");
+    QTest::newRow("poll rounding, ideal line") << gripper << ReplayMode::Design << 0 << 2 << 1 << QList<int>{}
+                                               << Nets{40, 0, 0, 0, 0} << Nets{10, 0, 0, 0, 0};
+    QTest::newRow("poll rounding, 9600") << gripper << ReplayMode::Design << 9600 << 2 << 1 << QList<int>{}
+                                         << Nets{40, 0, 0, 0, 0} << Nets{10 + s, 0, 0, 0, 0};
+    QTest::newRow("poll rounding, 2400") << gripper << ReplayMode::Design << 2400 << 2 << 1 << QList<int>{}
+                                         << Nets{40, 0, 0, 0, 0} << Nets{10 + 4 * s, 0, 0, 0, 0};
+    QTest::newRow("poll rounding, precise") << gripper << ReplayMode::Precise << 9600 << 2 << 1 << QList<int>{}
+                                            << Nets{40, 0, 0, 0, 0} << Nets{0, 0, 0, 0, 0};
+    // Up 7 x 1150 = 8050 taught, down 6 x 1350 = 8100: the taught net is -50. Up waits 7 x (50 +
+    // 6 s), down 6 x (50 + 7 s): the line adds +50, and the replay's net is 0.
+    const QByteArray sevenUpSixDown = QByteArray("RCAUC1150\r\n").repeated(7) + QByteArray("RCADC1350\r\n").repeated(6);
+    QTest::newRow("line hides a taught difference") << sevenUpSixDown << ReplayMode::Design << 9600 << 13 << 0
+                                                    << QList<int>{} << Nets{0, -50, 0, 0, 0} << Nets{0, 50, 0, 0, 0};
+    QTest::newRow("precise shows it") << sevenUpSixDown << ReplayMode::Precise << 9600 << 13 << 0 << QList<int>{}
+                                      << Nets{0, -50, 0, 0, 0} << Nets{0, 0, 0, 0, 0};
+    // Every joint, each way once: the shoulder (S) and the wrist (N) are told apart from the
+    // elbow (A) and the base (R) by their motor letter.
+    QTest::newRow("each joint")
+        << QByteArray("RCFOC100\r\nRCAUC200\r\nRCRRC300\r\nRCSUC400\r\nRCNRC500\r\n"
+                      "RCFCC100\r\nRCADC100\r\nRCRLC300\r\nRCSDC300\r\nRCNLC700\r\n")
+        << ReplayMode::Precise << 0 << 10 << 0 << QList<int>{} << Nets{0, 100, 0, 100, -200} << Nets{0, 0, 0, 0, 0};
+}
+
+void TestReplayBalance::perPass()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(ReplayMode, mode);
+    QFETCH(int, baud);
+    QFETCH(int, motionRows);
+    QFETCH(int, pauseRows);
+    QFETCH(QList<int>, skippedRows);
+    QFETCH(Nets, taughtNet);
+    QFETCH(Nets, lineNet);
+
+    const ProgramBalance balance = replayBalance(programOf(file), LineTiming::atBaud(baud), mode);
+    QCOMPARE(balance.motionRows, motionRows);
+    QCOMPARE(balance.pauseRows, pauseRows);
+    QCOMPARE(QList<int>(balance.skippedRows.begin(), balance.skippedRows.end()), skippedRows);
+    Nets taught, line;
+    for (const JointBalance &joint : balance.joints) {
+        taught.append(joint.taughtNetMs());
+        line.append(joint.lineNetMs());
+    }
+    QVERIFY2(roughlyEqual(taught, taughtNet), qPrintable(shown(taught)));
+    QVERIFY2(roughlyEqual(line, lineNet), qPrintable(shown(line)));
+    QCOMPARE(balance.taughtBalanced(), roughlyEqual(taughtNet, Nets{0, 0, 0, 0, 0}));
+}
+
+// The furthest point of a pass is where the run turns, not where the pass ends.
+void TestReplayBalance::furthestEachWay()
+{
+    const ProgramBalance balance = replayBalance(
+        programOf("RCRLC300\r\nRCRRC1000\r\nRCRLC800\r\n"), LineTiming{}, ReplayMode::Precise);
+    QCOMPARE(balance[Joint::Base].furthestNegativeMs, -300.0);
+    QCOMPARE(balance[Joint::Base].furthestPositiveMs, 700.0);
+    QCOMPARE(balance[Joint::Base].positive.rows, 1);
+    QCOMPARE(balance[Joint::Base].negative.rows, 2);
+    QCOMPARE(balance[Joint::Base].negative.lastRow, 2);
+}
+
+void TestReplayBalance::balancing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<int>>("changedRows");
+    QTest::addColumn<QStringList>("durations");
+    QTest::addColumn<QList<int>>("refusedJoints"); // 0 gripper .. 4 wrist
+
+    QTest::newRow("already balanced") << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << QList<int>{} << QStringList{}
+                                      << QList<int>{};
+    QTest::newRow("last row grows") << QByteArray("RCRRC1000\r\nRCRLC800\r\n") << QList<int>{1}
+                                    << QStringList{"1000"} << QList<int>{};
+    QTest::newRow("last row shrinks")
+        << QByteArray("RCAUC1150\r\n").repeated(7) + QByteArray("RCADC1350\r\n").repeated(6) << QList<int>{12}
+        << QStringList{"1300"} << QList<int>{};
+    QTest::newRow("a fraction kept") << QByteArray("RCNRC100.5\r\nRCNLC100\r\n") << QList<int>{1}
+                                     << QStringList{"100.5"} << QList<int>{};
+    QTest::newRow("shrinks to exactly 0") << QByteArray("RCFOC100\r\nRCFCC100\r\nRCFOC100\r\n") << QList<int>{2}
+                                          << QStringList{"0"} << QList<int>{};
+    QTest::newRow("would go below 0, refused")
+        << QByteArray("RCFCC100\r\nRCFOC500\r\nRCFOC100\r\n") << QList<int>{} << QStringList{} << QList<int>{0};
+    QTest::newRow("two joints, one refused")
+        << QByteArray("RCFCC100\r\nRCFOC500\r\nRCRRC700\r\nRCFOC100\r\nwaitT50\r\nRCRLC300\r\n") << QList<int>{5}
+        << QStringList{"700"} << QList<int>{0};
+    QTest::newRow("one way only") << QByteArray("RCSUC400\r\n") << QList<int>{0} << QStringList{"0"} << QList<int>{};
+}
+
+void TestReplayBalance::balancing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<int>, changedRows);
+    QFETCH(QStringList, durations);
+    QFETCH(QList<int>, refusedJoints);
+
+    const StepProgram program = programOf(file);
+    const BalancingPlan plan = balancingPlan(program);
+    QList<int> rows;
+    QStringList texts;
+    for (const DurationChange &change : plan.changes) {
+        rows.append(change.row);
+        texts.append(change.duration);
+    }
+    QList<int> refused;
+    for (const Joint joint : plan.refused)
+        refused.append(static_cast<int>(joint));
+    QCOMPARE(rows, changedRows);
+    QCOMPARE(texts, durations);
+    QCOMPARE(refused, refusedJoints);
+
+    // Applied, the plan leaves no taught difference on the joints it changed.
+    StepProgram balanced = program;
+    for (const DurationChange &change : plan.changes)
+        balanced.Steps[static_cast<std::size_t>(change.row)].duration = change.duration;
+    const ProgramBalance after = replayBalance(balanced, LineTiming{}, ReplayMode::Precise);
+    for (const DurationChange &change : plan.changes)
+        QVERIFY(after[jointDrivenBy(balanced.Steps[static_cast<std::size_t>(change.row)].code)->joint].taughtBalanced());
+}
+
+QTEST_APPLESS_MAIN(TestReplayBalance)
+#include "tst_replay_balance.moc"
