@@ -69,6 +69,8 @@ FileResult Form1::SaveAutoRunFile()
         keepOverlongAutoRun_ = false;
     }
     const FileResult saved = saveAutoRunFile(path, program_);
+    if (!saved.notice.isEmpty())
+        addLogLine(saved.notice);
     if (saved.ok)
         emit programSaved();
     return saved;

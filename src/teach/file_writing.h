@@ -15,6 +15,8 @@ struct FileResult {
     // Set when !ok: the file that was there may hold something else now (its old bytes could not
     // be put back). A failure that left it as it was, or where there was no file, leaves it false.
     bool fileChanged = false;
+    // Set when ok: something the operator should still hear of, for the log.
+    QString notice{};
 };
 
 // Through QSaveFile: the previous file stays whole until the new one is complete. A symbolic

@@ -308,12 +308,14 @@ FileResult saveAutoRunFile(const QString &path, const StepProgram &program)
     const FileResult folder = ensureFolderOf(path);
     if (!folder.ok) // name the file the operator's program was meant for, with the folder's reason
         return failedFile(text::t(text::StepFileWriteFailed).arg(shown(path), folder.error));
-    // No save replaces the program that was there without a copy of it.
+    // The program that was there is copied aside first. Where no copy can be made (a folder the
+    // operator may not write to, holding a file they may), the new program is still saved: the
+    // operator chose to save it, and refusing would leave only the old one.
     const FileResult kept = keepPreviousAutoRun(path, serializeSteps(program));
-    if (!kept.ok)
-        return failedFile(text::t(text::StepFileWriteFailed).arg(shown(path), kept.error)
-                          + text::t(text::StepFileUnchanged));
-    return writeStepFile(path, program);
+    FileResult written = writeStepFile(path, program);
+    if (written.ok && !kept.ok)
+        written.notice = kept.error;
+    return written;
 }
 
 } // namespace kt540

@@ -45,6 +45,7 @@ private slots:
     void emptyRecordingAsksBeforeEmptyingTheFile();
     void previousAutoRunIsKeptAsBak_data();
     void previousAutoRunIsKeptAsBak();
+    void autoRunIsSavedWhenNoBakCanBeMade();
     void titleBarCloseDuringARecordingAsksAndSaves_data();
     void titleBarCloseDuringARecordingAsksAndSaves();
     void overlongAutoRunIsKeptBeside();
@@ -261,6 +262,28 @@ void ProgramFiles::previousAutoRunIsKeptAsBak()
     QCOMPARE(readAll(f->autoRunPath()), recordSomething ? QByteArray("waitT300\r\n") : before);
     QCOMPARE(readAll(f->autoRunPath() + ".bak"), bakAfter);
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+}
+
+// Where the earlier program cannot be copied aside (here the .bak name is taken by a folder; in a
+// class a folder the operator may not write to), the new program is still saved, and the log says
+// that no copy was kept.
+void ProgramFiles::autoRunIsSavedWhenNoBakCanBeMade()
+{
+    auto f = Form1Fixture::withBoard({}, {}, [&](Form1Fixture &f) {
+        writeFile(f.autoRunPath(), kTwoRows);
+        QDir().mkpath(f.autoRunPath() + ".bak");
+    });
+    QVERIFY(f);
+    QVERIFY(QFileInfo(f->autoRunPath() + ".bak").isDir());
+    f->button("cmdSave_Start")->click();
+    f->hold(ArmButton::cmdWait, 300);
+    f->button("cmdSave_End")->click();
+    QCOMPARE(readAll(f->autoRunPath()), QByteArray("waitT300\r\n"));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+    const QStringList log = f->log();
+    QCOMPARE(log.size(), 5); // 記録開始, 一時停止, 0.3秒, the notice, 記録終了
+    QVERIFY2(log.at(3).startsWith(QString::fromUtf8("前の自動実行ファイルを ")), qPrintable(log.join(QLatin1Char('|'))));
+    QCOMPARE(log.last(), QString::fromUtf8("記録終了"));
 }
 
 // A title-bar close (the close button, Alt+F4, the window manager) while a recording is open

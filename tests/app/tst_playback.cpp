@@ -313,8 +313,9 @@ void Playback::cancelledRowAwaitsNoAnswer()
     points.start();
     f->button("cmd")->click();
     points.stop();
-    QVERIFY(f->board->waitForFrames(21));
-    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll, kStopAll}));
+    // The cancel's stop-all is the row's last: every joint is confirmed stopped.
+    QVERIFY(f->board->waitForFrames(11));
+    QCOMPARE(f->board->frames(), framesThen({{"RCFCC"}, kStopAll}));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
     QVERIFY(!f->log().contains(text::t(text::NoAnswerLog).arg(f->board->device())));
     QCOMPARE(f->log().last(), u("キャンセルしました"));
