@@ -578,10 +578,11 @@ void Editor::tryingRowsOnTheBoard_data()
                                                            << QStringList{u("指を閉じる"), u("0.1秒")};
     QTest::newRow("from here") << "runFrom" << 1 << false << 0 << (QStringList{"RCAUC"} + kStopAll + QStringList{"RCNLC"} + kStopAll)
                                << QStringList{u("一時停止"), u("0.1秒"), u("肩を上げる"), u("0.2秒"), u("手首を左回転"), u("0.1秒")};
-    // The second pass starts at row 1; Cancel at its first row's event point ends the run.
+    // The second pass starts at row 1; Cancel at its first row's event point stops every joint
+    // and ends the run there.
     QTest::newRow("from here, repeated, then cancelled")
         << "runFrom" << 3 << true << 2
-        << (QStringList{"RCNLC"} + kStopAll + QStringList{"RCFCC"} + kStopAll + kStopAll)
+        << (QStringList{"RCNLC"} + kStopAll + QStringList{"RCFCC"} + kStopAll)
         << QStringList{u("手首を左回転"), u("0.1秒"), u("キャンセルしました")};
 }
 

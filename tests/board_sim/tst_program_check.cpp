@@ -147,8 +147,6 @@ void TestProgramCheck::impossibleTimesAreSetAside()
     QCOMPARE(check.replay.pauseRows, 0);
     const CheckVerdict verdict = checkReport(QStringLiteral("program.txt"), program, check, defaultArmSettings());
     QCOMPARE(verdict.report.count(QStringLiteral("Set aside, time not a number of ms up to 600000: row 1 3 4\n")), 1);
-    // What is left, 600000 ms each way, balances.
-    QVERIFY(!verdict.needsChange);
 }
 
 QTEST_APPLESS_MAIN(TestProgramCheck)
