@@ -52,7 +52,9 @@ bool Form1::openSimulatedBoard()
         services_.prompts->critical(text::t(text::ErrorTitle), started.error);
         return false;
     }
-    if (starting && places.main != pos())
+    // Also where it already stands: a centring still waiting for the frame would move it off
+    // the place the simulator's window was aligned with.
+    if (starting)
         moveFrameTo(this, places.main);
     if (link_.isOpen() && link_.device() == started.device)
         return true;
