@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real program started with the simulated board as its remembered port, on a 1366x768
 # screen under a window manager: the simulator's window frame stands beside the main window's
-# frame, overlapping it nowhere, and both frames are on the screen. Runs under
+# frame, overlapping it nowhere, and both frames are on the screen. Before that, the simulator
+# alone puts its frame's corner where --show-at says, away from where the window manager
+# would put it by itself. Runs under
 # scripts/with-window-manager.sh with SCREEN_SIZE=1366x768x24:
 #   tst_simulated_board_beside.sh BUILD_DIR
 # Exits 77 (a skip) when a tool is missing.
@@ -16,9 +18,13 @@ command -v xwininfo >/dev/null || skip "xwininfo is not installed"
 
 scratch=$(mktemp -d)
 program=""
-cleanup() {
+end_program() {
   [ -n "$program" ] && kill "$program" 2>/dev/null || true
   [ -n "$program" ] && wait "$program" 2>/dev/null || true
+  program=""
+}
+cleanup() {
+  end_program
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -26,23 +32,7 @@ trap cleanup EXIT
 read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
 [ "$screen_width" -eq 1366 ] && [ "$screen_height" -eq 768 ] || fail "the screen is ${screen_width}x${screen_height}, not 1366x768"
 
-mkdir -p "$scratch/config/kt540-arm-ctrl"
-printf '[link]\nport=simulated-board\n' >"$scratch/config/kt540-arm-ctrl/kt540-arm-ctrl.conf"
-HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config \
-  "$build/kt540-arm-ctrl" >"$scratch/program.log" 2>&1 &
-program=$!
-
 visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-main="" board=""
-for _ in $(seq 150); do
-  main=$(visible_window '^KT540 ARM CTRL$') || true
-  board=$(visible_window '^kt540-board-sim$') || true
-  [ -n "$main" ] && [ -n "$board" ] && break
-  sleep 0.2
-done
-[ -n "$main" ] || fail "the main window did not appear: $(cat "$scratch/program.log")"
-[ -n "$board" ] || fail "the simulator's window did not appear: $(cat "$scratch/program.log")"
-
 # A window's frame as "left top right bottom" (right and bottom exclusive): its client area
 # grown by the frame the window manager drew around it.
 frame_of() {
@@ -54,15 +44,49 @@ frame_of() {
     END { print x - l, y - t, x + w + r, y + h + b }'
 }
 
-# Both windows may still move while the window manager frames them: wait until they stand still.
-previous="" now=""
-for _ in $(seq 50); do
-  now="$(frame_of "$main") $(frame_of "$board")"
-  [ "$now" = "$previous" ] && break
-  previous=$now
-  sleep 0.3
+# Waits until the frames of the windows given stand still, and prints them.
+settled_frames() {
+  local previous="" now="" window
+  for _ in $(seq 50); do
+    now=""
+    for window in "$@"; do now="$now $(frame_of "$window")"; done
+    [ "$now" = "$previous" ] && break
+    previous=$now
+    sleep 0.3
+  done
+  echo $now
+}
+
+"$build/kt540-board-sim" --show --show-at 200,40 >"$scratch/board" 2>&1 &
+program=$!
+board=""
+for _ in $(seq 150); do
+  board=$(visible_window '^kt540-board-sim$') && [ -n "$board" ] && break
+  sleep 0.2
 done
-read -r ml mt mr mb bl bt br bb <<<"$now"
+[ -n "$board" ] || fail "the simulator's window did not appear: $(cat "$scratch/board")"
+read -r l t _ _ <<<"$(settled_frames "$board")"
+[ "$l,$t" = "200,40" ] || fail "--show-at 200,40 put the simulator's frame at $l,$t"
+echo "--show-at 200,40: the frame's corner is at $l,$t"
+end_program
+
+mkdir -p "$scratch/config/kt540-arm-ctrl"
+printf '[link]\nport=simulated-board\n' >"$scratch/config/kt540-arm-ctrl/kt540-arm-ctrl.conf"
+HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config \
+  "$build/kt540-arm-ctrl" >"$scratch/program.log" 2>&1 &
+program=$!
+
+main="" board=""
+for _ in $(seq 150); do
+  main=$(visible_window '^KT540 ARM CTRL$') || true
+  board=$(visible_window '^kt540-board-sim$') || true
+  [ -n "$main" ] && [ -n "$board" ] && break
+  sleep 0.2
+done
+[ -n "$main" ] || fail "the main window did not appear: $(cat "$scratch/program.log")"
+[ -n "$board" ] || fail "the simulator's window did not appear: $(cat "$scratch/program.log")"
+
+read -r ml mt mr mb bl bt br bb <<<"$(settled_frames "$main" "$board")"
 echo "main window frame: $ml,$mt to $mr,$mb; simulator frame: $bl,$bt to $br,$bb"
 
 for frame in "$ml $mt $mr $mb" "$bl $bt $br $bb"; do
