@@ -4,7 +4,11 @@
 # number, and ends the server and the window manager afterwards.
 #   scripts/with-window-manager.sh COMMAND [ARG...]
 # The command sees DISPLAY and QT_QPA_PLATFORM=xcb. Exits 77 (a skip) when a tool is missing.
+# The screen is 1024x768x24 unless SCREEN_SIZE (WIDTHxHEIGHTxDEPTH) says otherwise.
 set -euo pipefail
+
+screen_size=${SCREEN_SIZE:-1024x768x24}
+[[ $screen_size =~ ^[0-9]+x[0-9]+x[0-9]+$ ]] || { echo "with-window-manager.sh: SCREEN_SIZE is not WIDTHxHEIGHTxDEPTH: $screen_size" >&2; exit 2; }
 
 for tool in Xvfb openbox xprop; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh)" >&2; exit 77; }
@@ -20,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The server writes the number of the display it took once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$screen_size" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { echo "with-window-manager.sh: Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2; exit 1; }

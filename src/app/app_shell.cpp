@@ -68,9 +68,10 @@ void AppShell::showMainWindow()
     if (!form1_) {
         form1_ = std::make_unique<Form1>(services_);
         form1_->installEventFilter(this);
+        // Centred first: the simulated board, opened as the port, takes its place beside it.
+        centreOnScreen(form1_.get());
         // No window of the program is visible while the port opens and the auto-run file is read.
         form1_->Load();
-        centreOnScreen(form1_.get());
     }
     form1_->show();
     form1_->raise();

@@ -29,6 +29,7 @@ class Prompts;
 class RunInputGate;
 class SerialLine;
 class SimulatedBoard;
+struct SideBySide;
 
 // The seams of the main window, passed in so tests can drive them.
 struct Form1Services {
@@ -180,6 +181,7 @@ private:
     bool simulatedBoardIsOpen() const;
     void chooseSimulatedBoard();
     bool openSimulatedBoard();
+    SideBySide simulatedBoardPlaces() const;
     void endSimulatedBoardUnlessOpen();
     void openPortAtStart();
     void logSettingsNotices();

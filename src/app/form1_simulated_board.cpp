@@ -2,13 +2,18 @@
 // ended when another port is chosen.
 #include "form1.h"
 
+#include "placement.h"
 #include "port_choice.h"
 #include "prompts.h"
+#include "side_by_side.h"
 #include "simulated_board.h"
 #include "texts.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QWindow>
 
 namespace kt540 {
 
@@ -38,12 +43,19 @@ void Form1::chooseSimulatedBoard()
 bool Form1::openSimulatedBoard()
 {
     releaseHeldButtonsNow();
-    const SimulatedBoard::Started started = services_.simulatedBoard->start();
+    // A board already running keeps its window where it is, and this window stays too.
+    const bool starting = !services_.simulatedBoard->isRunning();
+    const SideBySide places = simulatedBoardPlaces();
+    const SimulatedBoard::Started started = services_.simulatedBoard->start(places.second);
     if (started.device.isEmpty()) {
         addLogLine(started.error);
         services_.prompts->critical(text::t(text::ErrorTitle), started.error);
         return false;
     }
+    // Also where it already stands: a centring still waiting for the frame would move it off
+    // the place the simulator's window was aligned with.
+    if (starting)
+        moveFrameTo(this, places.main);
     if (link_.isOpen() && link_.device() == started.device)
         return true;
     // Opened before the old port closes, as any chosen port: a board that fails keeps the old one.
@@ -52,6 +64,21 @@ bool Form1::openSimulatedBoard()
     // A board the program cannot talk to must not stay behind.
     services_.simulatedBoard->stop();
     return false;
+}
+
+// Where the simulator's window goes beside this one, and where this one goes to make room.
+SideBySide Form1::simulatedBoardPlaces() const
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return {pos(), pos()};
+    // Before the window manager framed this window its frame is not known yet: a title bar and
+    // thin borders are assumed, for both windows alike.
+    const QWindow *handle = windowHandle();
+    const bool framed = handle && !handle->frameMargins().isNull();
+    const QMargins decoration = framed ? handle->frameMargins() : QMargins(1, 24, 1, 1);
+    const QRect frame(pos(), size().grownBy(decoration));
+    return placeBeside(frame, kSimulatedBoardWindowSize.grownBy(decoration), screen->availableGeometry());
 }
 
 void Form1::endSimulatedBoardUnlessOpen()

@@ -78,6 +78,12 @@ void centreOnScreen(QWidget *window)
         new CentreWhenFramed(window);
 }
 
+void moveFrameTo(QWidget *window, const QPoint &frameTopLeft)
+{
+    delete window->findChild<QObject *>(QLatin1String(CentreWhenFramed::kName), Qt::FindDirectChildrenOnly);
+    window->move(frameTopLeft);
+}
+
 void keepOffTaskBar(QWidget *window)
 {
     // On X11 the window manager reads the state a window has when it is mapped; Qt keeps the

@@ -1,5 +1,6 @@
 #pragma once
 
+class QPoint;
 class QWidget;
 
 namespace kt540 {
@@ -8,6 +9,10 @@ namespace kt540 {
 // area. Before the window is shown its frame is not known, so its own size is centred then;
 // once the window manager has framed the window it is centred again by its frame.
 void centreOnScreen(QWidget *window);
+
+// Moves a top-level window's frame to a place chosen for it; a centring still waiting for
+// the window's frame is dropped, so it does not undo the move.
+void moveFrameTo(QWidget *window, const QPoint &frameTopLeft);
 
 // Keeps a top-level window off the task bar, where the window system lets a program say so.
 // Called before the window is first shown.

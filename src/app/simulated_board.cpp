@@ -22,10 +22,11 @@ constexpr int kStopMs = 3000;
 
 // The simulator's own window draws the arm; the real line's pace makes a replay take as long
 // as on the arm.
-const QStringList &arguments()
+QStringList arguments(QPoint windowAt)
 {
-    static const QStringList fixed{QStringLiteral("--show"), QStringLiteral("--line-rate"), QStringLiteral("9600")};
-    return fixed;
+    return {QStringLiteral("--show"), QStringLiteral("--show-at"),
+            QStringLiteral("%1,%2").arg(windowAt.x()).arg(windowAt.y()), QStringLiteral("--line-rate"),
+            QStringLiteral("9600")};
 }
 
 } // namespace
@@ -67,7 +68,7 @@ bool SimulatedBoard::isRunning() const
     return process_.state() != QProcess::NotRunning;
 }
 
-SimulatedBoard::Started SimulatedBoard::start()
+SimulatedBoard::Started SimulatedBoard::start(QPoint windowAt)
 {
     if (isRunning() && !device_.isEmpty())
         return {device_, {}};
@@ -75,8 +76,8 @@ SimulatedBoard::Started SimulatedBoard::start()
     const QFileInfo file(program());
     if (!file.isFile() || !file.isExecutable())
         return {{}, text::t(text::SimulatedBoardMissing).arg(file.filePath())};
-    // Started by its path with fixed arguments: no shell and no search of PATH.
-    process_.start(file.filePath(), arguments(), QIODevice::ReadOnly);
+    // Started by its path with an argument list: no shell and no search of PATH.
+    process_.start(file.filePath(), arguments(windowAt), QIODevice::ReadOnly);
     const QString error = waitForDevice();
     if (error.isEmpty()) {
         readTrace();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
+#include <QSize>
 #include <QProcess>
 #include <QString>
 
@@ -20,8 +22,8 @@ public:
         QString device; // its pseudo-terminal; empty when it did not start
         QString error;  // why it did not start, for the operator
     };
-    // Starts it, or gives the running one's device.
-    Started start();
+    // Starts it with its window's frame at windowAt, or gives the running one's device.
+    Started start(QPoint windowAt);
     void stop();
     bool isRunning() const;
     QString device() const { return device_; }
@@ -40,6 +42,10 @@ private:
     QProcess process_;
     QString device_;
 };
+
+// The size the simulator's window takes by itself, without its frame; its place beside the
+// main window is worked out from it.
+inline constexpr QSize kSimulatedBoardWindowSize{577, 678};
 
 // What the port memory keeps when the simulated board was the operator's choice.
 QString simulatedBoardChoice();

@@ -5,6 +5,7 @@
 #include "simulated_board.h"
 #include "text_escape.h"
 #include "trace_line.h"
+#include "window_position.h"
 
 #include <QtTest>
 
@@ -71,6 +72,8 @@ private slots:
     void answerFaults();
     void escapesAreDecoded_data();
     void escapesAreDecoded();
+    void windowPositionIsTwoWholeNumbers_data();
+    void windowPositionIsTwoWholeNumbers();
     void traceQuotesAnyBytes_data();
     void traceQuotesAnyBytes();
     void traceLineStampsSeconds_data();
@@ -378,6 +381,44 @@ void TestBoardSimCore::escapesAreDecoded()
     QCOMPARE(decoded.has_value(), valid);
     if (decoded)
         QCOMPARE(QByteArray::fromStdString(*decoded), bytes);
+}
+
+void TestBoardSimCore::windowPositionIsTwoWholeNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+
+    QTest::newRow("on the first screen") << "789,68" << true << 789 << 68;
+    QTest::newRow("origin") << "0,0" << true << 0 << 0;
+    QTest::newRow("left of and above the first screen") << "-1280,-20" << true << -1280 << -20;
+    QTest::newRow("one number") << "789" << false << 0 << 0;
+    QTest::newRow("three numbers") << "1,2,3" << false << 0 << 0;
+    QTest::newRow("x missing") << ",68" << false << 0 << 0;
+    QTest::newRow("y missing") << "789," << false << 0 << 0;
+    QTest::newRow("space") << "789, 68" << false << 0 << 0;
+    QTest::newRow("plus sign") << "+789,68" << false << 0 << 0;
+    QTest::newRow("fraction") << "789.5,68" << false << 0 << 0;
+    QTest::newRow("x separator") << "789x68" << false << 0 << 0;
+    QTest::newRow("letters after") << "789,68px" << false << 0 << 0;
+    QTest::newRow("beyond int") << "99999999999,0" << false << 0 << 0;
+    QTest::newRow("empty") << "" << false << 0 << 0;
+}
+
+void TestBoardSimCore::windowPositionIsTwoWholeNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, x);
+    QFETCH(int, y);
+
+    const std::optional<WindowPosition> position = parseWindowPosition(text.toStdString());
+    QCOMPARE(position.has_value(), valid);
+    if (position) {
+        QCOMPARE(position->x, x);
+        QCOMPARE(position->y, y);
+    }
 }
 
 void TestBoardSimCore::traceQuotesAnyBytes_data()

@@ -471,6 +471,9 @@ void TestBoardSimDevice::badArgumentsAreRefused_data()
     QTest::newRow("speed zero") << QStringList{"--speed", "A=0"};
     QTest::newRow("end stops reversed") << QStringList{"--end-stops", "R=5:1"};
     QTest::newRow("end stops of no motor") << QStringList{"--end-stops", "Q=-5:5"};
+    QTest::newRow("window place of one number") << QStringList{"--show", "--show-at", "100"};
+    QTest::newRow("window place with a space") << QStringList{"--show", "--show-at", "100, 20"};
+    QTest::newRow("window place without a window") << QStringList{"--show-at", "100,20"};
 }
 
 void TestBoardSimDevice::badArgumentsAreRefused()

@@ -34,6 +34,7 @@
 #include "step_file.h"
 #include "text_escape.h"
 #include "translation.h"
+#include "window_position.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -56,6 +57,7 @@ struct Settings {
     QString checkFile;
     bool quiet = false;
     bool show = false;
+    std::optional<WindowPosition> windowAt;
     bool help = false;
     QString helpText;
 };
@@ -195,6 +197,10 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
                                    QStringLiteral("Print only the PTY line, no trace."));
     const QCommandLineOption show(QStringLiteral("show"),
                                   QStringLiteral("Open a window that draws the arm as it moves."));
+    const QCommandLineOption showAt(QStringLiteral("show-at"),
+                                    QStringLiteral("With --show, put the window's frame's top left corner at X,Y "
+                                                   "(pixels on the desktop)."),
+                                    QStringLiteral("X,Y"));
     const QCommandLineOption lineRate(QStringLiteral("line-rate"),
                                       QStringLiteral("Take and send bytes at BAUD, 10 bits a byte (e.g. 9600)."),
                                       QStringLiteral("BAUD"));
@@ -213,7 +219,7 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
         "Enter on standard input presses the board's stop switch. Ends on SIGINT or SIGTERM."));
     parser.addHelpOption();
     parser.addOptions({link, errorOn, silentFrom, silentUntil, delay, byteGap, noise, exitAfter, resetAfter, flood,
-                       quiet, show, lineRate, check, speed, endStops});
+                       quiet, show, showAt, lineRate, check, speed, endStops});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -230,6 +236,17 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
     settings.checkFile = parser.value(check);
     settings.quiet = parser.isSet(quiet);
     settings.show = parser.isSet(show);
+    if (parser.isSet(showAt)) {
+        settings.windowAt = parseWindowPosition(parser.value(showAt).toStdString());
+        if (!settings.windowAt) {
+            error = QStringLiteral("--show-at needs two whole numbers X,Y, not \"%1\"").arg(parser.value(showAt));
+            return std::nullopt;
+        }
+        if (!settings.show) {
+            error = QStringLiteral("--show-at places the window of --show, which is not given");
+            return std::nullopt;
+        }
+    }
     const std::optional<std::string> noiseBytes = decodeEscapes(parser.value(noise).toStdString());
     if (!noiseBytes) {
         error = QStringLiteral("--noise has an unknown or unfinished escape: \"%1\"").arg(parser.value(noise));
@@ -337,7 +354,8 @@ int main(int argc, char *argv[])
 
     SimulatedBoard board(settings->answerFaults, clock, settings->arm);
     BoardLoop loop(terminal->masterFd(), board, clock, settings->lineFaults, tracer);
-    const LoopEnd end = show ? runWithPreview(argc, argv, loop, signalFd, settings->arm, clock) : loop.run(signalFd);
+    const LoopEnd end = show ? runWithPreview(argc, argv, loop, signalFd, settings->arm, clock, settings->windowAt)
+                             : loop.run(signalFd);
     switch (end) {
     case LoopEnd::LastFrameAnswered:
         terminal->waitUntilRead(std::chrono::milliseconds(1000));

@@ -59,7 +59,7 @@ bool displayAvailable()
 }
 
 LoopEnd runWithPreview(int &argc, char **argv, BoardLoop &loop, int signalFd, const ArmSettings &settings,
-                       Clock clock)
+                       Clock clock, std::optional<WindowPosition> windowAt)
 {
     QApplication application(argc, argv);
     installTranslation(application);
@@ -80,6 +80,12 @@ LoopEnd runWithPreview(int &argc, char **argv, BoardLoop &loop, int signalFd, co
         end = loop.run(signalFd, control[0]);
         QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
     });
+    // A top-level window's position is that of its frame. Sized first: the size a never resized
+    // window takes when shown would reach the window manager as the place of its inside.
+    if (windowAt) {
+        window.adjustSize();
+        window.move(windowAt->x, windowAt->y);
+    }
     window.show();
     QApplication::exec();
     // The window was closed while the board still runs: the board ends with it.
