@@ -2,6 +2,8 @@
 
 #include "motion_codes.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
@@ -244,6 +246,24 @@ QString loadAverage()
     const QList<QByteArray> parts = file.readAll().split(' ');
     return QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(parts.value(0)), QString::fromLatin1(parts.value(1)),
                                           QString::fromLatin1(parts.value(2)));
+}
+
+void runOffscreenUnlessAsked()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int countFromCommandLine(const QCoreApplication &app, const QString &description, const QString &name,
+                         const QString &help, int defaultCount)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+    const QCommandLineOption count(name, help, QStringLiteral("N"), QString::number(defaultCount));
+    parser.addOption(count);
+    parser.process(app);
+    return std::max(1, parser.value(count).toInt());
 }
 
 } // namespace kt540::bench

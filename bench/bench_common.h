@@ -6,6 +6,7 @@
 #include "prompts.h"
 #include "step_program.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -114,5 +115,13 @@ QString ms(double value, int decimals = 3);
 
 // The machine's load, printed with every figure because the machine is shared.
 QString loadAverage();
+
+// A benchmark runs headless unless a platform is named in the environment. Before the
+// application is made.
+void runOffscreenUnlessAsked();
+// The description, --help, and one whole-number option of at least 1 (how many trials, holds,
+// passes), read from the application's command line.
+int countFromCommandLine(const QCoreApplication &app, const QString &description, const QString &name,
+                         const QString &help, int defaultCount);
 
 } // namespace kt540::bench

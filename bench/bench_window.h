@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
 
 namespace kt540::bench {
@@ -42,6 +43,18 @@ struct BenchWindow {
         form->show();
         QCoreApplication::processEvents();
         return form->isLinkOpen();
+    }
+
+    // Starts the traced simulated board and opens the window on it; false, having said why,
+    // when either fails.
+    bool openOnBoard(TracedBoard &board)
+    {
+        if (!board.start())
+            return false;
+        if (open(board.device()))
+            return true;
+        std::fprintf(stderr, "the main window could not open %s\n", qPrintable(board.device()));
+        return false;
     }
 
     // A run, start to end, inside the click as the operator would start it.

@@ -46,28 +46,16 @@ double arrivalOf(const std::vector<TraceEvent> &events, const QString &code, dou
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    runOffscreenUnlessAsked();
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Time from a Cancel click on the real main window to the first stop code at the simulated board."));
-    parser.addHelpOption();
-    const QCommandLineOption trialsOption(QStringLiteral("trials"), QStringLiteral("Cancels per row time (1 to 5 s)."),
-                                          QStringLiteral("N"), QStringLiteral("4"));
-    parser.addOption(trialsOption);
-    parser.process(app);
-    const int trials = std::max(1, parser.value(trialsOption).toInt());
+    const int trials = countFromCommandLine(app, QStringLiteral("Time from a Cancel click on the real main window to the first stop code at the simulated board."),
+                                        QStringLiteral("trials"), QStringLiteral("Cancels per row time (1 to 5 s)."), 4);
 
     std::printf("cancel_latency: load average before %s\n", qPrintable(loadAverage()));
     TracedBoard board;
-    if (!board.start())
-        return 1;
     BenchWindow window;
-    if (!window.open(board.device())) {
-        std::fprintf(stderr, "the main window could not open %s\n", qPrintable(board.device()));
+    if (!window.openOnBoard(board))
         return 1;
-    }
     QWidget *runButton = window.form->findChild<QPushButton *>(QStringLiteral("cmd"));
     std::mt19937 random(540); // the same moments every time the benchmark runs
     std::vector<double> latencies;

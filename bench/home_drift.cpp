@@ -71,18 +71,11 @@ double furthestAfter(bool precise, int passes, QString &perJoint)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    runOffscreenUnlessAsked();
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Distance from the start pose after a balanced program is "
-                                                    "replayed many times, design's and precise replay."));
-    parser.addHelpOption();
-    const QCommandLineOption passesOption(QStringLiteral("passes"), QStringLiteral("Passes of the program."),
-                                          QStringLiteral("N"), QStringLiteral("50"));
-    parser.addOption(passesOption);
-    parser.process(app);
-    const int passes = std::max(1, parser.value(passesOption).toInt());
+    const int passes = countFromCommandLine(app, QStringLiteral("Distance from the start pose after a balanced program is "
+                                                    "replayed many times, design's and precise replay."),
+                                        QStringLiteral("passes"), QStringLiteral("Passes of the program."), 50);
 
     std::printf("home_drift: load average before %s\n", qPrintable(loadAverage()));
     QString designJoints, preciseJoints;

@@ -98,8 +98,7 @@ double slopePerRow(const std::vector<double> &values)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    runOffscreenUnlessAsked();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Playback timing of the real main window on the simulated board."));
@@ -116,13 +115,9 @@ int main(int argc, char *argv[])
 
     std::printf("playback_timing: load average before %s\n", qPrintable(loadAverage()));
     TracedBoard board;
-    if (!board.start())
-        return 1;
     BenchWindow window;
-    if (!window.open(board.device())) {
-        std::fprintf(stderr, "the main window could not open %s\n", qPrintable(board.device()));
+    if (!window.openOnBoard(board))
         return 1;
-    }
     const double roundTripMs = measureRoundTrip(window.form->link(), 200);
     const Summary sleepLate = measureSleepLateness(window.clock, 40);
 

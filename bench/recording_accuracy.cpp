@@ -34,24 +34,15 @@ std::optional<double> lastBoardRun(const TracedBoard &board)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    runOffscreenUnlessAsked();
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Recording accuracy of the jog buttons on the simulated board."));
-    parser.addHelpOption();
-    const QCommandLineOption holdsOption(QStringLiteral("holds"), QStringLiteral("Presses to time."),
-                                         QStringLiteral("N"), QStringLiteral("15"));
-    parser.addOption(holdsOption);
-    parser.process(app);
-    const int holds = std::max(1, parser.value(holdsOption).toInt());
+    const int holds = countFromCommandLine(app, QStringLiteral("Recording accuracy of the jog buttons on the simulated board."),
+                                        QStringLiteral("holds"), QStringLiteral("Presses to time."), 15);
 
     std::printf("recording_accuracy: load average before %s\n", qPrintable(loadAverage()));
     TracedBoard board;
-    if (!board.start())
-        return 1;
     BenchWindow window;
-    if (!window.open(board.device()))
+    if (!window.openOnBoard(board))
         return 1;
     window.form->findChild<QRadioButton *>(QStringLiteral("optAT"))->setChecked(true);
 
