@@ -17,13 +17,18 @@ inline QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Writes the bytes, making the folder first.
-inline void writeFile(const QString &path, const QByteArray &bytes)
+// Writes the bytes, making the folder first; false when they could not all be written.
+inline bool writeFileBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The same inside a test function: a file that cannot be written fails the test.
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(writeFileBytes(path, bytes));
 }
 
 // n pause rows, "waitT0" to "waitT<n-1>", each ended by CR LF.

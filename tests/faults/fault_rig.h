@@ -5,6 +5,7 @@
 // processor time).
 
 #include "form1_fixture.h"
+#include "step_file_bytes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,19 +37,6 @@ inline QStringList framesThen(std::initializer_list<QStringList> parts)
     for (const QStringList &part : parts)
         all += part;
     return all;
-}
-
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-inline bool writeFileBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 inline Form1Fixture::Setup withTaughtProgram()

@@ -71,7 +71,7 @@ int showWindow(const QString &device)
     for (const Step &step : f.steps())
         steps.append(QJsonArray{step.code, step.duration});
     seen["steps"] = steps;
-    seen["autoRunFile"] = QString::fromLatin1(fileBytes(f.autoRunPath()));
+    seen["autoRunFile"] = QString::fromLatin1(readAll(f.autoRunPath()));
     f.button("cmdCls")->click();
     seen["logAfterClear"] = QJsonArray::fromStringList(f.log());
     print(QJsonDocument(seen).toJson(QJsonDocument::Compact) + '\n');

@@ -67,7 +67,7 @@ QStringList firstRowStoppedBeforeTheBox(int silentFrom)
 void checkNothingLost(const Form1Fixture &f)
 {
     QCOMPARE(f.steps(), kTaughtSteps);
-    QCOMPARE(fileBytes(f.autoRunPath()), kTaughtFile);
+    QCOMPARE(readAll(f.autoRunPath()), kTaughtFile);
 }
 
 // The window answers a click again: the clear button empties the log.

@@ -8,33 +8,17 @@
 # Exits 77 (a skip) when a tool is missing.
 set -euo pipefail
 
-skip() { echo "SKIP: $*" >&2; exit 77; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/window_test_session.sh"
 
 build=$(cd "${1:?build folder}" && pwd)
 command -v xdotool >/dev/null || skip "xdotool is not installed"
-
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+open_scratch
 
 readonly row_ms=10000
 mkdir -p "$scratch/data/KT540 ARM CTRL"
 printf 'RCFCC%d\r\n' "$row_ms" >"$scratch/data/KT540 ARM CTRL/auto_run.txt"
 
-"$build/kt540-board-sim" >"$scratch/board" &
-pids+=($!)
-port=""
-for _ in $(seq 50); do
-  port=$(sed -n 's/^PTY //p' "$scratch/board" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the simulated board did not start"
+start_board
 
 HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config \
   "$build/kt540-arm-ctrl" --port "$port" >"$scratch/program.log" 2>&1 &

@@ -6,8 +6,7 @@
 # Exits 77 (a skip) when a tool is missing.
 set -euo pipefail
 
-skip() { echo "SKIP: $*" >&2; exit 77; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/window_test_session.sh"
 
 # The accessibility bus lives on a session bus of its own.
 if [ -z "${KT540_SCREEN_READER_SESSION:-}" ]; then
@@ -22,26 +21,12 @@ launcher=/usr/libexec/at-spi-bus-launcher
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "pyatspi is missing (package python3-pyatspi)"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
 
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+open_scratch
 
 "$launcher" --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
 
-"$build/kt540-board-sim" --quiet >"$scratch/board" &
-pids+=($!)
-port=""
-for _ in $(seq 50); do
-  port=$(sed -n 's/^PTY //p' "$scratch/board" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the simulated board did not start"
+start_board --quiet
 
 # A taught program for the editor, one of its rows misspelt.
 mkdir -p "$scratch/data/KT540 ARM CTRL"
