@@ -10,15 +10,13 @@ open_scratch() {
   trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
 }
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/board-sim.sh"
+
 # start_board [OPTIONS...]: the simulated board, its output in $scratch/board; sets port.
 start_board() {
-  "$build/kt540-board-sim" "$@" >"$scratch/board" &
-  pids+=($!)
-  port=""
-  for _ in $(seq 50); do
-    port=$(sed -n 's/^PTY //p' "$scratch/board" | head -n 1)
-    [ -n "$port" ] && return 0
-    sleep 0.1
-  done
-  fail "the simulated board did not start"
+  local started=0
+  BOARD_SIM=$build/kt540-board-sim start_board_sim "$scratch/board" "$@" || started=$?
+  pids+=("$BOARD_SIM_PID")
+  [ "$started" -eq 0 ] || fail "the simulated board did not start"
+  port=$BOARD_SIM_PORT
 }
