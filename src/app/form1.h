@@ -159,8 +159,9 @@ private:
     // Whether the pass from firstRow to passRows played every row, with nothing ending it early.
     bool playPass(const StepProgram &rows, qint16 firstRow, qint16 passRows, bool homing, int lossesAtStart,
                   bool &playedAny);
-    void PlayStep(const Step &step, ReplayMode mode);
-    void WaitStepDuration(const Step &step, ReplayMode mode);
+    ReplayMode rowMode(bool homing) const;
+    void PlayStep(const Step &step, bool homing);
+    void WaitStepDuration(const Step &step, bool homing);
     void yieldToWindowEvents();
     // The row's own stop code first, when one is given; then the others in their order.
     void StopAllAxes(const QString &ownStartCodeFirst = QString());

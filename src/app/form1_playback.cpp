@@ -161,8 +161,6 @@ bool Form1::playPass(const StepProgram &rows, qint16 firstRow, qint16 passRows, 
     for (qint16 i = firstRow; i < passRows; ++i) {
         if (CancelRequested == 1)
             return false;
-        // The way back always ends each drive on its time and stops its own joint first.
-        const ReplayMode mode = homing ? ReplayMode::Precise : replayMode();
         if (!homing)
             emit rowPlaying(i);
         const Step &step = rows.Steps[i];
@@ -173,11 +171,11 @@ bool Form1::playPass(const StepProgram &rows, qint16 firstRow, qint16 passRows, 
             playedAny = true;
             JogButton *highlight = armButtons_[static_cast<size_t>(entry->highlight)];
             looks::setBackColour(highlight, looks::kHighlightWhite);
-            PlayStep(step, mode);
+            PlayStep(step, homing);
             // A cancel has sent the stop-all already; it is repeated only for a joint the
             // board has not confirmed stopped.
             if (entry->kind == StepKind::Motion && (CancelRequested != 1 || link_.anyJointMayMove()))
-                StopAllAxes(mode == ReplayMode::Precise ? code : QString());
+                StopAllAxes(rowMode(homing) == ReplayMode::Precise ? code : QString());
             else
                 looks::setBackColour(highlight, looks::systemColour(looks::SystemColour::ButtonFace));
         }
@@ -194,20 +192,26 @@ bool Form1::playPass(const StepProgram &rows, qint16 firstRow, qint16 passRows, 
     return CancelRequested != 1 && !ending_;
 }
 
-void Form1::PlayStep(const Step &step, ReplayMode mode)
+ReplayMode Form1::rowMode(bool homing) const
+{
+    // The way back always ends each drive on its time and stops its own joint first.
+    return homing ? ReplayMode::Precise : replayMode();
+}
+
+void Form1::PlayStep(const Step &step, bool homing)
 {
     const auto entry = playbackLookup(step.code);
     if (entry->kind == StepKind::Wait) {
         yieldToWindowEvents();
         if (!ending_)
-            WaitStepDuration(step, mode);
+            WaitStepDuration(step, homing);
         return;
     }
     link_.sendCode(step.code);
     yieldToWindowEvents();
     if (ending_)
         return;
-    WaitStepDuration(step, mode);
+    WaitStepDuration(step, homing);
     if (CancelRequested != 1)
         link_.WaitForReply();
     StartTick = 0;
@@ -235,10 +239,11 @@ void Form1::lookForCancel()
     holdingInput_ = false;
 }
 
-void Form1::WaitStepDuration(const Step &step, ReplayMode mode)
+void Form1::WaitStepDuration(const Step &step, bool homing)
 {
     Clock &clock = *services_.clock;
     StartTick = static_cast<double>(clock.tickMs());
+    const ReplayMode mode = rowMode(homing);
     double elapsed = 0;
     for (;;) {
         if (CancelRequested == 1 || ending_)
