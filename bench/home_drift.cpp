@@ -1,11 +1,16 @@
 // How far a balanced program leaves the arm from its start pose after many passes, the design's
-// replay against the precise one, on the simulated board at the real line's rate with its arm
-// model. The joints' angles come from the board's own trace.
+// replay against the precise one; and how far 開始位置に戻す brings it back after a run cancelled
+// in the middle of a row. On the simulated board at the real line's rate with its arm model; the
+// joints' angles come from the board's own trace.
 #include "bench_common.h"
 #include "bench_window.h"
+#include "texts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTimer>
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <QThread>
@@ -42,21 +47,10 @@ QMap<QChar, double> lastAngles(const QStringList &trace)
     return angles;
 }
 
-// The largest distance of any joint from its start angle after `passes` runs of the program.
-double furthestAfter(bool precise, int passes, QString &perJoint)
+// The largest distance of any joint from its start angle as the trace leaves it, and each one.
+double furthestFromStart(const QStringList &trace, QString &perJoint)
 {
-    TracedBoard board({QStringLiteral("--line-rate"), QStringLiteral("9600")});
-    if (!board.start())
-        return -1;
-    BenchWindow window;
-    if (!window.open(board.device()))
-        return -1;
-    window.form->findChild<QAction *>(QStringLiteral("mnuPreciseReplay"))->setChecked(precise);
-    fillBalanced(window.form->program());
-    for (int pass = 0; pass < passes; ++pass)
-        window.clickExecute();
-    QThread::msleep(300); // the board writes its last trace lines
-    const QMap<QChar, double> angles = lastAngles(board.trace());
+    const QMap<QChar, double> angles = lastAngles(trace);
     double furthest = 0;
     perJoint.clear();
     for (auto it = kStart.cbegin(); it != kStart.cend(); ++it) {
@@ -64,6 +58,57 @@ double furthestAfter(bool precise, int passes, QString &perJoint)
         furthest = std::max(furthest, std::abs(distance));
         perJoint += QStringLiteral(" %1 %2").arg(it.key()).arg(distance, 0, 'f', 2);
     }
+    return furthest;
+}
+
+// The window on the simulated board at the real line's rate, holding the balanced program.
+bool openWithBalancedProgram(TracedBoard &board, BenchWindow &window)
+{
+    if (!board.start() || !window.open(board.device()))
+        return false;
+    fillBalanced(window.form->program());
+    return true;
+}
+
+// The balanced program cancelled `cancelAfterMs` into its run, then 開始位置に戻す.
+double furthestAfterHoming(int cancelAfterMs, QString &perJoint)
+{
+    TracedBoard board({QStringLiteral("--line-rate"), QStringLiteral("9600")});
+    BenchWindow window;
+    if (!openWithBalancedProgram(board, window))
+        return -1;
+    // The operator's Esc, queued as the window system queues a key pressed during a wait.
+    Form1 *form = window.form.get();
+    QTimer::singleShot(cancelAfterMs, form, [form] {
+        QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    });
+    window.clickExecute();
+    // A run that was not cancelled would leave only the line's small part to bring back.
+    const auto *log = window.form->findChild<QListWidget *>(QStringLiteral("List1"));
+    if (log->findItems(text::t(text::Cancelled), Qt::MatchExactly).isEmpty())
+        return -1;
+    QAction *home = window.form->findChild<QAction *>(QStringLiteral("mnuGoHome"));
+    if (!home->isEnabled())
+        return -1;
+    home->trigger();
+    QThread::msleep(300); // the board writes its last trace lines
+    const double furthest = furthestFromStart(board.trace(), perJoint);
+    return window.prompts.shown() > 0 || home->isEnabled() ? -1 : furthest;
+}
+
+// The largest distance of any joint from its start angle after `passes` runs of the program.
+double furthestAfter(bool precise, int passes, QString &perJoint)
+{
+    TracedBoard board({QStringLiteral("--line-rate"), QStringLiteral("9600")});
+    BenchWindow window;
+    if (!openWithBalancedProgram(board, window))
+        return -1;
+    window.form->findChild<QAction *>(QStringLiteral("mnuPreciseReplay"))->setChecked(precise);
+    for (int pass = 0; pass < passes; ++pass)
+        window.clickExecute();
+    QThread::msleep(300); // the board writes its last trace lines
+    const double furthest = furthestFromStart(board.trace(), perJoint);
     return window.prompts.shown() > 0 ? -1 : furthest;
 }
 
@@ -73,15 +118,29 @@ int main(int argc, char *argv[])
 {
     runOffscreenUnlessAsked();
     QApplication app(argc, argv);
-    const int passes = countFromCommandLine(app, QStringLiteral("Distance from the start pose after a balanced program is "
-                                                    "replayed many times, design's and precise replay."),
-                                        QStringLiteral("passes"), QStringLiteral("Passes of the program."), 50);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Distance from the start pose after a balanced program is "
+                                                    "replayed many times, design's and precise replay; and after "
+                                                    "a run cancelled mid-row, the way back to the start pose."));
+    parser.addHelpOption();
+    const QCommandLineOption passesOption(QStringLiteral("passes"), QStringLiteral("Passes of the program."),
+                                          QStringLiteral("N"), QStringLiteral("50"));
+    parser.addOption(passesOption);
+    const QCommandLineOption cancelOption(QStringLiteral("cancel-after"),
+                                          QStringLiteral("When the cancelled run is cancelled, in ms."),
+                                          QStringLiteral("MS"), QStringLiteral("900"));
+    parser.addOption(cancelOption);
+    parser.process(app);
+    const int passes = std::max(1, parser.value(passesOption).toInt());
+    const int cancelAfterMs = std::max(1, parser.value(cancelOption).toInt());
 
     std::printf("home_drift: load average before %s\n", qPrintable(loadAverage()));
     QString designJoints, preciseJoints;
     const double design = furthestAfter(false, passes, designJoints);
     const double precise = furthestAfter(true, passes, preciseJoints);
-    if (design < 0 || precise < 0) {
+    QString homingJoints;
+    const double homing = furthestAfterHoming(cancelAfterMs, homingJoints);
+    if (design < 0 || precise < 0 || homing < 0) {
         std::fprintf(stderr, "a run did not complete cleanly\n");
         return 1;
     }
@@ -93,6 +152,11 @@ int main(int argc, char *argv[])
     printResultRow(QStringLiteral("Balanced program after %1 passes, precise replay: furthest joint from its start")
                        .arg(passes),
                    QStringLiteral("%1°").arg(precise, 0, 'f', 2), QStringLiteral("≤ 0.5°"), precise <= 0.5);
+    std::printf("\nBalanced program cancelled %d ms into its run, then 開始位置に戻す; distance, deg:\n  %s\n",
+                cancelAfterMs, qPrintable(homingJoints));
+    printResultRow(QStringLiteral("開始位置に戻す after a run cancelled %1 ms in: furthest joint from its start")
+                       .arg(cancelAfterMs),
+                   QStringLiteral("%1°").arg(homing, 0, 'f', 2), QStringLiteral("≤ 1°"), homing <= 1.0);
     std::printf("home_drift: load average after %s\n", qPrintable(loadAverage()));
     return 0;
 }

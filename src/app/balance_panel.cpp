@@ -71,12 +71,13 @@ BalancePanel::BalancePanel(StepProgram &program, QUndoStack &undo, QWidget *pare
     setObjectName(QStringLiteral("balancePanel"));
     auto *grid = new QGridLayout;
     const QStringList headings{text::t(text::BalanceColumnJoint), QString(), QString(),
-                               text::t(text::BalanceColumnNet), text::t(text::BalanceColumnLine)};
+                               text::t(text::BalanceColumnNet), text::t(text::BalanceColumnLine),
+                               text::t(text::BalanceColumnMeasured)};
     for (int column = 0; column < headings.size(); ++column)
         grid->addWidget(new QLabel(headings[column], this), 0, column);
     for (int row = 0; row < kJointCount; ++row) {
         grid->addWidget(new QLabel(text::t(text::BalanceJoint[row][0]), this), row + 1, 0);
-        for (int column = 0; column < 4; ++column) {
+        for (int column = 0; column < 5; ++column) {
             QLabel *cell = new QLabel(this);
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid->addWidget(cell, row + 1, column + 1);
@@ -100,6 +101,7 @@ BalancePanel::BalancePanel(StepProgram &program, QUndoStack &undo, QWidget *pare
     layout->addWidget(balanceButton_, 0, Qt::AlignLeft);
     layout->setContentsMargins(0, 0, 0, 0);
     refusal_->hide();
+    setMeasured(std::nullopt);
     connect(balanceButton_, &QPushButton::clicked, this, &BalancePanel::balance);
     refresh();
 }
@@ -135,6 +137,20 @@ void BalancePanel::refresh()
     lineNote_->setText(lineParts.isEmpty() ? text::t(text::BalanceLineNone)
                                            : text::t(text::BalanceLineAdds).arg(lineParts.join(QStringLiteral("、"))));
     balanceButton_->setEnabled(!drifts.isEmpty());
+}
+
+void BalancePanel::setMeasured(const std::optional<JointNets> &nets)
+{
+    for (int row = 0; row < kJointCount; ++row) {
+        const auto joint = static_cast<std::size_t>(kShownJoints[static_cast<std::size_t>(row)]);
+        cells_[static_cast<std::size_t>(row)][4]->setText(nets ? signedMsText((*nets)[joint])
+                                                              : text::t(text::BalanceNotMeasured));
+    }
+}
+
+QString BalancePanel::measuredText(int row) const
+{
+    return cells_.at(static_cast<std::size_t>(row))[4]->text();
 }
 
 QString BalancePanel::verdictText() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "motion_ledger.h"
 #include "replay_balance.h"
 #include "step_program.h"
 
@@ -26,10 +27,14 @@ public:
     void setReplay(ReplayMode mode, LineTiming line);
     // Shows the program as it is now.
     void refresh();
+    // The nets measured on the line over the last whole pass; nothing before one was played.
+    void setMeasured(const std::optional<JointNets> &nets);
 
     // The texts as shown, for those who read them out.
     QString verdictText() const;
     QString lineText() const;
+    // The measured net of the joint as shown, in the panel's order (指, 手首, 肘, 肩, 土台).
+    QString measuredText(int row) const;
 
 signals:
     // 釣り合わせる changed rows, or its edit was undone or redone; the first row it changes.
@@ -42,7 +47,8 @@ private:
     QUndoStack &undo_;
     ReplayMode mode_ = ReplayMode::Design;
     LineTiming line_ = LineTiming::atBaud(9600);
-    std::array<std::array<QLabel *, 4>, kJointCount> cells_{}; // each way, the net, the line's part
+    // Each way, the net, the line's part, the measured net.
+    std::array<std::array<QLabel *, 5>, kJointCount> cells_{};
     QLabel *verdict_;
     QLabel *lineNote_;
     QLabel *refusal_;

@@ -65,6 +65,8 @@ Form1::Form1(Form1Services services, QWidget *parent)
             services_.timings)
 {
     ensureAssetsLoaded();
+    link_.watchWrites({[this](const QString &code) { noteWrite(code); },
+                       [this] { motion_.everyMotorOff(services_.clock->tickMs()); }});
     setWindowTitle(text::t(text::WindowTitle));
     setWindowIcon(QIcon(QStringLiteral(":/assets/app-icon.png")));
     createControls();

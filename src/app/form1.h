@@ -2,6 +2,7 @@
 
 #include "board_link.h"
 #include "motion_codes.h"
+#include "motion_ledger.h"
 #include "replay_balance.h"
 #include "step_file.h"
 #include "step_program.h"
@@ -76,6 +77,8 @@ public:
     QWidget *armButton(ArmButton button) const;
     // A replay holds the operator's input (a row's wait, the run's end): only the cancel acts.
     bool holdingInput() const { return holdingInput_; }
+    // What the joints really did on the line, timed from the program's own writes.
+    const MotionLedger &motionLedger() const { return motion_; }
 
     // A termination signal (log-out, kill, Ctrl+C) ends the program as the title-bar close
     // does, with only the short wait for each stop code's answer.
@@ -91,6 +94,8 @@ signals:
     // A replay began or ended; rowPlaying gives the row it plays, from 0.
     void runningChanged(bool running);
     void rowPlaying(int row);
+    // A replay pass from the first row reached the end: its measured nets are in motionLedger().
+    void passMeasured();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -149,8 +154,15 @@ private:
     void cmd_Click();
     // From firstRow to the end, then from row 0 while chkLoop is ticked; or firstRow alone, once.
     void RunProgram(qint16 firstRow = 0, bool oneRow = false);
-    void PlayStep(qint16 index, const QString &code);
-    void WaitStepDuration(qint16 index);
+    // Plays `rows` as a run does; the way back to the start pose (homing) plays its own rows
+    // once, precisely, and is no run of the taught program.
+    void playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, bool homing);
+    // Whether the pass from firstRow to passRows played every row, with nothing ending it early.
+    bool playPass(const StepProgram &rows, qint16 firstRow, qint16 passRows, bool homing, int lossesAtStart,
+                  bool &playedAny);
+    ReplayMode rowMode(bool homing) const;
+    void PlayStep(const Step &step, bool homing);
+    void WaitStepDuration(const Step &step, bool homing);
     void yieldToWindowEvents();
     // The row's own stop code first, when one is given; then the others in their order.
     void StopAllAxes(const QString &ownStartCodeFirst = QString());
@@ -171,6 +183,11 @@ private:
     ReplayMode replayMode() const;
     // The balance panel under the editor's table, following the program and the replay choice.
     void addBalancePanel(ProgramEditor &editor);
+    // Back to the start pose: each joint driven back by its measured net since the last run began.
+    void addHomingItem(QMenu *menu);
+    void goHome();
+    void refreshHomingItem();
+    void noteWrite(const QString &code);
 
     // The port menu.
     void listPorts();
@@ -247,6 +264,8 @@ private:
     QAction *mnuProgramEdit = nullptr;
     ProgramEditor *editor_ = nullptr; // made when first opened, then kept with its undo history
     QAction *mnuPreciseReplay = nullptr;
+    QAction *mnuGoHome = nullptr;
+    MotionLedger motion_;
 };
 
 } // namespace kt540

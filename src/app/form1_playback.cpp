@@ -92,17 +92,28 @@ void Form1::closeRunGate()
 
 void Form1::RunProgram(qint16 firstRow, bool oneRow)
 {
-    if (runDepth_ == 0)
+    playRows(program_, firstRow, oneRow, false);
+}
+
+void Form1::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, bool homing)
+{
+    if (runDepth_ == 0) {
         openRunGate();
+        // The way back is measured from here: a cancelled run and the jogs after it count.
+        if (!homing)
+            motion_.runStarted();
+    }
     ++runDepth_;
     emit runningChanged(true);
     optAT->setChecked(true);
     List1->clear();
+    if (homing)
+        addLogLine(text::t(text::HomingLog));
     // Past the last row to play: read afresh, so a row recorded during a pass joins the next.
-    const auto endRow = [&] { return oneRow ? std::min<qint16>(firstRow + 1, program_.StepCount) : program_.StepCount; };
+    const auto endRow = [&] { return oneRow ? std::min<qint16>(firstRow + 1, rows.StepCount) : rows.StepCount; };
     const qint16 listed = endRow();
     for (qint16 i = firstRow; i < listed; ++i) {
-        const Step &step = program_.Steps[i];
+        const Step &step = rows.Steps[i];
         if (const auto entry = playableEntry(step)) {
             addLogLine(QString::fromUtf8(entry->label));
             addLogLine(formatMillisecondsAsSeconds(leadingNumber(step.duration)) + text::t(text::Seconds));
@@ -115,41 +126,24 @@ void Form1::RunProgram(qint16 firstRow, bool oneRow)
     const int lossesAtStart = link_.timesLost();
     bool running = true;
     while (running) {
-        const qint16 passRows = endRow();
+        // Only a pass over the whole taught program is measured as one.
+        const bool measured = !homing && !oneRow && firstRow == 0;
+        if (measured)
+            motion_.passStarted();
         bool playedAny = false;
-        for (qint16 i = firstRow; i < passRows && running; ++i) {
-            if (CancelRequested == 1)
-                break;
-            emit rowPlaying(i);
-            const QString code = program_.Steps[i].code;
-            List1->setFocus();
-            List1->move(looks::pixels(layout::kListReplayLeft), List1->y());
-            if (const auto entry = playableEntry(program_.Steps[i])) {
-                playedAny = true;
-                JogButton *highlight = armButtons_[static_cast<size_t>(entry->highlight)];
-                looks::setBackColour(highlight, looks::kHighlightWhite);
-                PlayStep(i, code);
-                // A cancel has sent the stop-all already; it is repeated only for a joint the
-                // board has not confirmed stopped.
-                if (entry->kind == StepKind::Motion && (CancelRequested != 1 || link_.anyJointMayMove()))
-                    StopAllAxes(replayMode() == ReplayMode::Precise ? code : QString());
-                else
-                    looks::setBackColour(highlight, looks::systemColour(looks::SystemColour::ButtonFace));
-            }
-            if (CancelRequested == 1 || ending_)
-                break;
-            if (link_.silent() || link_.lineLost() || link_.timesLost() != lossesAtStart) {
-                // The board stopped answering or went away: end as a cancel would, having told
-                // the operator once.
-                addLogLine(text::t(text::Cancelled));
-                chkLoop->setChecked(false);
-                break;
-            }
+        const bool completed = playPass(rows, firstRow, endRow(), homing, lossesAtStart, playedAny);
+        if (measured && completed && playedAny) {
+            motion_.passCompleted();
+            emit passMeasured();
+        } else {
+            motion_.passAbandoned();
         }
         // A pass that played nothing has no event point: repeating it could never be cancelled.
-        running = !oneRow && playedAny && CancelRequested != 1 && !ending_ && chkLoop->isChecked();
+        running = completed && !homing && !oneRow && playedAny && chkLoop->isChecked();
         firstRow = 0; // a repeated pass plays the whole program
     }
+    if (homing && CancelRequested != 1 && !ending_)
+        addLogLine(text::t(text::HomingDone));
 
     cmd->setText(text::t(text::Execute));
     RunClickCount = 0;
@@ -161,20 +155,63 @@ void Form1::RunProgram(qint16 firstRow, bool oneRow)
     emit runningChanged(runActive());
 }
 
-void Form1::PlayStep(qint16 index, const QString &code)
+bool Form1::playPass(const StepProgram &rows, qint16 firstRow, qint16 passRows, bool homing, int lossesAtStart,
+                     bool &playedAny)
 {
-    const auto entry = playbackLookup(code);
+    for (qint16 i = firstRow; i < passRows; ++i) {
+        if (CancelRequested == 1)
+            return false;
+        if (!homing)
+            emit rowPlaying(i);
+        const Step &step = rows.Steps[i];
+        const QString code = step.code;
+        List1->setFocus();
+        List1->move(looks::pixels(layout::kListReplayLeft), List1->y());
+        if (const auto entry = playableEntry(step)) {
+            playedAny = true;
+            JogButton *highlight = armButtons_[static_cast<size_t>(entry->highlight)];
+            looks::setBackColour(highlight, looks::kHighlightWhite);
+            PlayStep(step, homing);
+            // A cancel has sent the stop-all already; it is repeated only for a joint the
+            // board has not confirmed stopped.
+            if (entry->kind == StepKind::Motion && (CancelRequested != 1 || link_.anyJointMayMove()))
+                StopAllAxes(rowMode(homing) == ReplayMode::Precise ? code : QString());
+            else
+                looks::setBackColour(highlight, looks::systemColour(looks::SystemColour::ButtonFace));
+        }
+        if (CancelRequested == 1 || ending_)
+            return false;
+        if (link_.silent() || link_.lineLost() || link_.timesLost() != lossesAtStart) {
+            // The board stopped answering or went away: end as a cancel would, having told
+            // the operator once.
+            addLogLine(text::t(text::Cancelled));
+            chkLoop->setChecked(false);
+            return false;
+        }
+    }
+    return CancelRequested != 1 && !ending_;
+}
+
+ReplayMode Form1::rowMode(bool homing) const
+{
+    // The way back always ends each drive on its time and stops its own joint first.
+    return homing ? ReplayMode::Precise : replayMode();
+}
+
+void Form1::PlayStep(const Step &step, bool homing)
+{
+    const auto entry = playbackLookup(step.code);
     if (entry->kind == StepKind::Wait) {
         yieldToWindowEvents();
         if (!ending_)
-            WaitStepDuration(index);
+            WaitStepDuration(step, homing);
         return;
     }
-    link_.sendCode(code);
+    link_.sendCode(step.code);
     yieldToWindowEvents();
     if (ending_)
         return;
-    WaitStepDuration(index);
+    WaitStepDuration(step, homing);
     if (CancelRequested != 1)
         link_.WaitForReply();
     StartTick = 0;
@@ -202,23 +239,23 @@ void Form1::lookForCancel()
     holdingInput_ = false;
 }
 
-void Form1::WaitStepDuration(qint16 index)
+void Form1::WaitStepDuration(const Step &step, bool homing)
 {
     Clock &clock = *services_.clock;
     StartTick = static_cast<double>(clock.tickMs());
-    const ReplayMode mode = replayMode();
+    const ReplayMode mode = rowMode(homing);
     double elapsed = 0;
     for (;;) {
         if (CancelRequested == 1 || ending_)
             return; // the rest of the row is not waited
-        clock.sleepMs(replaySleepMs(leadingNumber(program_.Steps[index].duration), elapsed, mode));
+        clock.sleepMs(replaySleepMs(leadingNumber(step.duration), elapsed, mode));
         lookForCancel();
         if (CancelRequested == 1 || ending_)
             return;
         ElapsedTime = static_cast<double>(clock.tickMs());
         elapsed = ElapsedTime - StartTick;
         // Read afresh at every poll: a nested edit of the row takes effect at once.
-        const double duration = leadingNumber(program_.Steps[index].duration);
+        const double duration = leadingNumber(step.duration);
         if (replayWaitOver(duration, elapsed, mode))
             return;
     }

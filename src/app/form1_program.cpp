@@ -22,6 +22,7 @@ void Form1::createProgramMenu()
     mnuProgramEdit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(mnuProgramEdit, &QAction::triggered, this, &Form1::openProgramEditor);
     addReplayItems(programMenu_);
+    addHomingItem(programMenu_);
 }
 
 void Form1::openProgramEditor()

@@ -41,6 +41,8 @@ void Form1::addBalancePanel(ProgramEditor &editor)
     const LineTiming line = LineTiming::atBaud(9600);
     auto *panel = new BalancePanel(program_, editor.undoStack(), &editor);
     panel->setReplay(replayMode(), line);
+    panel->setMeasured(motion_.lastCompletePass());
+    connect(this, &Form1::passMeasured, panel, [this, panel] { panel->setMeasured(motion_.lastCompletePass()); });
     editor.belowTable()->addWidget(panel);
     connect(&editor.edits(), &ProgramEdits::edited, panel, &BalancePanel::refresh);
     connect(this, &Form1::programChanged, panel, &BalancePanel::refresh);

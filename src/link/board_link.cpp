@@ -118,7 +118,11 @@ bool BoardLink::sendCode(const QString &code)
         return false;
     }
     noteSent(code);
-    if (!line_.write(code.toLatin1() + '\r') || line_.lost()) {
+    const bool written = line_.write(code.toLatin1() + '\r');
+    // A write cut short may still have reached the board, as noteSent assumes.
+    if (watch_.written)
+        watch_.written(code);
+    if (!written || line_.lost()) {
         reportLostLine();
         return false;
     }
@@ -325,8 +329,11 @@ void BoardLink::noteSent(const QString &code)
 
 void BoardLink::noteAnswered(ReplyOutcome outcome)
 {
-    if (outcome == ReplyOutcome::Recovered)
+    if (outcome == ReplyOutcome::Recovered) {
         mayMove_.reset(); // the board restarted: every motor is off
+        if (watch_.everyMotorOff)
+            watch_.everyMotorOff();
+    }
     else if (outcome == ReplyOutcome::Ok && stopAwaitingAnswer_)
         mayMove_.reset(static_cast<std::size_t>(*stopAwaitingAnswer_ - 1));
     stopAwaitingAnswer_.reset();

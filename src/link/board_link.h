@@ -88,6 +88,14 @@ public:
     // The program is ending: each remaining answer gets only the short wait and no box.
     void useShortWaits();
 
+    // Told of every code handed to the line, right after its write, and of a board that
+    // restarted with every motor off: what the joints really did is timed from these.
+    struct WriteWatch {
+        std::function<void(const QString &code)> written;
+        std::function<void()> everyMotorOff;
+    };
+    void watchWrites(WriteWatch watch) { watch_ = std::move(watch); }
+
     // The board let a whole time-out pass in this operator action and has not answered since.
     bool silent() const { return silent_; }
     // The device went away and has not been opened again.
@@ -144,6 +152,7 @@ private:
     std::optional<int> stopAwaitingAnswer_;
     bool replayRunning_ = false;
     bool sendingOwedStops_ = false; // the reopen's own stop codes must not reopen again
+    WriteWatch watch_;
 };
 
 } // namespace kt540

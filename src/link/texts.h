@@ -75,12 +75,19 @@ inline constexpr char Cancelled[] = "キャンセルしました";
 
 // The replay's choices in the program menu.
 inline constexpr char PreciseReplayItem[] = "正確な再生(&A)";
+// The way back to the start pose, and what the log says of it.
+inline constexpr char GoHomeItem[] = "開始位置に戻す(&H)";
+inline constexpr char HomingLog[] = "開始位置に戻します";
+inline constexpr char HomingDone[] = "開始位置に戻しました";
 
 // The balance panel: per joint, the taught time each way in one pass and what the line adds.
 inline constexpr char BalanceTitle[] = "釣り合い (1 回の再生ごと)";
 inline constexpr char BalanceColumnJoint[] = "関節";
 inline constexpr char BalanceColumnNet[] = "差";
 inline constexpr char BalanceColumnLine[] = "回線の分";
+// What the last whole replay pass really drove, timed on the line; a dash before one was played.
+inline constexpr char BalanceColumnMeasured[] = "実測 (前回)";
+inline constexpr char BalanceNotMeasured[] = "—";
 // The joints in the panel's order (指, 手首, 肘, 肩, 土台) with their two ways, positive first.
 inline constexpr const char *BalanceJoint[][3] = {
     {"指", "開く", "閉じる"}, {"手首", "右回転", "左回転"}, {"肘", "上げる", "下げる"},

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the joints really did, timed from the program's own writes to the board: a motion runs
+// from its start code written to its own stop code written. Kept per joint as the net time of
+// driving (the positive way less the negative one), over one replay pass and since the last
+// run began, so the operator can see the line's real figures and drive the arm back.
+
+#include "motion_codes.h"
+#include "replay_balance.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kt540 {
+
+// Net ms per joint, indexed by Joint; positive as in JointDrive.
+using JointNets = std::array<double, kJointCount>;
+
+class MotionLedger {
+public:
+    // A code handed to the board, at the tick right after its write.
+    void written(const QString &code, std::int64_t tickMs);
+    // The board restarted: every motor it ran is off from this tick.
+    void everyMotorOff(std::int64_t tickMs);
+
+    // A run begins: the nets since then start from 0.
+    void runStarted();
+    bool runHasStarted() const { return runStarted_; }
+    const JointNets &sinceRunStarted() const { return sinceRun_; }
+
+    // A replay pass from the program's first row; only one that reaches the end counts.
+    void passStarted();
+    void passCompleted();
+    void passAbandoned();
+    const std::optional<JointNets> &lastCompletePass() const { return lastPass_; }
+
+private:
+    void close(std::size_t place, std::int64_t tickMs);
+
+    // By place in the stop-all order: when that start code went out, while its motor runs.
+    std::array<std::optional<std::int64_t>, kJogButtonCount> runningSince_{};
+    bool runStarted_ = false;
+    JointNets sinceRun_{};
+    std::optional<JointNets> pass_;
+    std::optional<JointNets> lastPass_;
+};
+
+// One drive of the way back: a start code and its time in whole ms.
+struct HomingDrive {
+    QString code;
+    QString duration;
+};
+
+// Drives that undo the nets, one joint at a time: 指, 手首, 肘, 肩, 土台. A joint whose net is
+// under `leaveUnderMs` either way is left as it stands.
+std::vector<HomingDrive> homingDrives(const JointNets &nets, double leaveUnderMs);
+
+} // namespace kt540
