@@ -1,4 +1,4 @@
-// How far a balanced program leaves the arm from its start pose after many passes, the design's
+// How far a balanced program leaves the arm from its start pose after many passes, the plain
 // replay against the precise one; and how far 開始位置に戻す brings it back after a run cancelled
 // in the middle of a row. On the simulated board at the real line's rate with its arm model; the
 // joints' angles come from the board's own trace.
@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Distance from the start pose after a balanced program is "
-                                                    "replayed many times, design's and precise replay; and after "
+                                                    "replayed many times, plain and precise replay; and after "
                                                     "a run cancelled mid-row, the way back to the start pose."));
     parser.addHelpOption();
     const QCommandLineOption passesOption(QStringLiteral("passes"), QStringLiteral("Passes of the program."),
@@ -145,8 +145,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("\nBalanced six-row program, %d passes at 9600 baud; distance from the start angle, deg:\n", passes);
-    std::printf("  design's replay:%s\n  precise replay: %s\n", qPrintable(designJoints), qPrintable(preciseJoints));
-    printResultRow(QStringLiteral("Balanced program after %1 passes, design's replay: furthest joint from its start")
+    std::printf("  plain replay:%s\n  precise replay: %s\n", qPrintable(designJoints), qPrintable(preciseJoints));
+    printResultRow(QStringLiteral("Balanced program after %1 passes, plain replay: furthest joint from its start")
                        .arg(passes),
                    QStringLiteral("%1°").arg(design, 0, 'f', 2), QStringLiteral("—"), std::nullopt);
     printResultRow(QStringLiteral("Balanced program after %1 passes, precise replay: furthest joint from its start")

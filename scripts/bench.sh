@@ -117,9 +117,9 @@ mkdir -p "$(dirname "$out")"
   over 5 s a share below 0.2 % reads 0). The share while one joint moves is given beside it.
 - **Coming home**: a program driving the gripper, the elbow and the base each one way and back by the
   same taught time (220, 260 and 240 ms) is run 50 times by clicks on the real main window against
-  the simulated board at `--line-rate 9600` with its arm model, once with the design's replay and
+  the simulated board at `--line-rate 9600` with its arm model, once with the plain replay and
   once with the precise replay (ﾌﾟﾛｸﾞﾗﾑ → 正確な再生); the figure is the furthest any joint stands
-  from its start angle afterwards, from the board's own `ANGLE` lines. The design's replay drifts by
+  from its start angle afterwards, from the board's own `ANGLE` lines. The plain replay drifts by
   the stop-all's order (the gripper's open stop code comes one after its close, the elbow's and the
   base's down/left one after their up/right: 10.4 ms a pass each at 9600 baud); the precise one
   sends the row's own stop code first.

@@ -45,7 +45,7 @@ private:
 
     StepProgram &program_;
     QUndoStack &undo_;
-    ReplayMode mode_ = ReplayMode::Design;
+    ReplayMode mode_ = ReplayMode::Plain;
     LineTiming line_ = LineTiming::atBaud(9600);
     // Each way, the net, the line's part, the measured net.
     std::array<std::array<QLabel *, 5>, kJointCount> cells_{};

@@ -32,7 +32,7 @@ void Form1::setPreciseReplay(bool precise)
 
 ReplayMode Form1::replayMode() const
 {
-    return mnuPreciseReplay->isChecked() ? ReplayMode::Precise : ReplayMode::Design;
+    return mnuPreciseReplay->isChecked() ? ReplayMode::Precise : ReplayMode::Plain;
 }
 
 void Form1::addBalancePanel(ProgramEditor &editor)

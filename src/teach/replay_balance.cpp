@@ -91,13 +91,13 @@ double replayWaitMs(const QString &durationText, ReplayMode mode)
     const double duration = taughtMs(durationText);
     if (mode == ReplayMode::Precise)
         return duration;
-    // The design's wait ends at the first poll whose elapsed time exceeds the duration.
+    // The plain replay's wait ends at the first poll whose elapsed time exceeds the duration.
     return kPollMs * (std::floor(duration / kPollMs) + 1);
 }
 
 int replaySleepMs(double durationMs, double elapsedMs, ReplayMode mode)
 {
-    if (mode == ReplayMode::Design)
+    if (mode == ReplayMode::Plain)
         return static_cast<int>(kPollMs);
     const double remaining = std::ceil(durationMs - elapsedMs);
     return remaining > 0 ? static_cast<int>(std::min(remaining, kPollMs)) : 0;

@@ -29,9 +29,9 @@ struct JointDrive {
 // Nothing for a text that is not a motion code of the playback table.
 std::optional<JointDrive> jointDrivenBy(const QString &code);
 
-// The design's replay ends a row's wait at a whole poll and stops every joint in a fixed order;
+// The plain replay ends a row's wait at a whole poll and stops every joint in a fixed order;
 // the precise one ends it when the duration has passed and stops the row's own joint first.
-enum class ReplayMode { Design, Precise };
+enum class ReplayMode { Plain, Precise };
 
 // What one stop code and its answer cost on the line; 0 on an ideal line.
 struct LineTiming {
@@ -45,7 +45,7 @@ double taughtMs(const QString &durationText);
 // How long the replay's wait for a duration text lasts on an exact clock, in ms.
 double replayWaitMs(const QString &durationText, ReplayMode mode);
 // The replay's wait as it runs: how long to sleep before looking at the clock again, and whether
-// the wait is over once `elapsedMs` have passed. The design's wait looks every whole poll and
+// the wait is over once `elapsedMs` have passed. The plain replay's wait looks every whole poll and
 // ends past the duration; the precise one never sleeps past the duration and ends on it.
 int replaySleepMs(double durationMs, double elapsedMs, ReplayMode mode);
 bool replayWaitOver(double durationMs, double elapsedMs, ReplayMode mode);

@@ -64,15 +64,15 @@ void TestBalancePanel::texts_data()
     QTest::addColumn<bool>("canBalance");
 
     const QString lineNone = QStringLiteral("回線で加わる分はありません");
-    QTest::newRow("balanced") << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << ReplayMode::Design << kComesHome
+    QTest::newRow("balanced") << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << ReplayMode::Plain << kComesHome
                               << QStringLiteral("回線で加わる分 (1 回ごと): 肘 -10.4 ms — ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 で無くなります")
                               << false;
     QTest::newRow("balanced, precise") << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << ReplayMode::Precise
                                        << kComesHome << lineNone << false;
-    QTest::newRow("pauses only") << QByteArray("waitT500\r\n") << ReplayMode::Design << kComesHome << lineNone
+    QTest::newRow("pauses only") << QByteArray("waitT500\r\n") << ReplayMode::Plain << kComesHome << lineNone
                                  << false;
     // 7 x 1150 up against 6 x 1350 down; the polls add 7 x 50 against 6 x 50.
-    QTest::newRow("unbalanced") << kSevenUpSixDown << ReplayMode::Design
+    QTest::newRow("unbalanced") << kSevenUpSixDown << ReplayMode::Plain
                                 << QStringLiteral("肘: 1 回ごとに「下げる」が 50 ms 長く、その分ずれていきます")
                                 << QStringLiteral("回線で加わる分 (1 回ごと): 肘 +50 ms — ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 で無くなります")
                                 << true;

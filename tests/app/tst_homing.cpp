@@ -116,7 +116,7 @@ private slots:
 void Homing::measuredPassFollowsTheBoardsTrace_data()
 {
     QTest::addColumn<bool>("precise");
-    QTest::newRow("design's replay") << false;
+    QTest::newRow("plain replay") << false;
     QTest::newRow("precise replay") << true;
 }
 
@@ -208,7 +208,7 @@ void Homing::itemOnlyWhenSomethingMovedSinceARun()
 void Homing::reverseMotionsAfterACancelledRun_data()
 {
     QTest::addColumn<Rows>("rows");
-    QTest::addColumn<int>("cancelAtSleep"); // each sleep of the design's replay is 50 ms
+    QTest::addColumn<int>("cancelAtSleep"); // each sleep of the plain replay is 50 ms
     QTest::addColumn<int>("wristJogMs");    // Wrist_left held after the cancel, when above 0
     QTest::addColumn<QStringList>("drives"); // the way back's start codes, in order
     QTest::addColumn<QList<int>>("sleeps");  // and its waits

@@ -1,5 +1,5 @@
 // The replay's choices in the program menu, against the simulated board: what the precise replay
-// writes on the line and how long it waits, against the design's replay, and that the choice is
+// writes on the line and how long it waits, against the plain replay, and that the choice is
 // kept with the settings.
 
 #include "form1_fixture.h"
@@ -78,7 +78,7 @@ void TestReplayOptions::menuItemOffByDefaultAndRemembered()
     QVERIFY(!preciseItem(*third)->isChecked());
 }
 
-// Wrist left 120 ms, a pause of 30 ms, gripper open 60 ms. The design's wait looks every 50 ms
+// Wrist left 120 ms, a pause of 30 ms, gripper open 60 ms. The plain replay's wait looks every 50 ms
 // and ends past the duration; the precise one ends on it.
 void TestReplayOptions::codesOrderAndWaits_data()
 {
@@ -86,7 +86,7 @@ void TestReplayOptions::codesOrderAndWaits_data()
     QTest::addColumn<QStringList>("frames");
     QTest::addColumn<std::vector<int>>("sleeps");
 
-    QTest::newRow("design") << false
+    QTest::newRow("plain") << false
                             << QStringList{"RCNLC"} + kStopAll + QStringList{"RCFOC"} + kStopAll
                             << std::vector<int>{50, 50, 50, 50, 50, 50};
     QTest::newRow("precise") << true

@@ -59,14 +59,14 @@ void TestReplayBalance::replayWait_data()
     QTest::addColumn<ReplayMode>("mode");
     QTest::addColumn<double>("waitMs");
 
-    QTest::newRow("1500") << "1500" << ReplayMode::Design << 1550.0;
-    QTest::newRow("1549") << "1549" << ReplayMode::Design << 1550.0;
-    QTest::newRow("1550") << "1550" << ReplayMode::Design << 1600.0;
-    QTest::newRow("0 still takes a poll") << "0" << ReplayMode::Design << 50.0;
-    QTest::newRow("negative") << "-100" << ReplayMode::Design << 50.0;
-    QTest::newRow("no number") << "abc" << ReplayMode::Design << 50.0;
-    QTest::newRow("leading number") << "300ms" << ReplayMode::Design << 350.0;
-    QTest::newRow("absurd, held to a day") << "1e300" << ReplayMode::Design << 86'400'050.0;
+    QTest::newRow("1500") << "1500" << ReplayMode::Plain << 1550.0;
+    QTest::newRow("1549") << "1549" << ReplayMode::Plain << 1550.0;
+    QTest::newRow("1550") << "1550" << ReplayMode::Plain << 1600.0;
+    QTest::newRow("0 still takes a poll") << "0" << ReplayMode::Plain << 50.0;
+    QTest::newRow("negative") << "-100" << ReplayMode::Plain << 50.0;
+    QTest::newRow("no number") << "abc" << ReplayMode::Plain << 50.0;
+    QTest::newRow("leading number") << "300ms" << ReplayMode::Plain << 350.0;
+    QTest::newRow("absurd, held to a day") << "1e300" << ReplayMode::Plain << 86'400'050.0;
     QTest::newRow("precise 1500") << "1500" << ReplayMode::Precise << 1500.0;
     QTest::newRow("precise 1549.5") << "1549.5" << ReplayMode::Precise << 1549.5;
     QTest::newRow("precise negative") << "-100" << ReplayMode::Precise << 0.0;
@@ -97,35 +97,35 @@ void TestReplayBalance::perPass_data()
     const double s = 100000.0 / 9600.0;
     const QByteArray elbowBalanced("RCAUC1500\r\nRCADC1500\r\n");
     // Both waits round up by 50 ms; at the line's pace down waits one stop code more.
-    QTest::newRow("balanced, design, 9600") << elbowBalanced << ReplayMode::Design << 9600 << 2 << 0 << QList<int>{}
+    QTest::newRow("balanced, plain, 9600") << elbowBalanced << ReplayMode::Plain << 9600 << 2 << 0 << QList<int>{}
                                             << Nets{0, 0, 0, 0, 0} << Nets{0, -s, 0, 0, 0};
-    QTest::newRow("balanced, design, ideal line") << elbowBalanced << ReplayMode::Design << 0 << 2 << 0
+    QTest::newRow("balanced, plain, ideal line") << elbowBalanced << ReplayMode::Plain << 0 << 2 << 0
                                                   << QList<int>{} << Nets{0, 0, 0, 0, 0} << Nets{0, 0, 0, 0, 0};
     QTest::newRow("balanced, precise, 9600") << elbowBalanced << ReplayMode::Precise << 9600 << 2 << 0
                                              << QList<int>{} << Nets{0, 0, 0, 0, 0} << Nets{0, 0, 0, 0, 0};
     // Right 1000 waits 1050 plus 4 stop codes, left 800 waits 850 plus 5.
-    QTest::newRow("unbalanced base, design, 9600")
-        << QByteArray("RCRRC1000\r\nRCRLC800\r\n") << ReplayMode::Design << 9600 << 2 << 0 << QList<int>{}
+    QTest::newRow("unbalanced base, plain, 9600")
+        << QByteArray("RCRRC1000\r\nRCRLC800\r\n") << ReplayMode::Plain << 9600 << 2 << 0 << QList<int>{}
         << Nets{0, 0, 200, 0, 0} << Nets{0, 0, -s, 0, 0};
-    QTest::newRow("pauses only") << QByteArray("waitT1000\r\nwaitT500\r\n") << ReplayMode::Design << 9600 << 0 << 2
+    QTest::newRow("pauses only") << QByteArray("waitT1000\r\nwaitT500\r\n") << ReplayMode::Plain << 9600 << 0 << 2
                                  << QList<int>{} << Nets{0, 0, 0, 0, 0} << Nets{0, 0, 0, 0, 0};
     QTest::newRow("codes outside the table")
-        << QByteArray("RCFC0100\r\nrcfcc100\r\nRCAUC300\r\n\r\nRCADC300\r\n") << ReplayMode::Design << 9600 << 2 << 0
+        << QByteArray("RCFC0100\r\nrcfcc100\r\nRCAUC300\r\n\r\nRCADC300\r\n") << ReplayMode::Plain << 9600 << 2 << 0
         << QList<int>{0, 1, 3} << Nets{0, 0, 0, 0, 0} << Nets{0, -s, 0, 0, 0};
     // Open 520 waits 550 (+30), close 480 waits 500 (+20); opening waits one stop code more.
     const QByteArray gripper("RCFOC520\r\nwaitT200\r\nRCFCC480\r\n");
-    QTest::newRow("poll rounding, ideal line") << gripper << ReplayMode::Design << 0 << 2 << 1 << QList<int>{}
+    QTest::newRow("poll rounding, ideal line") << gripper << ReplayMode::Plain << 0 << 2 << 1 << QList<int>{}
                                                << Nets{40, 0, 0, 0, 0} << Nets{10, 0, 0, 0, 0};
-    QTest::newRow("poll rounding, 9600") << gripper << ReplayMode::Design << 9600 << 2 << 1 << QList<int>{}
+    QTest::newRow("poll rounding, 9600") << gripper << ReplayMode::Plain << 9600 << 2 << 1 << QList<int>{}
                                          << Nets{40, 0, 0, 0, 0} << Nets{10 + s, 0, 0, 0, 0};
-    QTest::newRow("poll rounding, 2400") << gripper << ReplayMode::Design << 2400 << 2 << 1 << QList<int>{}
+    QTest::newRow("poll rounding, 2400") << gripper << ReplayMode::Plain << 2400 << 2 << 1 << QList<int>{}
                                          << Nets{40, 0, 0, 0, 0} << Nets{10 + 4 * s, 0, 0, 0, 0};
     QTest::newRow("poll rounding, precise") << gripper << ReplayMode::Precise << 9600 << 2 << 1 << QList<int>{}
                                             << Nets{40, 0, 0, 0, 0} << Nets{0, 0, 0, 0, 0};
     // Up 7 x 1150 = 8050 taught, down 6 x 1350 = 8100: the taught net is -50. Up waits 7 x (50 +
     // 6 s), down 6 x (50 + 7 s): the line adds +50, and the replay's net is 0.
     const QByteArray sevenUpSixDown = QByteArray("RCAUC1150\r\n").repeated(7) + QByteArray("RCADC1350\r\n").repeated(6);
-    QTest::newRow("line hides a taught difference") << sevenUpSixDown << ReplayMode::Design << 9600 << 13 << 0
+    QTest::newRow("line hides a taught difference") << sevenUpSixDown << ReplayMode::Plain << 9600 << 13 << 0
                                                     << QList<int>{} << Nets{0, -50, 0, 0, 0} << Nets{0, 50, 0, 0, 0};
     QTest::newRow("precise shows it") << sevenUpSixDown << ReplayMode::Precise << 9600 << 13 << 0 << QList<int>{}
                                       << Nets{0, -50, 0, 0, 0} << Nets{0, 0, 0, 0, 0};

@@ -97,7 +97,7 @@ QString taughtAdvice(std::size_t joint, const QString &name, const JointBalance 
 
 ProgramCheck checkProgram(const StepProgram &program, int baud)
 {
-    return ProgramCheck{baud, replayBalance(program, LineTiming::atBaud(baud), ReplayMode::Design),
+    return ProgramCheck{baud, replayBalance(program, LineTiming::atBaud(baud), ReplayMode::Plain),
                         balancingPlan(program)};
 }
 

@@ -2,7 +2,7 @@
 
 // What a step program does to the simulated arm when it is replayed, worked out without the arm
 // from the program's own replay model: per joint, the taught part (what the teacher can change)
-// and the line's part (what the design's replay adds at the line's rate), in degrees with the
+// and the line's part (what the plain replay adds at the line's rate), in degrees with the
 // simulator's speeds, and whether a joint reaches an end stop.
 
 #include "arm_model.h"
@@ -17,7 +17,7 @@ namespace kt540::boardsim {
 
 struct ProgramCheck {
     int baud = 0; // 0: an ideal line, on which bytes take no time
-    ProgramBalance replay; // the design's replay on that line
+    ProgramBalance replay; // the plain replay on that line
     BalancingPlan balancing;
 };
 
