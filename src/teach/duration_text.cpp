@@ -28,27 +28,6 @@ bool isBlank(QChar c)
 
 } // namespace
 
-QString formatSeconds(double seconds)
-{
-    if (!std::isfinite(seconds))
-        return QStringLiteral("0.0");
-    // Rounding the six-decimal text rather than the binary value keeps 1.45 (stored as
-    // 1.4499999...) on the midpoint, where it belongs.
-    const QString fixed = QString::number(std::fabs(seconds), 'f', 6);
-    const int point = fixed.indexOf(QLatin1Char('.'));
-    const QString whole = fixed.left(point);
-    const int firstDecimal = fixed.at(point + 1).digitValue();
-    const int secondDecimal = fixed.at(point + 2).digitValue();
-    bool ok = false;
-    const qint64 wholeValue = whole.toLongLong(&ok);
-    if (!ok)
-        return QStringLiteral("0.0");
-    std::int64_t tenths = wholeValue * 10 + firstDecimal + (secondDecimal >= 5 ? 1 : 0);
-    if (seconds < 0)
-        tenths = -tenths;
-    return formatTenths(tenths);
-}
-
 QString formatMillisecondsAsSeconds(double milliseconds)
 {
     // A tenth of a second is 100 ms; a midpoint (a whole number of ms ending in 50) divides exactly.

@@ -5,10 +5,6 @@
 
 namespace kt540 {
 
-// Seconds as the log shows them: "###0.0", rounded to the nearest tenth with a value midway
-// between two tenths rounded away from zero. 1.45 gives "1.5", -0.05 gives "-0.1".
-QString formatSeconds(double seconds);
-
 // A row's duration in milliseconds, as the listing shows it in seconds: rounded once, from the
 // number read, to the nearest tenth of a second. 49.9996 gives "0.0", 50 gives "0.1".
 QString formatMillisecondsAsSeconds(double milliseconds);

@@ -10,8 +10,6 @@ using namespace kt540;
 class DurationText : public QObject {
     Q_OBJECT
 private slots:
-    void formatSeconds_data();
-    void formatSeconds();
     void listingRoundsOnceFromTheNumberRead_data();
     void listingRoundsOnceFromTheNumberRead();
     void spanRoundsFromWholeMilliseconds_data();
@@ -21,30 +19,6 @@ private slots:
     void leadingNumber_data();
     void leadingNumber();
 };
-
-void DurationText::formatSeconds_data()
-{
-    QTest::addColumn<double>("seconds");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("1.5") << 1.5 << "1.5";
-    QTest::newRow("0.8") << 0.8 << "0.8";
-    QTest::newRow("zero") << 0.0 << "0.0";
-    QTest::newRow("midway rounds up") << 1.45 << "1.5";
-    QTest::newRow("midway below a whole") << 0.95 << "1.0";
-    QTest::newRow("just under midway") << 1.4499 << "1.4";
-    QTest::newRow("negative midway rounds away from zero") << -0.05 << "-0.1";
-    QTest::newRow("no grouping") << 12345.6 << "12345.6";
-    QTest::newRow("carry into the whole part") << 9.96 << "10.0";
-    QTest::newRow("tiny") << 0.0001 << "0.0";
-    QTest::newRow("not a number") << qQNaN() << "0.0";
-}
-
-void DurationText::formatSeconds()
-{
-    QFETCH(double, seconds);
-    QFETCH(QString, text);
-    QCOMPARE(kt540::formatSeconds(seconds), text);
-}
 
 void DurationText::listingRoundsOnceFromTheNumberRead_data()
 {
