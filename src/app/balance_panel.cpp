@@ -66,7 +66,7 @@ private:
 
 BalancePanel::BalancePanel(StepProgram &program, QUndoStack &undo, QWidget *parent)
     : QWidget(parent), program_(program), undo_(undo), verdict_(new QLabel(this)), lineNote_(new QLabel(this)),
-      refusal_(new QLabel(this)), balanceButton_(new QPushButton(text::t(text::BalanceButton), this))
+      lineBasis_(new QLabel(this)), refusal_(new QLabel(this)), balanceButton_(new QPushButton(text::t(text::BalanceButton), this))
 {
     setObjectName(QStringLiteral("balancePanel"));
     auto *grid = new QGridLayout;
@@ -86,9 +86,10 @@ BalancePanel::BalancePanel(StepProgram &program, QUndoStack &undo, QWidget *pare
     }
     verdict_->setObjectName(QStringLiteral("balanceVerdict"));
     lineNote_->setObjectName(QStringLiteral("balanceLine"));
+    lineBasis_->setObjectName(QStringLiteral("balanceLineBasis"));
     refusal_->setObjectName(QStringLiteral("balanceRefusal"));
     balanceButton_->setObjectName(QStringLiteral("balanceButton"));
-    for (QLabel *label : {verdict_, lineNote_, refusal_}) {
+    for (QLabel *label : {verdict_, lineNote_, lineBasis_, refusal_}) {
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
     }
@@ -97,6 +98,7 @@ BalancePanel::BalancePanel(StepProgram &program, QUndoStack &undo, QWidget *pare
     layout->addLayout(grid);
     layout->addWidget(verdict_);
     layout->addWidget(lineNote_);
+    layout->addWidget(lineBasis_);
     layout->addWidget(refusal_);
     layout->addWidget(balanceButton_, 0, Qt::AlignLeft);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -136,6 +138,11 @@ void BalancePanel::refresh()
     verdict_->setText(drifts.isEmpty() ? text::t(text::BalanceComesHome) : drifts.join(QLatin1Char('\n')));
     lineNote_->setText(lineParts.isEmpty() ? text::t(text::BalanceLineNone)
                                            : text::t(text::BalanceLineAdds).arg(lineParts.join(QStringLiteral("、"))));
+    const QString basis = line_.measured ? text::t(text::BalanceBasisMeasured)
+                                         : text::t(text::BalanceBasisWorkedOut).arg(kBoardBaudRate);
+    lineBasis_->setText(lineParts.isEmpty() ? QString()
+                                            : text::t(text::BalanceLineBasis).arg(msText(line_.stopCodeMs), basis));
+    lineBasis_->setVisible(!lineParts.isEmpty());
     balanceButton_->setEnabled(!drifts.isEmpty());
 }
 
@@ -161,6 +168,11 @@ QString BalancePanel::verdictText() const
 QString BalancePanel::lineText() const
 {
     return lineNote_->text();
+}
+
+QString BalancePanel::lineBasisText() const
+{
+    return lineBasis_->text();
 }
 
 void BalancePanel::balance()

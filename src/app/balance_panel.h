@@ -2,6 +2,7 @@
 
 #include "motion_ledger.h"
 #include "replay_balance.h"
+#include "serial_line.h"
 #include "step_program.h"
 
 #include <QWidget>
@@ -23,7 +24,7 @@ public:
     // The program is read, and changed by 釣り合わせる, in place; the undo stack takes the edit.
     BalancePanel(StepProgram &program, QUndoStack &undo, QWidget *parent = nullptr);
 
-    // What the line adds is shown for this replay on this line.
+    // What the line adds is shown for this replay on this line, with what its timing came from.
     void setReplay(ReplayMode mode, LineTiming line);
     // Shows the program as it is now.
     void refresh();
@@ -33,6 +34,8 @@ public:
     // The texts as shown, for those who read them out.
     QString verdictText() const;
     QString lineText() const;
+    // What the line's part was worked out from; empty while the line adds nothing.
+    QString lineBasisText() const;
     // The measured net of the joint as shown, in the panel's order (指, 手首, 肘, 肩, 土台).
     QString measuredText(int row) const;
 
@@ -46,11 +49,12 @@ private:
     StepProgram &program_;
     QUndoStack &undo_;
     ReplayMode mode_ = ReplayMode::Plain;
-    LineTiming line_ = LineTiming::atBaud(9600);
+    LineTiming line_ = LineTiming::atBaud(kBoardBaudRate);
     // Each way, the net, the line's part, the measured net.
     std::array<std::array<QLabel *, 5>, kJointCount> cells_{};
     QLabel *verdict_;
     QLabel *lineNote_;
+    QLabel *lineBasis_;
     QLabel *refusal_;
     QPushButton *balanceButton_;
 };

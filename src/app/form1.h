@@ -181,6 +181,8 @@ private:
     void addReplayItems(QMenu *menu);
     void setPreciseReplay(bool precise);
     ReplayMode replayMode() const;
+    // What one stop code costs on the board's line, for the balance panel.
+    LineTiming replayLine() const;
     // The balance panel under the editor's table, following the program and the replay choice.
     void addBalancePanel(ProgramEditor &editor);
     // Back to the start pose: each joint driven back by its measured net since the last run began.

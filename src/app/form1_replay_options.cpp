@@ -6,6 +6,7 @@
 #include "port_choice.h"
 #include "program_editor.h"
 #include "replay_setting.h"
+#include "serial_line.h"
 #include "texts.h"
 
 #include <QAction>
@@ -35,12 +36,19 @@ ReplayMode Form1::replayMode() const
     return mnuPreciseReplay->isChecked() ? ReplayMode::Precise : ReplayMode::Plain;
 }
 
+LineTiming Form1::replayLine() const
+{
+    // Until the line has been timed, what its rate alone gives.
+    if (const std::optional<double> measured = link_.stopCodeRoundTripMs())
+        return LineTiming::measuredAs(*measured);
+    return LineTiming::atBaud(kBoardBaudRate);
+}
+
 void Form1::addBalancePanel(ProgramEditor &editor)
 {
-    // The board's line runs at 9600 baud; what it adds is worked out for that.
-    const LineTiming line = LineTiming::atBaud(9600);
     auto *panel = new BalancePanel(program_, editor.undoStack(), &editor);
-    panel->setReplay(replayMode(), line);
+    const auto showReplay = [this, panel] { panel->setReplay(replayMode(), replayLine()); };
+    showReplay();
     panel->setMeasured(motion_.lastCompletePass());
     connect(this, &Form1::passMeasured, panel, [this, panel] { panel->setMeasured(motion_.lastCompletePass()); });
     editor.belowTable()->addWidget(panel);
@@ -48,11 +56,14 @@ void Form1::addBalancePanel(ProgramEditor &editor)
     connect(this, &Form1::programChanged, panel, &BalancePanel::refresh);
     // The table shows what 釣り合わせる changed, as it shows the editor's own changes.
     connect(panel, &BalancePanel::programEdited, &editor, [&editor](int row) { emit editor.edits().edited(row, 1); });
-    connect(mnuPreciseReplay, &QAction::toggled, panel,
-            [this, panel, line] { panel->setReplay(replayMode(), line); });
-    // No edit while a run goes on, as in the table.
+    connect(mnuPreciseReplay, &QAction::toggled, panel, showReplay);
+    // No edit while a run goes on, as in the table; after it, the line's timing as it was measured.
     panel->setEnabled(!runActive());
-    connect(this, &Form1::runningChanged, panel, [panel](bool running) { panel->setEnabled(!running); });
+    connect(this, &Form1::runningChanged, panel, [panel, showReplay](bool running) {
+        panel->setEnabled(!running);
+        if (!running)
+            showReplay();
+    });
 }
 
 } // namespace kt540

@@ -70,6 +70,7 @@ bool BoardLink::finishOpen(const QString &device, const OpenResult &result)
 {
     device_ = device;
     answersAhead_ = 0;
+    roundTrips_.clear(); // another adapter, or the same one plugged in again, may be slower
     lost_ = false; // a loss belongs to the device before; this one starts afresh
     unreadTail_.clear();
     openFailed_ = !result.ok();
@@ -150,6 +151,7 @@ ReplyOutcome BoardLink::awaitReply()
         return ReplyOutcome::NoLine;
     if (answersAhead_ > 0) {
         --answersAhead_;
+        stopSentAtMs_.reset(); // read with an earlier answer: when it came is not known
         silent_ = false;
         return ReplyOutcome::Ok;
     }
@@ -325,6 +327,9 @@ void BoardLink::noteSent(const QString &code)
         mayMove_.set(static_cast<std::size_t>(*started - 1));
     else
         stopAwaitingAnswer_ = stopCodePlace(code);
+    stopSentAtMs_.reset();
+    if (stopAwaitingAnswer_)
+        stopSentAtMs_ = waitClock_.tickMs();
 }
 
 void BoardLink::noteAnswered(ReplyOutcome outcome)
@@ -334,9 +339,13 @@ void BoardLink::noteAnswered(ReplyOutcome outcome)
         if (watch_.everyMotorOff)
             watch_.everyMotorOff();
     }
-    else if (outcome == ReplyOutcome::Ok && stopAwaitingAnswer_)
+    else if (outcome == ReplyOutcome::Ok && stopAwaitingAnswer_) {
         mayMove_.reset(static_cast<std::size_t>(*stopAwaitingAnswer_ - 1));
+        if (stopSentAtMs_)
+            roundTrips_.add(static_cast<double>(waitClock_.tickMs() - *stopSentAtMs_));
+    }
     stopAwaitingAnswer_.reset();
+    stopSentAtMs_.reset();
 }
 
 QStringList BoardLink::stopCodesOwed() const

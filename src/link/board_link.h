@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "motion_codes.h"
 #include "reply_scanner.h"
+#include "round_trip_meter.h"
 
 #include <QString>
 #include <QStringList>
@@ -96,6 +97,10 @@ public:
     };
     void watchWrites(WriteWatch watch) { watch_ = std::move(watch); }
 
+    // A stop code's round trip on this device, written to answered, as it typically was lately;
+    // nothing until enough were answered since the device was opened.
+    std::optional<double> stopCodeRoundTripMs() const { return roundTrips_.typicalMs(); }
+
     // The board let a whole time-out pass in this operator action and has not answered since.
     bool silent() const { return silent_; }
     // The device went away and has not been opened again.
@@ -150,6 +155,9 @@ private:
     std::bitset<kJogButtonCount> mayMove_;
     // The stop code whose answer the next wait takes; nothing after any other code.
     std::optional<int> stopAwaitingAnswer_;
+    // When that stop code went out, while its answer may still be timed.
+    std::optional<std::int64_t> stopSentAtMs_;
+    RoundTripMeter roundTrips_;
     bool replayRunning_ = false;
     bool sendingOwedStops_ = false; // the reopen's own stop codes must not reopen again
     WriteWatch watch_;

@@ -58,7 +58,7 @@ OpenResult openPort(QSerialPort &port, const QString &device)
     if (const QString refused = refusedAsPort(device); !refused.isEmpty())
         return {OpenFailure::Other, refused};
     port.setPortName(device);
-    port.setBaudRate(QSerialPort::Baud9600);
+    port.setBaudRate(kBoardBaudRate);
     port.setParity(QSerialPort::NoParity);
     port.setDataBits(QSerialPort::Data8);
     port.setStopBits(QSerialPort::OneStop);

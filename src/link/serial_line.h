@@ -16,6 +16,9 @@ struct OpenResult {
     bool ok() const { return failure == OpenFailure::None; }
 };
 
+// The board speaks at this rate only.
+inline constexpr int kBoardBaudRate = 9600;
+
 // The serial line to the board, as the link needs it. The real one is QtSerialLine;
 // tests put a scripted line here to feed reads one by one.
 class SerialLine {

@@ -101,6 +101,10 @@ inline constexpr char BalanceLineAdds[] =
     "回線で加わる分 (1 回ごと): %1 — ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 で無くなります";
 inline constexpr char BalanceLineItem[] = "%1 %2 ms";
 inline constexpr char BalanceLineNone[] = "回線で加わる分はありません";
+// What the line's part was worked out from: one stop code's round trip, and where that came from.
+inline constexpr char BalanceLineBasis[] = "1 コードの往復を %1 ms (%2) として見積もっています";
+inline constexpr char BalanceBasisWorkedOut[] = "%1 baud での計算値";
+inline constexpr char BalanceBasisMeasured[] = "この回線での実測値";
 inline constexpr char BalanceButton[] = "釣り合わせる(&B)";
 inline constexpr char BalanceEditName[] = "釣り合わせる";
 // 釣り合わせる could not change a joint: its last row would need a time below 0 ms.

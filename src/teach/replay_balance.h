@@ -36,8 +36,11 @@ enum class ReplayMode { Plain, Precise };
 // What one stop code and its answer cost on the line; 0 on an ideal line.
 struct LineTiming {
     double stopCodeMs = 0;
+    // Timed on the line itself rather than worked out from its rate.
+    bool measured = false;
     // Six bytes out and four back, ten bits a byte.
     static LineTiming atBaud(int baud);
+    static LineTiming measuredAs(double stopCodeMs) { return {stopCodeMs, true}; }
 };
 
 // The taught duration of a row in ms: the text's leading number, held between 0 and a day.

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -52,6 +53,7 @@ private slots:
     void balancingIsOneUndoableEdit();
     void refusesWhereNoRowCanTakeTheDifference();
     void underTheEditorsTable();
+    void linesPartFollowsTheMeasuredRoundTrip();
 };
 
 // Elbow codes are motor A; at 9600 baud its down stop code comes one after its up stop code.
@@ -99,6 +101,9 @@ void TestBalancePanel::texts()
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QCOMPARE(shownText(panel, "balanceVerdict"), verdict);
     QCOMPARE(shownText(panel, "balanceLine"), line);
+    // Until the line is timed, its part is worked out from the rate.
+    const QString workedOut = QStringLiteral("1 コードの往復を 10.4 ms (9600 baud での計算値) として見積もっています");
+    QCOMPARE(shownText(panel, "balanceLineBasis"), line == QStringLiteral("回線で加わる分はありません") ? QString() : workedOut);
     QCOMPARE(panel.findChild<QPushButton *>(QStringLiteral("balanceButton"))->isEnabled(), canBalance);
 }
 
@@ -181,6 +186,36 @@ void TestBalancePanel::underTheEditorsTable()
     QVERIFY(panel->lineText().contains(QStringLiteral("肘 +50 ms")));
     f->form->findChild<QAction *>(QStringLiteral("mnuPreciseReplay"))->trigger();
     QCOMPARE(panel->lineText(), QStringLiteral("回線で加わる分はありません"));
+}
+
+// A board that answers 40 ms late, as a slow USB adapter would: once a replay has timed the line,
+// the line's part is worked out from what one stop code really took, and the panel says so.
+void TestBalancePanel::linesPartFollowsTheMeasuredRoundTrip()
+{
+    const auto f = test::Form1Fixture::withBoard(
+        {QStringLiteral("--line-rate"), QStringLiteral("9600"), QStringLiteral("--delay"), QStringLiteral("40")});
+    QVERIFY(f);
+    f->form->program() = programOf("RCAUC1500\r\nRCADC1500\r\n");
+    f->form->findChild<QAction *>(QStringLiteral("mnuProgramEdit"))->trigger();
+    auto *panel = f->form->findChild<ProgramEditor *>()->findChild<BalancePanel *>();
+    QVERIFY(panel);
+    const QString lineAdds = QStringLiteral("回線で加わる分 (1 回ごと): 肘 -%1 ms — ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 で無くなります");
+    QCOMPARE(panel->lineText(), lineAdds.arg(QStringLiteral("10.4")));
+    QVERIFY(panel->lineBasisText().contains(QStringLiteral("9600 baud での計算値")));
+
+    f->button("cmd")->click(); // two rows: two stop-alls, twenty stop codes answered
+    QVERIFY(f->board->waitForFrames(22));
+    // The elbow's down stop code comes one after its up one: one round trip on this line, the
+    // 40 ms late answer in it.
+    const QStringList around = lineAdds.split(QStringLiteral("%1"));
+    const QRegularExpression shown(QRegularExpression::escape(around[0]) + QStringLiteral(R"((\d+(?:\.\d)?))")
+                                   + QRegularExpression::escape(around[1]));
+    const QRegularExpressionMatch match = shown.match(panel->lineText());
+    QVERIFY2(match.hasMatch(), qPrintable(panel->lineText()));
+    const double roundTrip = match.captured(1).toDouble();
+    QVERIFY2(roundTrip >= 47.0 && roundTrip < 70.0, qPrintable(panel->lineText()));
+    QCOMPARE(panel->lineBasisText(),
+             QStringLiteral("1 コードの往復を %1 ms (この回線での実測値) として見積もっています").arg(match.captured(1)));
 }
 
 QTEST_MAIN(TestBalancePanel)

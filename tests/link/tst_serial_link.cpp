@@ -41,6 +41,8 @@ private slots:
     void readinessProbeDoesNotWaitAndLateOkEndsNextWait();
     void silentBoardTimesOutWithOneMessage();
     void jointsMayMoveUntilTheirStopIsAnswered();
+    void stopCodeRoundTripIsTimedOnTheLine_data();
+    void stopCodeRoundTripIsTimedOnTheLine();
     void deviceInUseIsRefused();
     void deviceMissingAtOpenIsOpenedAtTheNextSend();
     void closedLinkStaysClosed();
@@ -168,6 +170,50 @@ void SerialLink::jointsMayMoveUntilTheirStopIsAnswered()
     QCOMPARE(board.frames(), (QStringList{QStringLiteral("RCAUC"), QStringLiteral("RCFCC"), QStringLiteral("RCAU0"),
                                           QStringLiteral("RCFC0")}));
     QCOMPARE(d.prompts.count(QStringLiteral("critical")), 0);
+}
+
+void SerialLink::stopCodeRoundTripIsTimedOnTheLine_data()
+{
+    QTest::addColumn<QStringList>("boardOptions");
+    QTest::addColumn<double>("lineMs");
+    // The answer is read once its "OK" is in: six bytes out and two back take 8.3 ms at 9600 baud.
+    // A late board adds its delay.
+    QTest::newRow("9600 baud") << QStringList{QStringLiteral("--line-rate"), QStringLiteral("9600")} << 8.3;
+    QTest::newRow("9600 baud, answers 40 ms late")
+        << QStringList{QStringLiteral("--line-rate"), QStringLiteral("9600"), QStringLiteral("--delay"),
+                       QStringLiteral("40")}
+        << 48.3;
+}
+
+// What a stop code costs on this line is measured from its write to its answer; start codes and
+// a first few stop codes give no figure.
+void SerialLink::stopCodeRoundTripIsTimedOnTheLine()
+{
+    QFETCH(QStringList, boardOptions);
+    QFETCH(double, lineMs);
+    BoardSimProcess board(boardOptions);
+    QVERIFY(board.start());
+    LinkOnDevice d;
+    QVERIFY(d.link.open(board.device()));
+    const QStringList stopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
+    for (const QString &stop : stopAll) {
+        QCOMPARE(d.link.SendCommand(stop.left(4) + QLatin1Char('C')), ReplyOutcome::Ok);
+        QVERIFY(!d.link.stopCodeRoundTripMs());
+    }
+    for (const QString &stop : stopAll.mid(1))
+        QCOMPARE(d.link.SendCommand(stop), ReplyOutcome::Ok);
+    QVERIFY(!d.link.stopCodeRoundTripMs());
+    for (const QString &stop : stopAll)
+        QCOMPARE(d.link.SendCommand(stop), ReplyOutcome::Ok);
+    QVERIFY(d.link.stopCodeRoundTripMs());
+    const double measured = *d.link.stopCodeRoundTripMs();
+    // Whole ticks, and the two processes' scheduling on a busy machine on top.
+    QVERIFY2(measured >= lineMs - 1.0 && measured <= lineMs + 12.0, qPrintable(QString::number(measured)));
+
+    // Another device is timed afresh.
+    d.link.close();
+    QVERIFY(d.link.open(board.device()));
+    QVERIFY(!d.link.stopCodeRoundTripMs());
 }
 
 void SerialLink::deviceInUseIsRefused()
