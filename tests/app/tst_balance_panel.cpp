@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUndoStack>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace kt540;
 

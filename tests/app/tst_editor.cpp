@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 using namespace kt540::test;

@@ -8,7 +8,7 @@
 
 #include <QAction>
 #include <QDir>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 

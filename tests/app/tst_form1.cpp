@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 using namespace kt540::test;

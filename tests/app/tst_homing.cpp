@@ -9,7 +9,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 using namespace kt540::test;

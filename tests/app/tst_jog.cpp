@@ -5,7 +5,7 @@
 #include "texts.h"
 
 #include <QMouseEvent>
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 using namespace kt540::test;

@@ -7,7 +7,7 @@
 #include "texts.h"
 
 #include <QAction>
-#include <QtTest>
+#include <QTest>
 #include <csignal>
 #include <unistd.h>
 

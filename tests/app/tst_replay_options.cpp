@@ -6,7 +6,7 @@
 
 #include <QAction>
 #include <QMenuBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 using namespace kt540::test;

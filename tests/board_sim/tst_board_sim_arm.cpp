@@ -7,7 +7,7 @@
 #include "manual_clock.h"
 #include "simulated_board.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540::boardsim;
 using kt540::boardsim::test::ManualClock;

@@ -7,7 +7,7 @@
 #include "trace_line.h"
 #include "window_position.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540::boardsim;
 using kt540::boardsim::test::ManualClock;

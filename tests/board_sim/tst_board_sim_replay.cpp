@@ -6,7 +6,7 @@
 #include "form1_fixture.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 using namespace kt540::test;

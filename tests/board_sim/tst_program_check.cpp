@@ -5,7 +5,7 @@
 #include "program_check.h"
 #include "step_file.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 using namespace kt540::boardsim;

@@ -16,7 +16,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>

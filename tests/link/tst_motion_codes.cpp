@@ -1,7 +1,7 @@
 // The fixed tables that tie buttons, log labels and codes together.
 #include "motion_codes.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 

@@ -7,7 +7,7 @@
 #include "scripted_prompts.h"
 #include "texts.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 using kt540::test::FakeClock;

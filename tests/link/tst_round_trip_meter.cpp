@@ -2,7 +2,7 @@
 // an answer read with another must not move, and what it forgets.
 #include "round_trip_meter.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 

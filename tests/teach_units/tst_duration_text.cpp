@@ -3,7 +3,7 @@
 #include "duration_text.h"
 #include "held_span.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 

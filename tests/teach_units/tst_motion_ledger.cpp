@@ -3,7 +3,7 @@
 
 #include "motion_ledger.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 

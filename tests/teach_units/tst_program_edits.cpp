@@ -6,7 +6,7 @@
 
 #include <QSignalSpy>
 #include <QUndoStack>
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 

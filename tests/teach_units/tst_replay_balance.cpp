@@ -4,7 +4,7 @@
 #include "replay_balance.h"
 #include "step_file.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 
 using namespace kt540;
 using namespace kt540::test;

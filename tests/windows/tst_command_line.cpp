@@ -3,7 +3,7 @@
 // mistake is named and ends with failure, before any window is thought of.
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QtTest>
+#include <QTest>
 
 class CommandLine : public QObject {
     Q_OBJECT

@@ -5,7 +5,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace kt540;
 using namespace kt540::test;

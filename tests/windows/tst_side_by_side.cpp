@@ -2,7 +2,7 @@
 // a main window's frame of 642 x 430 and a simulator's frame of 579 x 700 on common screens.
 #include "side_by_side.h"
 
-#include <QtTest>
+#include <QTest>
 
 using kt540::placeBeside;
 using kt540::SideBySide;

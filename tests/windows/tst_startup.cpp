@@ -6,7 +6,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace kt540;
 using namespace kt540::test;
