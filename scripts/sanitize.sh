@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer (clang) in
+# The test suite (all but the package tests) built with AddressSanitizer and UndefinedBehaviorSanitizer (clang) in
 # build-asan/, and run with every report fatal, LeakSanitizer included.
 #   scripts/sanitize.sh
 # Exits non-zero when a test fails, when no test ran, or when any process (a test, the simulated
@@ -25,7 +25,8 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppr
 export QT_QPA_PLATFORM=offscreen
 
 status=0
-(cd build-asan && ctest --output-on-failure --timeout 600 -j2) | tee build-asan/ctest.log || status=1
+# The package tests are left out: a package is made from the test command's build, never from this one.
+(cd build-asan && ctest --output-on-failure --timeout 600 -j2 --label-exclude package) | tee build-asan/ctest.log || status=1
 if ! grep -Eq '^100% tests passed, 0 tests failed out of [1-9]' build-asan/ctest.log; then
   echo "sanitize.sh: tests failed or none ran" >&2
   status=1
