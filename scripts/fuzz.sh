@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzing: builds the two libFuzzer targets with clang into build-fuzz/ and runs each one for
+# Fuzzing: builds the two libFuzzer targets with clang into build-fuzz/ and runs both at once for
 # SECONDS (default 60) on the seed corpus in fuzz/corpus/<target>/.
 #   scripts/fuzz.sh [SECONDS]
 # Exits non-zero when a target crashes or breaks one of its properties. The input that did it is
@@ -19,24 +19,32 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWith
 cmake --build build-fuzz -j2 --target fuzz_step_file fuzz_reply_scanner
 
 declare -A dictionary=([fuzz_step_file]=step_file [fuzz_reply_scanner]=reply_scanner)
-status=0
-for target in fuzz_step_file fuzz_reply_scanner; do
+targets=(fuzz_step_file fuzz_reply_scanner)
+# The targets share nothing: they run side by side, one a processor, and report in turn.
+declare -A pid
+for target in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$target
   crashes=build-fuzz/crashes/$target
-  log=build-fuzz/$target.log
   mkdir -p "$corpus" "$crashes"
   echo "== $target: ${seconds} s"
   # The first folder receives new inputs; the committed seeds are only read.
-  if build-fuzz/fuzz/$target -max_total_time="$seconds" -print_final_stats=1 \
-      -dict="fuzz/dict/${dictionary[$target]}.dict" -artifact_prefix="$crashes/" \
-      "$corpus" "fuzz/corpus/$target" >"$log" 2>&1; then
+  build-fuzz/fuzz/$target -max_total_time="$seconds" -print_final_stats=1 \
+    -dict="fuzz/dict/${dictionary[$target]}.dict" -artifact_prefix="$crashes/" \
+    "$corpus" "fuzz/corpus/$target" >"build-fuzz/$target.log" 2>&1 &
+  pid[$target]=$!
+done
+status=0
+for target in "${targets[@]}"; do
+  log=build-fuzz/$target.log
+  if wait "${pid[$target]}"; then
+    echo "== $target"
     grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' "$log" || true
     grep -E '^#[0-9]+.*(DONE|pulse)' "$log" | tail -n 1 || true
   else
     status=1
     echo "fuzz.sh: $target failed; the end of $log:" >&2
     tail -n 40 "$log" >&2
-    ls "$crashes" >&2
+    ls "build-fuzz/crashes/$target" >&2
   fi
 done
 exit $status
