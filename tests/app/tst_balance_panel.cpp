@@ -39,6 +39,7 @@ QString shownText(const BalancePanel &panel, const char *name)
 }
 
 const QString kComesHome = QStringLiteral("繰り返しても元の姿勢に戻ります");
+const QString kLineNone = QStringLiteral("回線で加わる分はありません");
 const QByteArray kSevenUpSixDown = QByteArray("RCAUC1150\r\n").repeated(7) + QByteArray("RCADC1350\r\n").repeated(6);
 
 } // namespace
@@ -66,7 +67,7 @@ void TestBalancePanel::texts_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("canBalance");
 
-    const QString lineNone = QStringLiteral("回線で加わる分はありません");
+    const QString lineNone = kLineNone;
     QTest::newRow("balanced") << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << ReplayMode::Plain << kComesHome
                               << QStringLiteral("回線で加わる分 (1 回ごと): 肘 -10.4 ms — ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 で無くなります")
                               << false;
@@ -104,7 +105,7 @@ void TestBalancePanel::texts()
     QCOMPARE(shownText(panel, "balanceLine"), line);
     // Until the line is timed, its part is worked out from the rate.
     const QString workedOut = QStringLiteral("1 コードの往復を 10.4 ms (9600 baud での計算値) として見積もっています");
-    QCOMPARE(shownText(panel, "balanceLineBasis"), line == QStringLiteral("回線で加わる分はありません") ? QString() : workedOut);
+    QCOMPARE(shownText(panel, "balanceLineBasis"), line == kLineNone ? QString() : workedOut);
     QCOMPARE(panel.findChild<QPushButton *>(QStringLiteral("balanceButton"))->isEnabled(), canBalance);
 }
 
@@ -186,7 +187,7 @@ void TestBalancePanel::underTheEditorsTable()
 
     QVERIFY(panel->lineText().contains(QStringLiteral("肘 +50 ms")));
     f->form->findChild<QAction *>(QStringLiteral("mnuPreciseReplay"))->trigger();
-    QCOMPARE(panel->lineText(), QStringLiteral("回線で加わる分はありません"));
+    QCOMPARE(panel->lineText(), kLineNone);
 }
 
 // A board that answers 40 ms late, as a slow USB adapter would: once a replay has timed the line,
