@@ -61,16 +61,16 @@ QLabel *makeLabel(const layout::ControlPlace &control, QWidget *parent, const QP
 Form1::Form1(Form1Services services, QWidget *parent)
     : QMainWindow(parent),
       services_(std::move(services)),
-      link_(*services_.line, *services_.prompts, [this](const QString &line) { addLogLine(line); },
-            services_.timings)
+      engine_({services_.line, services_.clock, services_.prompts, services_.timings, services_.autoRunPath}),
+      link_(engine_.link())
 {
     ensureAssetsLoaded();
-    link_.watchWrites({[this](const QString &code) { noteWrite(code); },
-                       [this] { motion_.everyMotorOff(services_.clock->tickMs()); }});
+    engine_.setRunHost(this);
     setWindowTitle(text::t(text::WindowTitle));
     setWindowIcon(QIcon(QStringLiteral(":/assets/app-icon.png")));
     createControls();
     createMenu();
+    showEngine();
     applyTabOrder();
     keepModeGroupTabStopAtSelection();
 }
@@ -238,7 +238,7 @@ void Form1::Load()
 {
     openPortAtStart();
     logStartupPortNotes();
-    optMT->setChecked(true);
+    engine_.setRecordMode(RecordMode::Manual);
     cmd->setText(text::t(text::ExecuteFirst));
     LoadAutoRunFile();
     End->setFocus();
@@ -259,7 +259,7 @@ void Form1::End_Click()
         return;
     // The arm first: writing the file takes a moment in which no joint may still be moving.
     stopEveryJoint();
-    if ((RecordingStarted != 0 || programEditsUnsaved()) && !saveRecordingBeforeExit())
+    if ((engine_.recordingStarted() != 0 || programEditsUnsaved()) && !saveRecordingBeforeExit())
         return;
     endNow();
 }
@@ -267,37 +267,27 @@ void Form1::End_Click()
 void Form1::endNow()
 {
     link_.close();
-    ending_ = true;
-    CancelRequested = 1;
+    engine_.markEnding();
     services_.endProgram();
 }
 
 void Form1::stopEveryJoint()
 {
-    // The joint the operator holds, then every joint a replay may have started (unless its
-    // cancel stopped them already), then any joint the board has still not confirmed stopped;
-    // each stop code is answered (or given up after the time-out) before the port may close.
+    // The joint the operator holds first, then whatever a run or the board may still be running.
     releaseHeldButtonsNow();
-    if (runActive() && CancelRequested != 1)
-        StopAllAxes();
-    link_.stopOwedJoints();
+    engine_.stopEveryJoint();
 }
 
 void Form1::stopBeforeAsking()
 {
     releaseHeldButtonsNow();
-    if (runActive() && CancelRequested != 1 && !ending_)
-        cancelRun();
+    engine_.cancelBeforeAsking();
 }
 
 void Form1::stopAndLetGo()
 {
-    stopEveryJoint();
-    if (runActive()) {
-        CancelRequested = 1;
-        ending_ = true;
-    }
-    link_.close();
+    releaseHeldButtonsNow();
+    engine_.endAndLetGo();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -306,7 +296,8 @@ void Form1::closeEvent(QCloseEvent *event)
     // changes no save wrote: then it asks and saves as 終了 does. The window is only hidden
     // here, never destroyed, so a replay still on the stack unwinds safely.
     link_.beginOperatorAction();
-    if ((RecordingStarted != 0 || programEditsUnsaved()) && !ending_ && !confirmCloseBeforeSaving()) {
+    if ((engine_.recordingStarted() != 0 || programEditsUnsaved()) && !engine_.ending()
+        && !confirmCloseBeforeSaving()) {
         event->ignore();
         return;
     }
@@ -327,13 +318,13 @@ bool Form1::confirmCloseBeforeSaving()
 
 void Form1::endOnSignal()
 {
-    if (ending_)
+    if (engine_.ending())
         return;
     // Whoever sent the signal will not wait long: a board that does not answer at once gets
     // its stop codes all the same, one short wait each, and no box.
     link_.useShortWaits();
     stopAndLetGo();
-    ending_ = true;
+    engine_.markEnding();
     services_.endProgram();
 }
 
@@ -372,8 +363,8 @@ void Form1::noteMouseLost()
     // as lasting until here.
     const bool holding = std::any_of(armButtons_.begin(), armButtons_.end(),
                                      [](const JogButton *button) { return button->isHeld(); });
-    if (holding && !mouseLostTick_)
-        mouseLostTick_ = services_.clock->tickMs();
+    if (holding)
+        engine_.noteHoldInputLost();
 }
 
 void Form1::releaseHeldButtonsNow()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arm_engine.h"
 #include "board_link.h"
 #include "motion_codes.h"
 #include "motion_ledger.h"
@@ -51,10 +52,11 @@ struct Form1Services {
     SimulatedBoard *simulatedBoard = nullptr;
 };
 
-// The program's working window. It owns the link, the step program and the timing and
-// replay state; its handlers read the controls, call the link and teach units, and show
-// the result.
-class Form1 : public QMainWindow {
+// The program's working window: a view of the engine that owns the arm. Its controls show the
+// engine's state and pass the operator's actions to it; its questions and dialogs stay here.
+// During a run it is the engine's RunHost: the operator's input reaches the run at its event
+// points through the run's input gate.
+class Form1 : public QMainWindow, private RunHost {
     Q_OBJECT
 public:
     explicit Form1(Form1Services services, QWidget *parent = nullptr);
@@ -64,21 +66,22 @@ public:
     void Load();
 
     // State, for the windows that show it and for tests.
-    const StepProgram &program() const { return program_; }
-    StepProgram &program() { return program_; }
-    qint16 recordingStarted() const { return RecordingStarted; }
-    qint16 runClickCount() const { return RunClickCount; }
-    qint16 cancelRequested() const { return CancelRequested; }
-    double startTick() const { return StartTick; }
-    double elapsedTime() const { return ElapsedTime; }
-    const QString &lastStartCommand() const { return LastStartCommand; }
-    bool isLinkOpen() const { return link_.isOpen(); }
-    BoardLink &link() { return link_; }
+    ArmEngine &engine() { return engine_; }
+    const StepProgram &program() const { return engine_.program(); }
+    StepProgram &program() { return engine_.program(); }
+    qint16 recordingStarted() const { return engine_.recordingStarted(); }
+    qint16 runClickCount() const { return engine_.runClickCount(); }
+    qint16 cancelRequested() const { return engine_.cancelRequested(); }
+    double startTick() const { return engine_.startTick(); }
+    double elapsedTime() const { return engine_.elapsedTime(); }
+    const QString &lastStartCommand() const { return engine_.lastStartCommand(); }
+    bool isLinkOpen() const { return engine_.link().isOpen(); }
+    BoardLink &link() { return engine_.link(); }
     QWidget *armButton(ArmButton button) const;
     // A replay holds the operator's input (a row's wait, the run's end): only the cancel acts.
     bool holdingInput() const { return holdingInput_; }
     // What the joints really did on the line, timed from the program's own writes.
-    const MotionLedger &motionLedger() const { return motion_; }
+    const MotionLedger &motionLedger() const { return engine_.motionLedger(); }
 
     // A termination signal (log-out, kill, Ctrl+C) ends the program as the title-bar close
     // does, with only the short wait for each stop code's answer.
@@ -139,39 +142,21 @@ private:
     void cmdWait_MouseUp();
     void cmdSave_Start_Click();
     void cmdSave_End_Click();
-    void SendStartCommand(const QString &code);
-    // inputSpanMs: the time between the release's and the press's input events, when both were real.
-    void SendStopCommand(const QString &code, std::optional<qint64> inputSpanMs = std::nullopt);
-    void recordStep(const QString &code);
-    void markHoldStart();
-    void measureElapsed(std::optional<qint64> inputSpanMs = std::nullopt);
     void releaseHeldButtons();
     void noteMouseLost();
     void releaseHeldButtonsNow();
     void releaseDueButtons();
 
-    // Playback.
+    // Playback: the engine plays; the window shows it and lets input in at its event points.
     void cmd_Click();
-    // From firstRow to the end, then from row 0 while chkLoop is ticked; or firstRow alone, once.
-    void RunProgram(qint16 firstRow = 0, bool oneRow = false);
-    // Plays `rows` as a run does; the way back to the start pose (homing) plays its own rows
-    // once, precisely, and is no run of the taught program.
-    void playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, bool homing);
-    // Whether the pass from firstRow to passRows played every row, with nothing ending it early.
-    bool playPass(const StepProgram &rows, qint16 firstRow, qint16 passRows, bool homing, int lossesAtStart,
-                  bool &playedAny);
-    ReplayMode rowMode(bool homing) const;
-    void PlayStep(const Step &step, bool homing);
-    void WaitStepDuration(const Step &step, bool homing);
-    void yieldToWindowEvents();
-    // The row's own stop code first, when one is given; then the others in their order.
-    void StopAllAxes(const QString &ownStartCodeFirst = QString());
-    bool runActive() const;
-    void cancelRun();
     void cancelGesture();
-    void lookForCancel();
-    void openRunGate();
-    void closeRunGate();
+    void showEngine();
+    void showRunState();
+    void showRowStarting(int row, bool homing);
+    void runOpening() override;
+    void runClosing() override;
+    void eventPoint() override;
+    void lookForStop() override;
 
     // The program menu and its editor (form1_program.cpp).
     void createProgramMenu();
@@ -180,16 +165,12 @@ private:
     // The replay's choices in the program menu (form1_replay_options.cpp).
     void addReplayItems(QMenu *menu);
     void setPreciseReplay(bool precise);
-    ReplayMode replayMode() const;
-    // What one stop code costs on the board's line, for the balance panel.
-    LineTiming replayLine() const;
     // The balance panel under the editor's table, following the program and the replay choice.
     void addBalancePanel(ProgramEditor &editor);
     // Back to the start pose: each joint driven back by its measured net since the last run began.
     void addHomingItem(QMenu *menu);
     void goHome();
     void refreshHomingItem();
-    void noteWrite(const QString &code);
 
     // The port menu.
     void listPorts();
@@ -211,33 +192,18 @@ private:
     void mnuFileSave_Click();
     void LoadAutoRunFile();
     FileResult SaveAutoRunFile();
+    bool runActive() const { return engine_.runActive(); }
     // Asks before a save would empty an auto-run file that holds a program; false: keep it.
     bool mayEmptyAutoRun();
     // The save of an open recording on the way out; false when the operator chose to stay.
     bool saveRecordingBeforeExit();
     // A title-bar close with a recording open or unsaved edits asks as 終了 does; false: the window stays.
     bool confirmCloseBeforeSaving();
-    void tellRowsSetAside();
 
     Form1Services services_;
-    BoardLink link_;
+    ArmEngine engine_;
+    BoardLink &link_; // the engine's
 
-    // The taught program and the recorder's and the replay's state.
-    StepProgram program_;
-    double StartTick = 0;   // ms
-    std::int64_t holdStartTick_ = 0; // the held button's start, untouched by a replay
-    std::optional<std::int64_t> mouseLostTick_; // when the window lost the mouse during the hold
-    double ElapsedTime = 0; // s when jogging, ms while a replay waits
-    QString LastStartCommand;
-    qint16 RecordingStarted = 0;
-    // The start-up load refused the auto-run file: copy it aside before the first save over it.
-    bool keepRefusedAutoRun_ = false;
-    // The start-up load left out rows past 101: copy the file aside before the first save over it.
-    bool keepOverlongAutoRun_ = false;
-    qint16 RunClickCount = 0;
-    qint16 CancelRequested = 0;
-    bool ending_ = false; // the program is ending: a running replay must not go on
-    int runDepth_ = 0;    // replays on the stack, nested ones included
     int handlersRunning_ = 0; // handlers on the stack, nested ones included
     RunInputGate *runGate_ = nullptr; // the operator's input while a replay runs
     bool holdingInput_ = false;
@@ -267,7 +233,6 @@ private:
     ProgramEditor *editor_ = nullptr; // made when first opened, then kept with its undo history
     QAction *mnuPreciseReplay = nullptr;
     QAction *mnuGoHome = nullptr;
-    MotionLedger motion_;
 };
 
 } // namespace kt540

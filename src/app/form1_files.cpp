@@ -1,8 +1,6 @@
 // Program files: the auto-run file and the file menu.
 #include "form1.h"
 
-#include "auto_run_backup.h"
-#include "playable_rows.h"
 #include "prompts.h"
 #include "step_file.h"
 #include "texts.h"
@@ -29,57 +27,18 @@ FileDialogRequest stepFileDialog(const QString &autoRunPath, bool saving)
 
 void Form1::LoadAutoRunFile()
 {
-    const AutoRunLoad load = loadAutoRunFile(services_.autoRunPath);
-    switch (load.kind) {
-    case AutoRunLoad::Loaded:
-        program_ = load.program;
-        if (load.droppedRows > 0) {
-            addLogLine(text::t(text::AutoRunTruncatedLog).arg(load.droppedRows));
-            // The rows left out are still in the file: the first save must not drop them unseen.
-            keepOverlongAutoRun_ = true;
-        }
-        tellRowsSetAside();
-        break;
-    case AutoRunLoad::CreatedEmpty:
-        break;
-    case AutoRunLoad::Refused:
-        keepRefusedAutoRun_ = true;
-        [[fallthrough]];
-    case AutoRunLoad::Failed:
-        addLogLine(text::t(text::AutoRunLoadFailedLog).arg(load.error));
-        break;
-    }
+    engine_.loadAutoRunFile();
 }
 
 FileResult Form1::SaveAutoRunFile()
 {
-    const QString &path = services_.autoRunPath;
-    if (keepRefusedAutoRun_ || keepOverlongAutoRun_) {
-        // The refused or over-long file may be the operator's only copy of a program: no save
-        // goes over it until it is kept.
-        const KeptCopy kept = keepRefusedFile(path);
-        if (!kept.ok) {
-            const QString reason = text::t(text::RefusedFileNotKept).arg(kept.error);
-            return FileResult{false, text::t(text::StepFileWriteFailed).arg(QDir::toNativeSeparators(path), reason)};
-        }
-        const char *keptLog = keepRefusedAutoRun_ ? text::AutoRunKeptLog : text::AutoRunOverlongKeptLog;
-        if (!kept.copyPath.isEmpty())
-            addLogLine(text::t(keptLog).arg(QDir::toNativeSeparators(kept.copyPath)));
-        keepRefusedAutoRun_ = false;
-        keepOverlongAutoRun_ = false;
-    }
-    const FileResult saved = saveAutoRunFile(path, program_);
-    if (!saved.notice.isEmpty())
-        addLogLine(saved.notice);
-    if (saved.ok)
-        emit programSaved();
-    return saved;
+    return engine_.saveAutoRunFile();
 }
 
 bool Form1::mayEmptyAutoRun()
 {
     // A click on 記録開始 by mistake must not wipe the taught program unasked.
-    if (program_.StepCount > 0 || !fileHoldsSomething(services_.autoRunPath))
+    if (!engine_.saveWouldEmptyAutoRun())
         return true;
     stopBeforeAsking();
     return services_.prompts->askYesNo(text::t(text::ExitTitle), text::t(text::EmptyProgramQuestion));
@@ -107,20 +66,7 @@ void Form1::mnuFileOpen_Click()
         services_.prompts->critical(text::t(text::FileErrorTitle), read.error);
         return;
     }
-    program_ = read.program;
-    emit programChanged(true);
-    tellRowsSetAside();
-}
-
-void Form1::tellRowsSetAside()
-{
-    const QList<int> rows = rowsSetAsideForTime(program_);
-    if (rows.isEmpty())
-        return;
-    QStringList numbers;
-    for (const int row : rows)
-        numbers.append(QString::number(row));
-    addLogLine(text::t(text::RowsSetAsideLog).arg(numbers.join(text::t(text::RowListSeparator))));
+    engine_.replaceProgram(read.program);
 }
 
 void Form1::mnuFileSave_Click()
@@ -132,7 +78,7 @@ void Form1::mnuFileSave_Click()
         return;
     // Saved over the auto-run file, the program goes the auto-run way, with its copies.
     const bool autoRun = QFileInfo(*path) == QFileInfo(services_.autoRunPath);
-    const FileResult written = autoRun ? SaveAutoRunFile() : writeStepFile(*path, program_);
+    const FileResult written = autoRun ? SaveAutoRunFile() : writeStepFile(*path, engine_.program());
     if (!written.ok)
         services_.prompts->critical(text::t(text::FileErrorTitle), written.error);
 }

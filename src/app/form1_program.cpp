@@ -29,7 +29,7 @@ void Form1::openProgramEditor()
 {
     if (!editor_) {
         ProgramEditorHost host;
-        host.program = &program_;
+        host.program = &engine_.program();
         host.prompts = services_.prompts;
         host.runGoingOn = [this] { return runActive(); };
         host.playRow = [this](int row) { playFromEditor(static_cast<qint16>(row), true); };
@@ -57,14 +57,9 @@ bool Form1::programEditsUnsaved() const
 
 void Form1::playFromEditor(qint16 firstRow, bool oneRow)
 {
-    if (runActive())
-        return;
     HandlerScope running(*this);
-    link_.beginOperatorAction();
-    // As a click on Execute starts a run: the same button then cancels it.
-    RunClickCount = 1;
-    cmd->setText(text::t(text::Cancel));
-    RunProgram(firstRow, oneRow);
+    // Played as a click on Execute plays: the same button then cancels it.
+    engine_.playFrom(firstRow, oneRow);
 }
 
 } // namespace kt540

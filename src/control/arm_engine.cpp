@@ -1,0 +1,527 @@
+// The engine that owns the arm. A run plays the taught rows with their recorded timings; it
+// lets the operator's input in at one point per played row (through its RunHost) and looks
+// only for a stop while a row waits. Jogs, the recorder, the way back and every way out go
+// through here too, so one state says what the arm is doing.
+#include "arm_engine.h"
+
+#include "auto_run_backup.h"
+#include "clock.h"
+#include "duration_text.h"
+#include "held_span.h"
+#include "playable_rows.h"
+#include "serial_line.h"
+#include "step_file.h"
+#include "texts.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cmath>
+
+namespace kt540 {
+
+namespace {
+
+// A net this small is the timers' own jitter: driving it back would add as much as it removes.
+constexpr double kLeaveUnderMs = 5.0;
+
+std::int64_t elapsedMilliseconds(double elapsedSeconds)
+{
+    return std::llround(elapsedSeconds * 1000.0);
+}
+
+} // namespace
+
+ArmEngine::ArmEngine(ArmEngineServices services, QObject *parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      link_(*services_.line, *services_.prompts, [this](const QString &line) { emit logLine(line); },
+            services_.timings)
+{
+    link_.watchWrites({[this](const QString &code) { noteWrite(code); },
+                       [this] {
+                           motion_.everyMotorOff(services_.clock->tickMs());
+                           emit motionChanged();
+                       }});
+}
+
+ArmEngine::~ArmEngine() = default;
+
+void ArmEngine::setState(ArmState state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit stateChanged(state);
+}
+
+void ArmEngine::setRecordMode(RecordMode mode)
+{
+    if (recordMode_ == mode)
+        return;
+    recordMode_ = mode;
+    emit recordModeChanged(mode);
+}
+
+void ArmEngine::setRepeat(bool repeat)
+{
+    if (repeat_ == repeat)
+        return;
+    repeat_ = repeat;
+    emit repeatChanged(repeat);
+}
+
+void ArmEngine::setReplayMode(ReplayMode mode)
+{
+    if (replayMode_ == mode)
+        return;
+    replayMode_ = mode;
+    emit replayModeChanged(mode);
+}
+
+LineTiming ArmEngine::replayLine() const
+{
+    // Until the line has been timed, what its rate alone gives.
+    if (const std::optional<double> measured = link_.stopCodeRoundTripMs())
+        return LineTiming::measuredAs(*measured);
+    return LineTiming::atBaud(kBoardBaudRate);
+}
+
+// ---- Jogging and recording -----------------------------------------------------------------
+
+void ArmEngine::pressJog(ArmButton button)
+{
+    const auto motion = manualMotion(button);
+    link_.beginOperatorAction();
+    emit logLine(QString::fromUtf8(motion->label));
+    SendStartCommand(QLatin1String(motion->startCode));
+}
+
+void ArmEngine::releaseJog(ArmButton button, std::optional<qint64> inputSpanMs)
+{
+    // The release ends the action its press began: a board that did not answer the press is
+    // not reported twice, and the stop code gets only the short wait.
+    SendStopCommand(QLatin1String(manualMotion(button)->stopCode), inputSpanMs);
+}
+
+void ArmEngine::SendStartCommand(const QString &code)
+{
+    LastStartCommand = code;
+    link_.sendCode(code);
+    link_.WaitForReply();
+    // Timed from the board's answer: the wait for it does not count.
+    markHoldStart();
+}
+
+void ArmEngine::SendStopCommand(const QString &code, std::optional<qint64> inputSpanMs)
+{
+    // The time held ends when the release is handled, before the stop code goes out.
+    measureElapsed(inputSpanMs);
+    link_.sendCode(code);
+    link_.WaitForReply();
+    if (recordMode_ != RecordMode::Automatic)
+        return;
+    recordStep(LastStartCommand);
+}
+
+void ArmEngine::markHoldStart()
+{
+    holdStartTick_ = services_.clock->tickMs();
+    StartTick = static_cast<double>(holdStartTick_);
+}
+
+void ArmEngine::noteHoldInputLost()
+{
+    if (!holdInputLostTick_)
+        holdInputLostTick_ = services_.clock->tickMs();
+}
+
+void ArmEngine::measureElapsed(std::optional<qint64> inputSpanMs)
+{
+    // Whole milliseconds on a 64-bit tick, so the rounding to tenths is exact at any tick value.
+    // Timed from the recorder's own copy of the start: a replay running around a held button
+    // reuses StartTick for its rows and sets it to 0, which would make the hold last since boot.
+    // A hold the program ended itself lasted until the front end lost the input, if it did.
+    const std::int64_t end = holdInputLostTick_ ? std::max(*holdInputLostTick_, holdStartTick_)
+                                                : services_.clock->tickMs();
+    holdInputLostTick_.reset();
+    const std::int64_t spanMs = heldSpanMs(end - holdStartTick_, inputSpanMs);
+    ElapsedTime = static_cast<double>(spanMs) / 1000.0;
+    emit logLine(formatSpanSeconds(spanMs) + text::t(text::Seconds));
+}
+
+void ArmEngine::recordStep(const QString &code)
+{
+    if (program_.append(code, durationTextForSpan(elapsedMilliseconds(ElapsedTime))))
+        emit programChanged(false);
+    else
+        emit logLine(text::t(text::ProgramFull));
+}
+
+void ArmEngine::pressPause()
+{
+    emit logLine(text::t(text::Pause));
+    markHoldStart();
+}
+
+void ArmEngine::releasePause(std::optional<qint64> inputSpanMs)
+{
+    // A pause is recorded in either mode.
+    measureElapsed(inputSpanMs);
+    recordStep(QLatin1String(kWaitMarker));
+}
+
+void ArmEngine::startRecording()
+{
+    program_.clear();
+    setRecordMode(RecordMode::Automatic);
+    emit logCleared();
+    emit logLine(text::t(text::RecordingStarted));
+    RecordingStarted = 1;
+    emit programChanged(true);
+}
+
+// ---- The run ---------------------------------------------------------------------------------
+
+void ArmEngine::runButton()
+{
+    if (ending())
+        return;
+    link_.beginOperatorAction();
+    if (state_ == ArmState::Playing || state_ == ArmState::Homing) {
+        // A second click, handled at a row's event point of the active run: cancel it.
+        cancelRun();
+        return;
+    }
+    startRun(0, false);
+}
+
+void ArmEngine::stopRun()
+{
+    // A stop given while a run goes on acts on that run, once; it never starts one.
+    if (!runActive() || stopping())
+        return;
+    link_.beginOperatorAction();
+    cancelRun();
+}
+
+void ArmEngine::cancelBeforeAsking()
+{
+    // A run is cancelled, not paused: after the question the arm stands idle.
+    if (runActive() && !stopping())
+        cancelRun();
+}
+
+void ArmEngine::cancelRun()
+{
+    setState(ArmState::Cancelling);
+    emit logLine(text::t(text::Cancelled));
+    StopAllAxes();
+    setRepeat(false);
+}
+
+void ArmEngine::playFrom(qint16 firstRow, bool oneRow)
+{
+    if (runActive() || ending())
+        return;
+    link_.beginOperatorAction();
+    startRun(firstRow, oneRow);
+}
+
+void ArmEngine::startRun(qint16 firstRow, bool oneRow)
+{
+    // Started right after a cancel at the same event point, the run lists the program and ends
+    // at once: the cancel still stands.
+    if (state_ != ArmState::Cancelling)
+        setState(ArmState::Playing);
+    playRows(program_, firstRow, oneRow, false);
+}
+
+bool ArmEngine::canGoHome() const
+{
+    return motion_.runHasStarted() && !homingDrives(motion_.sinceRunStarted(), kLeaveUnderMs).empty();
+}
+
+void ArmEngine::goHome()
+{
+    if (runActive() || !motion_.runHasStarted() || ending())
+        return;
+    link_.beginOperatorAction();
+    // A joint still running is stopped first, so its time counts in the way back.
+    link_.stopOwedJoints();
+    StepProgram drives;
+    for (const HomingDrive &drive : homingDrives(motion_.sinceRunStarted(), kLeaveUnderMs))
+        drives.append(drive.code, drive.duration);
+    if (drives.StepCount == 0) {
+        emit motionChanged();
+        return;
+    }
+    setState(ArmState::Homing);
+    playRows(drives, 0, false, true);
+}
+
+void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, bool homing)
+{
+    if (runDepth_ == 0) {
+        if (host_)
+            host_->runOpening();
+        link_.setReplayRunning(true);
+        // The way back is measured from here: a cancelled run and the jogs after it count.
+        if (!homing)
+            motion_.runStarted();
+    }
+    ++runDepth_;
+    emit runningChanged(true);
+    setRecordMode(RecordMode::Automatic);
+    emit logCleared();
+    if (homing)
+        emit logLine(text::t(text::HomingLog));
+    // Past the last row to play: read afresh, so a row recorded during a pass joins the next.
+    const auto endRow = [&] { return oneRow ? std::min<qint16>(firstRow + 1, rows.StepCount) : rows.StepCount; };
+    const qint16 listed = endRow();
+    for (qint16 i = firstRow; i < listed; ++i) {
+        const Step &step = rows.Steps[i];
+        if (const auto entry = playableEntry(step)) {
+            emit logLine(QString::fromUtf8(entry->label));
+            emit logLine(formatMillisecondsAsSeconds(leadingNumber(step.duration)) + text::t(text::Seconds));
+        }
+    }
+
+    // A device that went away during the run ends it, even if it is back by the row's end; one
+    // that went and came back while the window was idle is no loss of this run.
+    link_.noteLossWhileIdle();
+    const int lossesAtStart = link_.timesLost();
+    bool running = true;
+    while (running) {
+        // Only a pass over the whole taught program is measured as one.
+        const bool measured = !homing && !oneRow && firstRow == 0;
+        if (measured)
+            motion_.passStarted();
+        bool playedAny = false;
+        const bool completed = playPass(rows, firstRow, endRow(), homing, lossesAtStart, playedAny);
+        if (measured && completed && playedAny) {
+            motion_.passCompleted();
+            emit passMeasured();
+        } else {
+            motion_.passAbandoned();
+        }
+        // A pass that played nothing has no event point: repeating it could never be cancelled.
+        running = completed && !homing && !oneRow && playedAny && repeat_;
+        firstRow = 0; // a repeated pass plays the whole program
+    }
+    if (homing && !stopping())
+        emit logLine(text::t(text::HomingDone));
+
+    --runDepth_;
+    anyRunEnded_ = true;
+    setRecordMode(RecordMode::Manual);
+    if (!ending()) {
+        // A run nested at an event point ends at once; the run it was nested in then goes on.
+        setState(runDepth_ > 0 ? ArmState::Playing : ArmState::Idle);
+    }
+    if (runDepth_ == 0) {
+        link_.setReplayRunning(false);
+        if (host_)
+            host_->runClosing();
+    }
+    emit runningChanged(runActive());
+    emit motionChanged();
+}
+
+bool ArmEngine::playPass(const StepProgram &rows, qint16 firstRow, qint16 passRows, bool homing, int lossesAtStart,
+                         bool &playedAny)
+{
+    for (qint16 i = firstRow; i < passRows; ++i) {
+        if (stopping())
+            return false;
+        emit rowStarting(i, homing);
+        const Step &step = rows.Steps[i];
+        const QString code = step.code;
+        if (const auto entry = playableEntry(step)) {
+            playedAny = true;
+            emit highlightChanged(entry->highlight, true);
+            PlayStep(step, homing);
+            // A cancel has sent the stop-all already; it is repeated only for a joint the
+            // board has not confirmed stopped.
+            if (entry->kind == StepKind::Motion && (!stopping() || link_.anyJointMayMove()))
+                StopAllAxes(rowMode(homing) == ReplayMode::Precise ? code : QString());
+            else
+                emit highlightChanged(entry->highlight, false);
+        }
+        if (stopping())
+            return false;
+        if (link_.silent() || link_.lineLost() || link_.timesLost() != lossesAtStart) {
+            // The board stopped answering or went away: end as a cancel would, having told
+            // the operator once.
+            emit logLine(text::t(text::Cancelled));
+            setRepeat(false);
+            return false;
+        }
+    }
+    return !stopping();
+}
+
+ReplayMode ArmEngine::rowMode(bool homing) const
+{
+    // The way back always ends each drive on its time and stops its own joint first.
+    return homing ? ReplayMode::Precise : replayMode_;
+}
+
+void ArmEngine::PlayStep(const Step &step, bool homing)
+{
+    const auto entry = playbackLookup(step.code);
+    if (entry->kind == StepKind::Wait) {
+        if (host_)
+            host_->eventPoint();
+        if (!ending())
+            WaitStepDuration(step, homing);
+        return;
+    }
+    link_.sendCode(step.code);
+    if (host_)
+        host_->eventPoint();
+    if (ending())
+        return;
+    WaitStepDuration(step, homing);
+    if (!stopping())
+        link_.WaitForReply();
+    StartTick = 0;
+    ElapsedTime = 0;
+}
+
+void ArmEngine::WaitStepDuration(const Step &step, bool homing)
+{
+    Clock &clock = *services_.clock;
+    StartTick = static_cast<double>(clock.tickMs());
+    const ReplayMode mode = rowMode(homing);
+    double elapsed = 0;
+    for (;;) {
+        if (stopping())
+            return; // the rest of the row is not waited
+        clock.sleepMs(replaySleepMs(leadingNumber(step.duration), elapsed, mode));
+        if (host_)
+            host_->lookForStop();
+        if (stopping())
+            return;
+        ElapsedTime = static_cast<double>(clock.tickMs());
+        elapsed = ElapsedTime - StartTick;
+        // Read afresh at every poll: a nested edit of the row takes effect at once.
+        const double duration = leadingNumber(step.duration);
+        if (replayWaitOver(duration, elapsed, mode))
+            return;
+    }
+}
+
+void ArmEngine::StopAllAxes(const QString &ownStartCodeFirst)
+{
+    for (const StopEntry &entry : stopAllSequenceFirst(ownStartCodeFirst)) {
+        link_.SendCommand(QLatin1String(entry.stopCode));
+        emit highlightChanged(entry.button, false);
+    }
+}
+
+void ArmEngine::noteWrite(const QString &code)
+{
+    motion_.written(code, services_.clock->tickMs());
+    emit motionChanged();
+}
+
+// ---- Every way out ---------------------------------------------------------------------------
+
+void ArmEngine::stopEveryJoint()
+{
+    // Every joint a replay may have started (unless its cancel stopped them already), then any
+    // joint the board has still not confirmed stopped; each stop code is answered (or given up
+    // after the time-out) before the port may close.
+    if (runActive() && !stopping())
+        StopAllAxes();
+    link_.stopOwedJoints();
+}
+
+void ArmEngine::endAndLetGo()
+{
+    stopEveryJoint();
+    if (runActive())
+        setState(ArmState::Ending);
+    link_.close();
+}
+
+void ArmEngine::markEnding()
+{
+    setState(ArmState::Ending);
+}
+
+// ---- Program files ---------------------------------------------------------------------------
+
+void ArmEngine::loadAutoRunFile()
+{
+    const AutoRunLoad load = kt540::loadAutoRunFile(services_.autoRunPath);
+    switch (load.kind) {
+    case AutoRunLoad::Loaded:
+        program_ = load.program;
+        if (load.droppedRows > 0) {
+            emit logLine(text::t(text::AutoRunTruncatedLog).arg(load.droppedRows));
+            // The rows left out are still in the file: the first save must not drop them unseen.
+            keepOverlongAutoRun_ = true;
+        }
+        tellRowsSetAside();
+        break;
+    case AutoRunLoad::CreatedEmpty:
+        break;
+    case AutoRunLoad::Refused:
+        keepRefusedAutoRun_ = true;
+        [[fallthrough]];
+    case AutoRunLoad::Failed:
+        emit logLine(text::t(text::AutoRunLoadFailedLog).arg(load.error));
+        break;
+    }
+}
+
+FileResult ArmEngine::saveAutoRunFile()
+{
+    const QString &path = services_.autoRunPath;
+    if (keepRefusedAutoRun_ || keepOverlongAutoRun_) {
+        // The refused or over-long file may be the operator's only copy of a program: no save
+        // goes over it until it is kept.
+        const KeptCopy kept = keepRefusedFile(path);
+        if (!kept.ok) {
+            const QString reason = text::t(text::RefusedFileNotKept).arg(kept.error);
+            return FileResult{false, text::t(text::StepFileWriteFailed).arg(QDir::toNativeSeparators(path), reason)};
+        }
+        const char *keptLog = keepRefusedAutoRun_ ? text::AutoRunKeptLog : text::AutoRunOverlongKeptLog;
+        if (!kept.copyPath.isEmpty())
+            emit logLine(text::t(keptLog).arg(QDir::toNativeSeparators(kept.copyPath)));
+        keepRefusedAutoRun_ = false;
+        keepOverlongAutoRun_ = false;
+    }
+    const FileResult saved = kt540::saveAutoRunFile(path, program_);
+    if (!saved.notice.isEmpty())
+        emit logLine(saved.notice);
+    if (saved.ok)
+        emit programSaved();
+    return saved;
+}
+
+bool ArmEngine::saveWouldEmptyAutoRun() const
+{
+    return program_.StepCount == 0 && fileHoldsSomething(services_.autoRunPath);
+}
+
+void ArmEngine::replaceProgram(const StepProgram &program)
+{
+    program_ = program;
+    emit programChanged(true);
+    tellRowsSetAside();
+}
+
+void ArmEngine::tellRowsSetAside()
+{
+    const QList<int> rows = rowsSetAsideForTime(program_);
+    if (rows.isEmpty())
+        return;
+    QStringList numbers;
+    for (const int row : rows)
+        numbers.append(QString::number(row));
+    emit logLine(text::t(text::RowsSetAsideLog).arg(numbers.join(text::t(text::RowListSeparator))));
+}
+
+} // namespace kt540

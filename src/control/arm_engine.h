@@ -1,0 +1,216 @@
+#pragma once
+
+#include "board_link.h"
+#include "file_writing.h"
+#include "motion_codes.h"
+#include "motion_ledger.h"
+#include "replay_balance.h"
+#include "step_program.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace kt540 {
+
+class Clock;
+class Prompts;
+class SerialLine;
+
+// What the arm is doing, as the engine alone decides it.
+enum class ArmState {
+    Idle,       // nothing plays; a jog may be held
+    Playing,    // a run of the taught program (or of rows tried from the editor)
+    Homing,     // the way back to the start pose, played as a run
+    Cancelling, // the operator cancelled: every joint is stopped, the row in hand finishes
+    Ending,     // the program is going: nothing more is played
+};
+
+// The recorder's choice: whether a finished jog becomes a step.
+enum class RecordMode { Manual, Automatic };
+
+// The front end's side of a run. A run lets the operator's input in at one point per played
+// row, its event point, and looks only for a stop during a row's wait; how input reaches the
+// engine there is the front end's business (the window's input gate, or the player's signals).
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+    // The first run on the stack begins or the last one ends.
+    virtual void runOpening() = 0;
+    // The rows are over: input that came during the last stop-all belongs to this run.
+    virtual void runClosing() = 0;
+    // The row's event point: input kept since the last one acts now, in its order.
+    virtual void eventPoint() = 0;
+    // During a row's wait: the operator's stop acts now, everything else waits.
+    virtual void lookForStop() = 0;
+};
+
+struct ArmEngineServices {
+    SerialLine *line = nullptr;
+    Clock *clock = nullptr;
+    Prompts *prompts = nullptr; // the link's boxes (ERROR, no answer, lost port)
+    LinkTimings timings;
+    QString autoRunPath; // the step program read at start and written after a recording
+};
+
+// The engine that owns the arm: the board link, the taught program, the recorder, the run and
+// the way back, the motion ledger and the operator's choices. It has no widgets; every front
+// end (the main window, the window-less player) shows its signals and passes actions in.
+class ArmEngine : public QObject {
+    Q_OBJECT
+public:
+    explicit ArmEngine(ArmEngineServices services, QObject *parent = nullptr);
+    ~ArmEngine() override;
+
+    void setRunHost(RunHost *host) { host_ = host; }
+
+    BoardLink &link() { return link_; }
+    const BoardLink &link() const { return link_; }
+    Clock &clock() { return *services_.clock; }
+    const QString &autoRunPath() const { return services_.autoRunPath; }
+
+    // The taught program and what the recorder and the run keep, named as the design names them.
+    StepProgram &program() { return program_; }
+    const StepProgram &program() const { return program_; }
+    const MotionLedger &motionLedger() const { return motion_; }
+    qint16 recordingStarted() const { return RecordingStarted; }
+    double startTick() const { return StartTick; }
+    double elapsedTime() const { return ElapsedTime; }
+    const QString &lastStartCommand() const { return LastStartCommand; }
+    // The design's click counter and cancel flag, as the state gives them.
+    qint16 runClickCount() const { return (state_ == ArmState::Playing || state_ == ArmState::Homing) ? 1 : 0; }
+    qint16 cancelRequested() const { return stopping() ? 1 : 0; }
+
+    ArmState state() const { return state_; }
+    // A run is on the stack, cancelled or not.
+    bool runActive() const { return runDepth_ > 0; }
+    // A run has ended since the program started: the run button's caption changes for good.
+    bool anyRunEnded() const { return anyRunEnded_; }
+
+    // The operator's choices.
+    RecordMode recordMode() const { return recordMode_; }
+    void setRecordMode(RecordMode mode);
+    bool repeat() const { return repeat_; }
+    void setRepeat(bool repeat);
+    ReplayMode replayMode() const { return replayMode_; }
+    void setReplayMode(ReplayMode mode);
+    // What one stop code costs on the board's line: measured once it has been, else its rate's.
+    LineTiming replayLine() const;
+
+    // Jogging and recording. The press blocks until the board answered the start code.
+    void pressJog(ArmButton button);
+    // inputSpanMs: the time between the release's and the press's input events, when both were real.
+    void releaseJog(ArmButton button, std::optional<qint64> inputSpanMs);
+    void pressPause();
+    void releasePause(std::optional<qint64> inputSpanMs);
+    // The front end lost the mouse while a button was held: a hold it ends later lasted until now.
+    void noteHoldInputLost();
+    void startRecording();
+
+    // The run. The run button: starts a run when none is going, cancels the one that plays.
+    void runButton();
+    // A stop given while a run plays (Cancel, Esc, the editor's stop): acts once, never starts one.
+    void stopRun();
+    // The same, within an action already under way that is about to ask the operator something.
+    void cancelBeforeAsking();
+    // Rows tried from the editor: the row alone, or from it to the end (then again while repeating).
+    void playFrom(qint16 firstRow, bool oneRow);
+    // Back to the start pose: each joint driven back by its measured net since the last run began.
+    void goHome();
+    bool canGoHome() const;
+
+    // Every way out: the joints a run or a hold may have started are stopped and answered.
+    void stopEveryJoint();
+    // Every joint stopped and the port closed; a run still on the stack plays nothing more.
+    void endAndLetGo();
+    // The program is going: nothing more plays, whatever is on the stack.
+    void markEnding();
+    bool ending() const { return state_ == ArmState::Ending; }
+
+    // Program files.
+    void loadAutoRunFile();
+    FileResult saveAutoRunFile();
+    // A save now would empty an auto-run file that holds a program.
+    bool saveWouldEmptyAutoRun() const;
+    // A program read from a file replaces the taught one.
+    void replaceProgram(const StepProgram &program);
+    // Tells the log which rows the replay will skip for an impossible time.
+    void tellRowsSetAside();
+
+signals:
+    void logLine(const QString &line);
+    void logCleared();
+    void stateChanged(ArmState state);
+    // A run began (true) or the last one on the stack ended (false).
+    void runningChanged(bool running);
+    // A row is about to play: its number from 0; homing rows are the way back's, not the program's.
+    void rowStarting(int row, bool homing);
+    // A joint button, or the pause button, lit while its row plays (lit) or back to normal.
+    void highlightChanged(ArmButton button, bool lit);
+    void recordModeChanged(RecordMode mode);
+    void repeatChanged(bool repeat);
+    void replayModeChanged(ReplayMode mode);
+    // The program changed: rows appended (false), or a new program (true).
+    void programChanged(bool replaced);
+    // The auto-run file now holds the program.
+    void programSaved();
+    // A pass over the whole program reached its end: its measured nets are in motionLedger().
+    void passMeasured();
+    // A code went out or the board restarted: the ledger, and with it the way back, changed.
+    void motionChanged();
+
+private:
+    bool stopping() const { return state_ == ArmState::Cancelling || state_ == ArmState::Ending; }
+    void setState(ArmState state);
+    void cancelRun();
+    void startRun(qint16 firstRow, bool oneRow);
+
+    // Plays `rows` as a run does; the way back plays its own rows once, precisely.
+    void playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, bool homing);
+    bool playPass(const StepProgram &rows, qint16 firstRow, qint16 passRows, bool homing, int lossesAtStart,
+                  bool &playedAny);
+    ReplayMode rowMode(bool homing) const;
+    void PlayStep(const Step &step, bool homing);
+    void WaitStepDuration(const Step &step, bool homing);
+    // The row's own stop code first, when one is given; then the others in their order.
+    void StopAllAxes(const QString &ownStartCodeFirst = QString());
+
+    void SendStartCommand(const QString &code);
+    void SendStopCommand(const QString &code, std::optional<qint64> inputSpanMs);
+    void recordStep(const QString &code);
+    void markHoldStart();
+    void measureElapsed(std::optional<qint64> inputSpanMs);
+    void noteWrite(const QString &code);
+
+    ArmEngineServices services_;
+    BoardLink link_;
+    RunHost *host_ = nullptr;
+
+    StepProgram program_;
+    MotionLedger motion_;
+    RecordMode recordMode_ = RecordMode::Manual;
+    bool repeat_ = false;
+    ReplayMode replayMode_ = ReplayMode::Plain;
+
+    ArmState state_ = ArmState::Idle;
+    // Runs on the stack: a click on the run button handled at an event point right after a
+    // cancel starts a nested run, which ends at once.
+    int runDepth_ = 0;
+    bool anyRunEnded_ = false;
+
+    // The recorder's and the replay's timing, as the design names them.
+    double StartTick = 0;            // ms
+    double ElapsedTime = 0;          // s when jogging, ms while a replay waits
+    std::int64_t holdStartTick_ = 0; // the held button's start, untouched by a replay
+    std::optional<std::int64_t> holdInputLostTick_;
+    QString LastStartCommand;
+    qint16 RecordingStarted = 0;
+
+    // The start-up load refused the auto-run file: copy it aside before the first save over it.
+    bool keepRefusedAutoRun_ = false;
+    // The start-up load left out rows past 101: copy the file aside before the first save over it.
+    bool keepOverlongAutoRun_ = false;
+};
+
+} // namespace kt540
