@@ -36,6 +36,8 @@ void Form1::cancelGesture()
 
 void Form1::showEngine()
 {
+    runGate_ = new RunInputGate(this, cmd, this);
+    connect(runGate_, &RunInputGate::cancelGiven, this, &Form1::cancelGesture);
     connect(&engine_, &ArmEngine::logLine, this, &Form1::addLogLine);
     connect(&engine_, &ArmEngine::logCleared, List1, &QListWidget::clear);
     connect(&engine_, &ArmEngine::stateChanged, this, &Form1::showRunState);
@@ -86,10 +88,6 @@ void Form1::showRowStarting(int row, bool homing)
 
 void Form1::runOpening()
 {
-    if (!runGate_) {
-        runGate_ = new RunInputGate(this, cmd, this);
-        connect(runGate_, &RunInputGate::cancelGiven, this, &Form1::cancelGesture);
-    }
     runGate_->start();
     // Their dialogs wait for a person, and no dialog may stand open while a row's joint runs.
     mnuFileOpen->setEnabled(false);

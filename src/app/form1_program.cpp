@@ -4,6 +4,7 @@
 
 #include "port_choice.h"
 #include "program_editor.h"
+#include "run_input_gate.h"
 #include "prompts.h"
 #include "texts.h"
 
@@ -34,6 +35,7 @@ void Form1::openProgramEditor()
         host.runGoingOn = [this] { return runActive(); };
         host.playRow = [this](int row) { playFromEditor(static_cast<qint16>(row), true); };
         host.runFromRow = [this](int row) { playFromEditor(static_cast<qint16>(row), false); };
+        host.stopRun = [this] { cancelGesture(); };
         host.saveProgram = [this] {
             HandlerScope running(*this);
             return SaveAutoRunFile();
@@ -46,6 +48,7 @@ void Form1::openProgramEditor()
         connect(this, &Form1::runningChanged, editor_, &ProgramEditor::runningChanged);
         connect(this, &Form1::rowPlaying, editor_, &ProgramEditor::rowPlaying);
         addBalancePanel(*editor_);
+        runGate_->addStopPlace(editor_, editor_->stopButton(), editor_->stopAction());
     }
     editor_->open();
 }

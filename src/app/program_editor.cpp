@@ -5,6 +5,7 @@
 #include "texts.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -142,6 +143,11 @@ void ProgramEditor::createActions()
     save_ = action(text::EditorSave, "save", QKeySequence(Qt::CTRL | Qt::Key_S), &ProgramEditor::save);
     playRow_ = action(text::EditorPlayRow, "playRow", QKeySequence(), &ProgramEditor::playSelected);
     runFrom_ = action(text::EditorRunFromRow, "runFrom", QKeySequence(), &ProgramEditor::runFromSelected);
+    // The run tried from here stops from here: the editor may cover the main window's Cancel.
+    stop_ = action(text::Cancel, "stopRun", QKeySequence(Qt::Key_Escape), [this] {
+        if (running_ && host_.stopRun)
+            host_.stopRun();
+    });
 
     // The stack names the change to be undone or redone after these words.
     undo_ = undoStack_.createUndoAction(this, text::t(text::EditorUndo));
@@ -159,17 +165,21 @@ void ProgramEditor::createActions()
     edit->addSeparator();
     edit->addActions({deleteRows_, insertPause_, moveUp_, moveDown_, duplicate_});
     edit->addSeparator();
-    edit->addActions({save_, playRow_, runFrom_});
+    edit->addActions({save_, playRow_, runFrom_, stop_});
 }
 
 void ProgramEditor::createButtons(QVBoxLayout *column)
 {
     QWidget *central = column->parentWidget();
     for (const auto &row : {std::initializer_list<QAction *>{deleteRows_, insertPause_, moveUp_, moveDown_, duplicate_},
-                            std::initializer_list<QAction *>{undo_, redo_, save_, playRow_, runFrom_}}) {
+                            std::initializer_list<QAction *>{undo_, redo_, save_, playRow_, runFrom_, stop_}}) {
         auto *line = new QHBoxLayout;
-        for (QAction *action : row)
-            line->addWidget(buttonFor(action, central));
+        for (QAction *action : row) {
+            QPushButton *button = buttonFor(action, central);
+            if (action == stop_)
+                stopButton_ = button;
+            line->addWidget(button);
+        }
         line->addStretch();
         column->addLayout(line);
     }
@@ -209,6 +219,14 @@ void ProgramEditor::hideEvent(QHideEvent *event)
     if (!event->spontaneous())
         rememberPlace();
     QMainWindow::hideEvent(event);
+}
+
+void ProgramEditor::closeEvent(QCloseEvent *event)
+{
+    // Closing the window that started a row must not leave the row playing unseen.
+    if (running_ && host_.stopRun)
+        host_.stopRun();
+    QMainWindow::closeEvent(event);
 }
 
 void ProgramEditor::rememberPlace() const
@@ -386,6 +404,7 @@ void ProgramEditor::updateActions()
     playRow_->setEnabled(editable && rowChosen);
     runFrom_->setEnabled(editable && rowChosen);
     save_->setEnabled(editable);
+    stop_->setEnabled(running_);
     // The stack enables these by what it holds; a run keeps them off.
     undo_->setEnabled(editable && undoStack_.canUndo());
     redo_->setEnabled(editable && undoStack_.canRedo());

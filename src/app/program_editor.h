@@ -7,6 +7,7 @@
 #include <QUndoStack>
 #include <functional>
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class QTableView;
@@ -25,6 +26,7 @@ struct ProgramEditorHost {
     std::function<bool()> runGoingOn;
     std::function<void(int row)> playRow;    // plays the row once
     std::function<void(int row)> runFromRow; // runs from the row to the end
+    std::function<void()> stopRun;           // cancels the run that plays, as the main window's Cancel
     std::function<FileResult()> saveProgram; // writes the auto-run file
     QString settingsPath; // where the window's size and place are kept; empty keeps nothing
 };
@@ -46,6 +48,9 @@ public:
     // For such a panel: the edits it follows, and the history its own edits join.
     ProgramEdits &edits() { return edits_; }
     QUndoStack &undoStack() { return undoStack_; }
+    // What stops a run from here: its button, and the action that Esc and Alt+C reach.
+    QAbstractButton *stopButton() const { return stopButton_; }
+    QAction *stopAction() const { return stop_; }
 
     // The main window's side.
     void programChangedOutside(bool replaced); // rows appended (false) or a new program (true)
@@ -55,6 +60,7 @@ public:
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createTable();
@@ -105,6 +111,8 @@ private:
     QAction *save_ = nullptr;
     QAction *playRow_ = nullptr;
     QAction *runFrom_ = nullptr;
+    QAction *stop_ = nullptr;
+    QAbstractButton *stopButton_ = nullptr;
 };
 
 } // namespace kt540

@@ -1,11 +1,12 @@
 #include "run_input_gate.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace kt540 {
@@ -39,8 +40,13 @@ bool isOperatorInput(QEvent::Type type)
 } // namespace
 
 RunInputGate::RunInputGate(QWidget *window, QAbstractButton *runButton, QObject *parent)
-    : QObject(parent), window_(window), runButton_(runButton)
+    : QObject(parent), stopPlaces_{{window, runButton, nullptr}}
 {
+}
+
+void RunInputGate::addStopPlace(QWidget *window, QAbstractButton *stopButton, QObject *stopAction)
+{
+    stopPlaces_.push_back({window, stopButton, stopAction});
 }
 
 RunInputGate::~RunInputGate()
@@ -91,7 +97,7 @@ bool RunInputGate::eventFilter(QObject *watched, QEvent *event)
     case Gesture::None:
         break;
     }
-    if (mode_ == Mode::Open || !isOperatorInput(event->type()))
+    if (mode_ == Mode::Open || !isOperatorInput(event->type()) || belongsToModalBox(watched))
         return false;
     kept_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
     return true;
@@ -100,20 +106,26 @@ bool RunInputGate::eventFilter(QObject *watched, QEvent *event)
 RunInputGate::Gesture RunInputGate::cancelGesture(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Shortcut:
-        // The run button's access key: taken here, so Qt's delayed click never comes.
-        return watched == runButton_ ? Gesture::Cancel : Gesture::None;
+    case QEvent::Shortcut: {
+        // A stop button's access key or its action's shortcut: taken here, so Qt's delayed click
+        // never comes.
+        const bool stop = std::any_of(stopPlaces_.begin(), stopPlaces_.end(), [watched](const StopPlace &place) {
+            return (place.button && watched == place.button) || (place.action && watched == place.action);
+        });
+        return stop ? Gesture::Cancel : Gesture::None;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Escape || !belongsToWindow(watched) || !window_->isActiveWindow())
+        const QWidget *window = key->key() == Qt::Key_Escape ? stopWindowOf(watched) : nullptr;
+        if (!window || !window->isActiveWindow())
             return Gesture::None;
         return event->type() == QEvent::KeyPress ? Gesture::Cancel : Gesture::Part;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton
-            || widgetUnderMouse(watched, event) != runButton_)
+            || !isStopButton(widgetUnderMouse(watched, event)))
             return Gesture::None;
         runButtonPressed_ = true;
         return Gesture::Part;
@@ -121,7 +133,7 @@ RunInputGate::Gesture RunInputGate::cancelGesture(QObject *watched, QEvent *even
         if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
             return Gesture::None;
         const bool clicked = std::exchange(runButtonPressed_, false);
-        if (widgetUnderMouse(watched, event) != runButton_)
+        if (!isStopButton(widgetUnderMouse(watched, event)))
             return Gesture::None;
         return clicked ? Gesture::Cancel : Gesture::Part;
     }
@@ -132,21 +144,43 @@ RunInputGate::Gesture RunInputGate::cancelGesture(QObject *watched, QEvent *even
 
 QWidget *RunInputGate::widgetUnderMouse(QObject *watched, QEvent *event) const
 {
-    // The window system hands a press to the main window's native window first; a test or a
-    // kept event may hand it to the widget itself.
+    // The window system hands a press to the window's native window first; a test or a kept
+    // event may hand it to the widget itself.
     if (auto *widget = qobject_cast<QWidget *>(watched))
         return widget;
-    if (watched == window_->windowHandle())
-        return window_->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+    for (const StopPlace &place : stopPlaces_) {
+        if (place.window && watched == place.window->windowHandle())
+            return place.window->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+    }
     return nullptr;
 }
 
-bool RunInputGate::belongsToWindow(QObject *watched) const
+bool RunInputGate::isStopButton(const QWidget *widget) const
 {
-    if (watched == window_->windowHandle())
+    return widget && std::any_of(stopPlaces_.begin(), stopPlaces_.end(), [widget](const StopPlace &place) {
+               return place.button && widget == place.button;
+           });
+}
+
+QWidget *RunInputGate::stopWindowOf(QObject *watched) const
+{
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    for (const StopPlace &place : stopPlaces_) {
+        if (place.window && (watched == place.window->windowHandle() || (widget && widget->window() == place.window)))
+            return place.window;
+    }
+    return nullptr;
+}
+
+bool RunInputGate::belongsToModalBox(QObject *watched)
+{
+    QWidget *box = QApplication::activeModalWidget();
+    if (!box)
+        return false;
+    if (watched == box->windowHandle())
         return true;
     const auto *widget = qobject_cast<QWidget *>(watched);
-    return widget && widget->window() == window_;
+    return widget && widget->window() == box;
 }
 
 } // namespace kt540

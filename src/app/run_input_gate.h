@@ -12,9 +12,11 @@ class QWidget;
 namespace kt540 {
 
 // Stands between the operator's input and the main window while a replay runs. The cancel
-// gesture (a click on the run button, its access key, Esc in the active main window) is taken
-// at once, wherever it comes; during a row's wait every other input event is kept, in its
-// order, for the row's event point. Installed on the application for the run only.
+// gesture (a click on a stop button, its access key, Esc in the active main window or another
+// window that can stop the run) is taken at once, wherever it comes; during a row's wait every
+// other input event is kept, in its order, for the row's event point. A box or dialog open in
+// front of the windows is not held: whoever opened it waits for its answer. Installed on the
+// application for the run only.
 class RunInputGate : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +28,10 @@ public:
 
     RunInputGate(QWidget *window, QAbstractButton *runButton, QObject *parent = nullptr);
     ~RunInputGate() override;
+
+    // Another window from which the run can be stopped: Esc there, a click on its stop button or
+    // the stop button's access key (or its action's shortcut) cancels the run.
+    void addStopPlace(QWidget *window, QAbstractButton *stopButton, QObject *stopAction);
 
     void start();
     // Ends the gate and hands the input it kept to the window.
@@ -44,15 +50,24 @@ private:
     enum class Gesture { None, Part, Cancel };
     Gesture cancelGesture(QObject *watched, QEvent *event);
     QWidget *widgetUnderMouse(QObject *watched, QEvent *event) const;
-    bool belongsToWindow(QObject *watched) const;
+    bool isStopButton(const QWidget *widget) const;
+    // The window among those that can stop the run that this receiver belongs to, if any.
+    QWidget *stopWindowOf(QObject *watched) const;
+    // Input for a box or dialog in front of the windows: it goes through.
+    static bool belongsToModalBox(QObject *watched);
 
     struct Kept {
         QPointer<QObject> receiver;
         std::unique_ptr<QEvent> event;
     };
 
-    QWidget *window_;
-    QAbstractButton *runButton_;
+    struct StopPlace {
+        QPointer<QWidget> window;
+        QPointer<QAbstractButton> button;
+        QPointer<QObject> action;
+    };
+
+    std::vector<StopPlace> stopPlaces_; // the main window and its run button first
     Mode mode_ = Mode::Open;
     bool installed_ = false;
     bool runButtonPressed_ = false; // its press was taken; the release completes the click

@@ -8,6 +8,8 @@
 #include "texts.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +169,8 @@ private slots:
     void tryingRowsOnTheBoard_data();
     void tryingRowsOnTheBoard();
     void editsAreRefusedDuringARun();
+    void aRowTriedHereStopsFromHere_data();
+    void aRowTriedHereStopsFromHere();
 };
 
 void Editor::opensWithCtrlEAndFromTheMenuOnce()
@@ -649,12 +653,69 @@ void Editor::editsAreRefusedDuringARun()
     points.stop();
     QCOMPARE(playing, QList<int>{1});
     QVERIFY(!tableEnabled);
-    QCOMPARE(enabledButtons, QStringList{});
+    // Only the run's own stop is there to press.
+    QCOMPARE(enabledButtons, QStringList{QStringLiteral("stopRunButton")});
     QCOMPARE(codesAndTimes(*f), (QStringList{"RCFCC 100", "waitT 100", "RCAUC 100"}));
     // After the run everything is back.
     QVERIFY(table->isEnabled());
     QVERIFY(editorButton(editor, QStringLiteral("deleteRows"))->isEnabled());
+    QVERIFY(!editorButton(editor, QStringLiteral("stopRun"))->isEnabled());
     QCOMPARE(reasonShown(editor), QString());
+}
+
+void Editor::aRowTriedHereStopsFromHere_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("Esc in the editor") << "Esc";
+    QTest::newRow("Alt+C in the editor") << "Alt+C";
+    QTest::newRow("a click on its stop button") << "click";
+    QTest::newRow("the editor closed") << "close";
+}
+
+void Editor::aRowTriedHereStopsFromHere()
+{
+    // The editor may cover the main window's Cancel: a 5 s row tried from the editor stops from
+    // the editor, at the poll of the row's wait that sees the stop, as Cancel stops it.
+    QFETCH(QString, stop);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->form->program().append(QStringLiteral("RCRRC"), QStringLiteral("5000"));
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    selectWithKeys(editor, 0, 1);
+    bool stopEnabledDuringRun = false;
+    f->clock.onSleep = [&](int) {
+        if (f->clock.sleeps.size() != 3)
+            return;
+        QPushButton *stopButton = editorButton(editor, QStringLiteral("stopRun"));
+        stopEnabledDuringRun = stopButton->isEnabled();
+        // Queued as the window system queues input made while the program is busy: it reaches
+        // the program during the row's wait, where only a stop may act.
+        if (stop == QLatin1String("Esc")) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(editor, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+        } else if (stop == QLatin1String("Alt+C")) {
+            // What the window system makes of Alt+C: the shortcut of the button whose caption has &C.
+            QCoreApplication::postEvent(stopButton, new QShortcutEvent(QKeySequence(Qt::ALT | Qt::Key_C), 0));
+        } else if (stop == QLatin1String("click")) {
+            const QPointF at = QRectF(stopButton->rect()).center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+                QCoreApplication::postEvent(stopButton, new QMouseEvent(type, at, stopButton->mapToGlobal(at),
+                                                                        Qt::LeftButton, held, Qt::NoModifier));
+            }
+        } else {
+            editor->close();
+        }
+    };
+    QTest::mouseClick(editorButton(editor, QStringLiteral("playRow")), Qt::LeftButton);
+    QVERIFY(stopEnabledDuringRun);
+    QCOMPARE(int(f->clock.sleeps.size()), 3);
+    QVERIFY(f->board->waitForFrames(11));
+    QTest::qWait(100); // nothing more arrives
+    QCOMPARE(f->board->frames(), QStringList{"RCRRC"} + kStopAll);
+    QCOMPARE(f->log().last(), u("キャンセルしました"));
+    QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
 }
 
 QTEST_MAIN(Editor)
