@@ -40,6 +40,7 @@ struct Form1Fixture {
     QString autoRunOverride; // set by a setup step to put the auto-run file elsewhere
     QString startupNote;     // the start-up choice's note, as the program passes it on
     Clock *clockOverride = nullptr; // set by a setup step to run on another clock, the real one say
+    Prompts *promptsOverride = nullptr; // set by a setup step to ask through real boxes, say
     SimulatedBoard *simulatedBoard = nullptr; // set by a setup step to offer it in the port menu
     std::function<void()> whenEnding; // runs as the program ends, before anything after it
 
@@ -83,7 +84,7 @@ struct Form1Fixture {
         Form1Services services;
         services.line = line.get();
         services.clock = clockOverride ? clockOverride : &clock;
-        services.prompts = &prompts;
+        services.prompts = promptsOverride ? promptsOverride : &prompts;
         services.ports = &ports;
         services.portMemory = &portMemory;
         services.device = device;
