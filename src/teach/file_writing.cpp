@@ -23,10 +23,10 @@ FileResult failedFile(const QString &reason, bool fileChanged = false)
 
 // Every byte, or the reason why not; a short write is continued, so that the next attempt
 // reports the system's reason.
-bool writeAll(QFileDevice &file, const QByteArray &bytes)
+bool writeAll(QFileDevice &file, const QByteArray &bytes, const FileWrite &write)
 {
     for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        const qint64 written = write(file, bytes.constData() + done, bytes.size() - done);
         if (written <= 0)
             return false;
         done += written;
@@ -109,7 +109,7 @@ QString reserveSize(QFile &file, qint64 size)
 
 // As `printf > file` writes, the same file with its links, owner and mode, except that the old
 // bytes the new ones cover are read first and put back when the write fails part-way.
-FileResult writeInPlace(const QString &path, const QByteArray &bytes)
+FileResult writeInPlace(const QString &path, const QByteArray &bytes, const FileWrite &write)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
@@ -123,14 +123,15 @@ FileResult writeInPlace(const QString &path, const QByteArray &bytes)
         const bool asBefore = file.size() == oldSize || file.resize(oldSize);
         return failedFile(reason, !asBefore);
     }
-    if (file.seek(0) && writeAll(file, bytes) && file.resize(bytes.size()))
+    if (file.seek(0) && writeAll(file, bytes, write) && file.resize(bytes.size()))
         return FileResult{true, {}};
     const QString reason = file.errorString();
-    const bool restored = file.seek(0) && writeAll(file, covered) && file.resize(oldSize);
+    const bool restored = file.seek(0) && writeAll(file, covered, write) && file.resize(oldSize);
     return failedFile(reason, !restored);
 }
 
-FileResult writeThroughSaveFile(const QString &path, const QByteArray &bytes, const ExistingFile &existing)
+FileResult writeThroughSaveFile(const QString &path, const QByteArray &bytes, const ExistingFile &existing,
+                                const FileWrite &write)
 {
     QSaveFile file(path);
     // Unbuffered, with every write checked here: Qt 6.4's commit() ignores a failed flush of
@@ -138,13 +139,13 @@ FileResult writeThroughSaveFile(const QString &path, const QByteArray &bytes, co
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         // A folder we may not write to, with a file we may write: written in place as by hand,
         // by our own code rather than QSaveFile's fallback, which cuts the file first.
-        return existing.regular ? writeInPlace(path, bytes) : failedFile(file.errorString());
+        return existing.regular ? writeInPlace(path, bytes, write) : failedFile(file.errorString());
     }
     if (!takeOwnerAndMode(file.handle(), existing)) {
         file.cancelWriting();
-        return writeInPlace(path, bytes);
+        return writeInPlace(path, bytes, write);
     }
-    if (!writeAll(file, bytes)) {
+    if (!writeAll(file, bytes, write)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return failedFile(reason);
@@ -158,9 +159,17 @@ FileResult writeThroughSaveFile(const QString &path, const QByteArray &bytes, co
 
 FileResult saveBytesToFile(const QString &path, const QByteArray &bytes)
 {
+    return saveBytesToFile(path, bytes, [](QFileDevice &file, const char *data, qint64 size) {
+        return file.write(data, size);
+    });
+}
+
+FileResult saveBytesToFile(const QString &path, const QByteArray &bytes, const FileWrite &write)
+{
     const ExistingFile existing = existingFile(path);
     // A rename would leave the other names with the old bytes.
-    return hasOtherHardLinks(existing) ? writeInPlace(path, bytes) : writeThroughSaveFile(path, bytes, existing);
+    return hasOtherHardLinks(existing) ? writeInPlace(path, bytes, write)
+                                       : writeThroughSaveFile(path, bytes, existing, write);
 }
 
 } // namespace kt540

@@ -5,7 +5,10 @@
 // old file is overwritten in place with its bytes put back when the write fails. No widgets here.
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
+
+#include <functional>
 
 namespace kt540 {
 
@@ -27,5 +30,12 @@ struct FileResult {
 // not take. In place, the new size is reserved before anything is overwritten, and a write that
 // still fails puts the old bytes back.
 FileResult saveBytesToFile(const QString &path, const QByteArray &bytes);
+
+// One write into the open file, returning as QFileDevice::write does: the bytes written, or -1.
+using FileWrite = std::function<qint64(QFileDevice &file, const char *data, qint64 size)>;
+
+// The same, with every write of the save, the putting back included, going through `write`: a
+// test makes one of them fail to see what the other defences do on their own.
+FileResult saveBytesToFile(const QString &path, const QByteArray &bytes, const FileWrite &write);
 
 } // namespace kt540

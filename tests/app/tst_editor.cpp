@@ -1,6 +1,7 @@
 // The program editor through its real window: opening it, the table it shows, changing rows by
 // keys and buttons with undo and redo, the 101-row limit, saving, the exit, and trying rows on
 // the simulated board through the main window's replay.
+#include "balance_panel.h"
 #include "event_points.h"
 #include "form1_fixture.h"
 #include "step_file_bytes.h"
@@ -168,6 +169,7 @@ private slots:
     void tabReachesEveryControl();
     void tryingRowsOnTheBoard_data();
     void tryingRowsOnTheBoard();
+    void measuredPassIsAWholeOne();
     void editsAreRefusedDuringARun();
     void aRowTriedHereStopsFromHere_data();
     void aRowTriedHereStopsFromHere();
@@ -622,6 +624,39 @@ void Editor::tryingRowsOnTheBoard()
     QTest::qWait(100); // nothing more arrives
     QCOMPARE(f->board->frames(), frames);
     QCOMPARE(f->log(), listed);
+}
+
+// 実測 (前回) under the table is what one whole pass of the program did: a run from a middle row
+// (ここから再生) leaves it empty, a run of the whole program fills it.
+void Editor::measuredPassIsAWholeOne()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    for (const auto &[code, ms] : {std::pair{"RCFOC", "200"}, {"RCAUC", "300"}, {"RCNLC", "100"}})
+        f->form->program().append(QLatin1String(code), QLatin1String(ms));
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    const auto *panel = editor->findChild<BalancePanel *>();
+    QVERIFY(panel);
+    const auto measured = [panel] {
+        QStringList shown;
+        for (int row = 0; row < kJointCount; ++row)
+            shown.append(panel->measuredText(row));
+        return shown;
+    };
+    const QStringList notMeasured(kJointCount, u("—"));
+    QCOMPARE(measured(), notMeasured);
+
+    selectWithKeys(editor, 1, 1);
+    QTest::mouseClick(editorButton(editor, QStringLiteral("runFrom")), Qt::LeftButton);
+    QVERIFY(f->board->waitForFrames(2 * 11));
+    QCOMPARE(f->board->frames().first(), QStringLiteral("RCAUC"));
+    QCOMPARE(measured(), notMeasured);
+
+    f->button("cmd")->click();
+    QVERIFY(f->board->waitForFrames(5 * 11));
+    // 指, 手首, 肘, 肩, 土台; on the test clock each row's wait ends at the poll after its time.
+    QCOMPARE(measured(), (QStringList{"+250", "-150", "+350", "0", "0"}));
 }
 
 void Editor::editsAreRefusedDuringARun()

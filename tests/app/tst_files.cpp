@@ -218,6 +218,8 @@ void ProgramFiles::previousAutoRunIsKeptAsBak_data()
     };
     const Case cases[] = {
         {"a changed program: the old one kept", kTwoRows, none, true, kTwoRows},
+        // As long as the recording's waitT300: the comparison with the new bytes reads the whole file.
+        {"a changed program of the same length: the old one kept", "waitT500\r\n", earlier, true, "waitT500\r\n"},
         {"the earlier .bak replaced", kTwoRows, earlier, true, kTwoRows},
         {"same bytes saved: no copy", kTwoRows, none, false, none},
         {"same bytes saved: the earlier .bak stays", kTwoRows, earlier, false, earlier},

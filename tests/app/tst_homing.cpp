@@ -173,6 +173,9 @@ void Homing::itemOnlyWhenSomethingMovedSinceARun_data()
     QTest::newRow("after a balanced run") << true << Rows{{"RCFOC", "200"}, {"RCFCC", "200"}} << 0 << false;
     QTest::newRow("after a run that moved") << true << Rows{{"RCFOC", "200"}} << 0 << true;
     QTest::newRow("a jog after a balanced run") << true << Rows{{"RCFOC", "200"}, {"RCFCC", "200"}} << 120 << true;
+    // Below 5 ms a net is the timers' jitter; 20 ms is a real motion, and driven back.
+    QTest::newRow("a 20 ms jog after a balanced run") << true << Rows{{"RCFOC", "200"}, {"RCFCC", "200"}} << 20 << true;
+    QTest::newRow("a 3 ms jog after a balanced run") << true << Rows{{"RCFOC", "200"}, {"RCFCC", "200"}} << 3 << false;
 }
 
 void Homing::itemOnlyWhenSomethingMovedSinceARun()

@@ -204,6 +204,7 @@ private slots:
     void typedNamesAreRememberedByALastingName_data();
     void typedNamesAreRememberedByALastingName();
     void missingRememberedPortIsLoggedWithTheOneThatOpened();
+    void oversizedSettingsFileIsSetAside_data();
     void oversizedSettingsFileIsSetAside();
     void unwritableSettingsAreToldOnce();
     void portItemsAreDisabledDuringAReplay();
@@ -518,39 +519,69 @@ void PortMenu::missingRememberedPortIsLoggedWithTheOneThatOpened()
     QCOMPARE(framesAfterJog(*f, ArmButton::Shoulder_up, board), (QStringList{"RCSUC", "RCSU0"}));
 }
 
+void PortMenu::oversizedSettingsFileIsSetAside_data()
+{
+    QTest::addColumn<int>("fileBytes");
+    QTest::addColumn<bool>("earlierAside"); // a .too-large from an earlier start is there
+    QTest::addColumn<bool>("setAside");
+
+    QTest::newRow("100 KiB") << 100 * 1024 << false << true;
+    QTest::newRow("one byte over 64 KiB") << 64 * 1024 + 1 << false << true;
+    QTest::newRow("a second one replaces the earlier .too-large") << 100 * 1024 << true << true;
+    QTest::newRow("64 KiB exactly is read; the earlier .too-large stays") << 64 * 1024 << true << false;
+}
+
 // A settings file far too large to be a settings file is renamed aside before anything parses
-// it, and the operator is told once; the port chosen next is kept in a new file.
+// it, and the operator is told once; the port chosen next is kept in a new file. Only the latest
+// such file is kept: an earlier one must not stop the next from being set aside.
 void PortMenu::oversizedSettingsFileIsSetAside()
 {
+    QFETCH(int, fileBytes);
+    QFETCH(bool, earlierAside);
+    QFETCH(bool, setAside);
     TwoBoards boards;
     QVERIFY(boards.start());
     auto &f = boards.f;
     const QString settings = f->portMemory.settingsPath();
+    const QString aside = settings + QStringLiteral(".too-large");
     const QString remembered = f->dir.filePath(QStringLiteral("ttyREMEMBERED"));
     QVERIFY(QFile::link(boards.other.device(), remembered));
     QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
-    QByteArray oversized = "[link]\nport=" + remembered.toUtf8() + "\n";
-    oversized += "; " + QByteArray(100 * 1024, 'x') + "\n";
-    {
-        QFile file(settings);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(oversized), oversized.size());
-    }
+    QByteArray written = "[link]\nport=" + remembered.toUtf8() + "\n; ";
+    written += QByteArray(fileBytes - written.size() - 1, 'x') + "\n";
+    QCOMPARE(written.size(), fileBytes);
+    const QByteArray earlier = "[link]\nport=/dev/ttyEARLIER\n";
+    const auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    QVERIFY(put(settings, written));
+    if (earlierAside)
+        QVERIFY(put(aside, earlier));
 
     const StartupPort atStart = startupPortWithNote(std::nullopt, f->portMemory, f->ports);
     f->form.reset();
     f->startupNote = atStart.note;
     f->line = std::make_unique<QtSerialLine>();
     f->build(atStart.device, {1500, 50, 100});
-    const QString aside = settings + QStringLiteral(".too-large");
+    if (!setAside) {
+        QCOMPARE(atStart.device, remembered);
+        QCOMPARE(f->log(), QStringList{QStringLiteral("Port Open")});
+        QCOMPARE(bytesOf(settings), written);
+        QCOMPARE(bytesOf(aside), earlier);
+        return;
+    }
     QCOMPARE(f->log().mid(1), (QStringList{u("設定ファイル %1 が大きすぎるため (%2 バイト)、%3 に移して使わずに起動しました")
                                               .arg(settings)
-                                              .arg(oversized.size())
+                                              .arg(fileBytes)
                                               .arg(aside)}));
-    QFile kept(aside);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), oversized);
+    QCOMPARE(bytesOf(aside), written);
     QVERIFY(!QFile::exists(settings));
+    QVERIFY(atStart.device != remembered);
 
     f->ports.entries.append(builtInPort(remembered));
     QVERIFY(choose(*f, remembered));

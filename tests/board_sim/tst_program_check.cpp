@@ -105,6 +105,12 @@ void TestProgramCheck::programs_data()
                        "LINE: elbow (A): the replay adds +50.0 ms every pass at 9600 baud; the precise replay "
                        "removes it"}
         << true;
+    // Balanced taught times, yet up runs 6000 ms plus the line's 112.5, 91.7 deg, where the elbow
+    // has 75 deg above its start: it must change though nothing drifts.
+    QTest::newRow("balanced, yet an end stop in the first pass")
+        << QByteArray("RCAUC6000\r\nRCADC6000\r\n")
+        << QStringList{"END STOP: elbow (A) reaches its upper end stop (60.0 deg) within the first pass", elbowLine}
+        << true;
     // 7 x 258 = 6 x 301 taught; the polls add 7 x 42 = 6 x 49 and the stop codes 7 x 6 = 6 x 7.
     QTest::newRow("comes home") << QByteArray("RCAUC258\r\n").repeated(7) + QByteArray("RCADC301\r\n").repeated(6)
                                 << QStringList{} << false;

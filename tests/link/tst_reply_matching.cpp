@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace kt540;
 using kt540::test::FakeClock;
 using kt540::test::ScriptedLine;
@@ -59,6 +61,7 @@ private slots:
     void unreadOkFromEarlierCommandEndsNextWaitAtOnce();
     void twoAnswersInOneReadEndTwoWaits_data();
     void twoAnswersInOneReadEndTwoWaits();
+    void answerReadAheadGivesNoRoundTrip();
     void readinessProbeReadsOnceWithoutWaiting();
     void openFailureIsLoggedAndShown_data();
     void openFailureIsLoggedAndShown();
@@ -349,6 +352,37 @@ void ReplyMatching::twoAnswersInOneReadEndTwoWaits()
         ++ended;
     QCOMPARE(ended, waitsEnded);
     QCOMPARE(f.line.pendingReads(), 0);
+}
+
+// A board whose every other stop code is answered 20 ms after the write together with the next
+// one's answer: that next code finds its answer already read, and when it came is not known. Only
+// the 20 ms round trips count: a next answer timed as 0 ms would make the line look twice as fast
+// to the balance panel, which works out the line's part from this figure.
+void ReplyMatching::answerReadAheadGivesNoRoundTrip()
+{
+    Fixture f;
+    std::optional<std::int64_t> answerAt;
+    int frames = 0;
+    f.line.afterWrite = [&](const QByteArray &) {
+        if (frames++ % 2 == 0)
+            answerAt = f.clock.tickMs() + 20;
+    };
+    f.line.onWait = [&](int ms) {
+        f.clock.advance(ms);
+        if (answerAt && f.clock.tickMs() >= *answerAt) {
+            f.line.feed("OK\r\nOK\r\n");
+            answerAt.reset();
+        }
+    };
+    const QStringList stopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
+    for (int i = 0; i < 4; ++i) {
+        for (const QString &stop : stopAll)
+            QCOMPARE(f.link.SendCommand(stop), ReplyOutcome::Ok);
+    }
+    QCOMPARE(f.line.written.size(), 40);
+    QCOMPARE(f.line.pendingReads(), 0);
+    QVERIFY(f.link.stopCodeRoundTripMs());
+    QCOMPARE(*f.link.stopCodeRoundTripMs(), 20.0);
 }
 
 void ReplyMatching::readinessProbeReadsOnceWithoutWaiting()

@@ -16,7 +16,9 @@
 #include <QThread>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <grp.h>
 #include <pwd.h>
@@ -330,6 +332,44 @@ private:
     bool m_mounted = false;
 };
 
+// A disk that fails part-way: writes go through until `bytesBeforeFailing` are in, then
+// `failures` writes fail (every later one when negative), then writes go through again.
+struct PartWayFailure {
+    qint64 bytesBeforeFailing = 0;
+    int failures = 1;
+    qint64 written = 0;
+    int failed = 0;
+};
+
+FileWrite failingWrites(const std::shared_ptr<PartWayFailure> &disk)
+{
+    return [disk](QFileDevice &file, const char *data, qint64 size) -> qint64 {
+        if (disk->written >= disk->bytesBeforeFailing && (disk->failures < 0 || disk->failed < disk->failures)) {
+            ++disk->failed;
+            return -1;
+        }
+        const qint64 allowed = disk->written < disk->bytesBeforeFailing
+            ? std::min(size, disk->bytesBeforeFailing - disk->written)
+            : size;
+        const qint64 written = file.write(data, allowed);
+        if (written > 0)
+            disk->written += written;
+        return written;
+    };
+}
+
+// program.txt with a second name, same-program.txt: a save must write it in place.
+QString hardLinkedProgram(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("program.txt"));
+    if (!putFileBytes(path, bytes)
+        || ::link(QFile::encodeName(path).constData(),
+                  QFile::encodeName(dir.filePath(QStringLiteral("same-program.txt"))).constData())
+               != 0)
+        return QString();
+    return path;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fixture)
@@ -354,6 +394,9 @@ private slots:
     void asAnotherUser();
     void inPlaceSaveOnAFullDiskKeepsTheOldProgram_data();
     void inPlaceSaveOnAFullDiskKeepsTheOldProgram();
+    void inPlaceWriteFailingPartWayPutsTheOldBytesBack_data();
+    void inPlaceWriteFailingPartWayPutsTheOldBytesBack();
+    void inPlaceSaveReservesRoomBeforeOverwriting();
     void killedSaveLeavesAWholeFile_data();
     void killedSaveLeavesAWholeFile();
     void refusedFileIsCopiedBeside_data();
@@ -693,6 +736,70 @@ void TestStepFileSystem::inPlaceSaveOnAFullDiskKeepsTheOldProgram()
     setMode(folder, 0755);
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(names.size(), inPlaceBecause.isEmpty() ? 1 : 2); // no temporary file left behind
+}
+
+void TestStepFileSystem::inPlaceWriteFailingPartWayPutsTheOldBytesBack_data()
+{
+    QTest::addColumn<QByteArray>("oldBytes");
+    QTest::addColumn<QByteArray>("newBytes");
+
+    const QByteArray twoRows = kTwoRows;                                       // 21 bytes
+    const QByteArray threeRows("RCAUC2300\r\nwaitT100\r\nRCAU0\r\n");           // 28 bytes
+    const QByteArray otherTwoRows("RCSUC1500\r\nwaitT900\r\n");                // 21 bytes
+    QTest::newRow("the new program is longer") << twoRows << threeRows;
+    QTest::newRow("the new program is shorter") << threeRows << twoRows;
+    QTest::newRow("the same length") << twoRows << otherTwoRows;
+}
+
+// The room was there, so the reservation passed, yet one write fails after the first 12 new
+// bytes are in (a failing disk, a pulled stick): the old bytes go back over them, and the
+// result says the file is as it was. Both names show the old program.
+void TestStepFileSystem::inPlaceWriteFailingPartWayPutsTheOldBytesBack()
+{
+    QFETCH(QByteArray, oldBytes);
+    QFETCH(QByteArray, newBytes);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = hardLinkedProgram(dir, oldBytes);
+    QVERIFY(!path.isEmpty());
+    const auto disk = std::make_shared<PartWayFailure>(PartWayFailure{12, 1});
+
+    const FileResult result = saveBytesToFile(path, newBytes, failingWrites(disk));
+
+    QCOMPARE(fileBytes(path), oldBytes);
+    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("same-program.txt"))), oldBytes);
+    QVERIFY(!result.ok);
+    QVERIFY(!result.fileChanged);
+    // The failure came part-way, with new bytes over the old ones.
+    QCOMPARE(disk->failed, 1);
+    QVERIFY(disk->written >= 12);
+}
+
+// Where the new program cannot fit (here past the file-size limit, which binds root too), the
+// reservation fails before any old byte is overwritten. The disk fails every write past the
+// first 12 bytes, so nothing could be put back: only the reservation keeps the old program.
+void TestStepFileSystem::inPlaceSaveReservesRoomBeforeOverwriting()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = hardLinkedProgram(dir, kTwoRows);
+    QVERIFY(!path.isEmpty());
+    const QByteArray tooLong = QByteArray("RCSDC2000\r\n").repeated(400); // 4400 bytes
+    const auto disk = std::make_shared<PartWayFailure>(PartWayFailure{12, -1});
+
+    FileResult result;
+    {
+        const FileSizeLimit limit(1024);
+        QVERIFY(limit.active());
+        result = saveBytesToFile(path, tooLong, failingWrites(disk));
+    }
+
+    QCOMPARE(fileBytes(path), kTwoRows);
+    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("same-program.txt"))), kTwoRows);
+    QVERIFY(!result.ok);
+    QVERIFY2(!result.fileChanged, qPrintable(result.error));
+    QCOMPARE(disk->written, qint64(0));
 }
 
 void TestStepFileSystem::killedSaveLeavesAWholeFile_data()
