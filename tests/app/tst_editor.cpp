@@ -166,6 +166,7 @@ private slots:
     void tabReachesEveryControl();
     void tryingRowsOnTheBoard_data();
     void tryingRowsOnTheBoard();
+    void editsAreRefusedDuringARun_data();
     void editsAreRefusedDuringARun();
 };
 
@@ -620,8 +621,19 @@ void Editor::tryingRowsOnTheBoard()
     QCOMPARE(f->log(), listed);
 }
 
+void Editor::editsAreRefusedDuringARun_data()
+{
+    QTest::addColumn<bool>("editBefore"); // the last row's time typed as 250 before the run
+    QTest::addColumn<QStringList>("program");
+    QTest::newRow("nothing to undo") << false << QStringList{"RCFCC 100", "waitT 100", "RCAUC 100"};
+    // Undo has something to take back, yet not under the replay.
+    QTest::newRow("one edit to undo") << true << QStringList{"RCFCC 100", "waitT 100", "RCAUC 250"};
+}
+
 void Editor::editsAreRefusedDuringARun()
 {
+    QFETCH(bool, editBefore);
+    QFETCH(QStringList, program);
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
     for (const auto &[code, ms] : {std::pair{"RCFCC", "100"}, {"waitT", "100"}, {"RCAUC", "100"}})
@@ -629,6 +641,12 @@ void Editor::editsAreRefusedDuringARun()
     ProgramEditor *editor = openEditor(*f);
     QVERIFY(editor);
     QTableView *table = tableOf(editor);
+    if (editBefore) {
+        selectWithKeys(editor, 2, 1);
+        table->setCurrentIndex(table->model()->index(2, 3));
+        typeTime(editor, QStringLiteral("250"));
+    }
+    QCOMPARE(codesAndTimes(*f), program);
     QList<int> playing;
     bool tableEnabled = true;
     QStringList enabledButtons;
@@ -643,6 +661,7 @@ void Editor::editsAreRefusedDuringARun()
         // The keys reach nothing: the edit actions are off.
         QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+D")));
         QTest::keySequence(editor, QKeySequence::Delete);
+        QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+Z")));
     });
     points.start();
     f->button("cmd")->click();
@@ -650,10 +669,11 @@ void Editor::editsAreRefusedDuringARun()
     QCOMPARE(playing, QList<int>{1});
     QVERIFY(!tableEnabled);
     QCOMPARE(enabledButtons, QStringList{});
-    QCOMPARE(codesAndTimes(*f), (QStringList{"RCFCC 100", "waitT 100", "RCAUC 100"}));
+    QCOMPARE(codesAndTimes(*f), program);
     // After the run everything is back.
     QVERIFY(table->isEnabled());
     QVERIFY(editorButton(editor, QStringLiteral("deleteRows"))->isEnabled());
+    QCOMPARE(editorButton(editor, QStringLiteral("undo"))->isEnabled(), editBefore);
     QCOMPARE(reasonShown(editor), QString());
 }
 
