@@ -562,7 +562,7 @@ void Playback::inputAtTheRunsEnd_data()
     QTest::addColumn<Moment>("moment");
     QTest::addColumn<QStringList>("codes");
     const QStringList run = framesThen({{"RCFCC"}, kStopAll});
-    // No event point comes after the last row: what the gate kept reaches the window as the run ends.
+    // No event point comes after the last row: input kept for one reaches the window as the run ends.
     QTest::newRow("a jog in the last row's wait is played after the run")
         << false << Moment::LastWait << run + QStringList{"RCAUC", "RCAU0"};
     QTest::newRow("a jog in the last stop-all is played after the run")
@@ -574,8 +574,8 @@ void Playback::inputAtTheRunsEnd_data()
 
 void Playback::inputAtTheRunsEnd()
 {
-    // A click made while the last row's stop-all goes out: the answering scripted line lets the
-    // test queue it between two stop codes.
+    // A click made during the last row's wait, or while its stop-all goes out: the answering
+    // scripted line lets the test queue it between two stop codes.
     QFETCH(bool, runButton);
     QFETCH(Moment, moment);
     QFETCH(QStringList, codes);
