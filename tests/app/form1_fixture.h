@@ -35,6 +35,9 @@ struct Form1Fixture {
     PortMemory portMemory{dir.filePath(QStringLiteral("config/kt540-arm-ctrl/kt540-arm-ctrl.conf"))};
     std::unique_ptr<SerialLine> line;
     std::unique_ptr<BoardSimProcess> board;
+    ScriptedLine *scripted = nullptr; // the line, when it is a scripted one
+    // Runs after each frame the scripted line answers: input made at an exact moment on the line.
+    std::function<void(const QString &code)> whenWritten;
     std::unique_ptr<Form1> form;
     int endCalls = 0;
     QString autoRunOverride; // set by a setup step to put the auto-run file elsewhere
@@ -60,6 +63,33 @@ struct Form1Fixture {
         f->line = std::make_unique<QtSerialLine>();
         f->build(f->board->device(), timings);
         return f;
+    }
+
+    // With a scripted line that answers every frame "OK" at once, as a working board does. The
+    // simulated board answers from another process; this one lets a test act between two frames.
+    static std::unique_ptr<Form1Fixture> withAnsweringLine(LinkTimings timings = {1500, 50, 100})
+    {
+        auto f = std::make_unique<Form1Fixture>();
+        auto line = std::make_unique<ScriptedLine>();
+        f->scripted = line.get();
+        Form1Fixture *fixture = f.get();
+        line->afterWrite = [fixture](const QByteArray &frame) {
+            fixture->scripted->feed(QByteArrayLiteral("OK\r\n"));
+            if (fixture->whenWritten)
+                fixture->whenWritten(QString::fromLatin1(frame.chopped(1)));
+        };
+        f->line = std::move(line);
+        f->build(QStringLiteral("scripted"), timings);
+        return f;
+    }
+
+    // The codes the scripted line was handed, in order, without their carriage returns.
+    QStringList writtenCodes() const
+    {
+        QStringList codes;
+        for (const QByteArray &frame : scripted->written)
+            codes.append(QString::fromLatin1(frame.chopped(1)));
+        return codes;
     }
 
     // With a device name that the real serial line cannot open.

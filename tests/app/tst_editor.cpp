@@ -170,6 +170,7 @@ private slots:
     void tryingRowsOnTheBoard_data();
     void tryingRowsOnTheBoard();
     void measuredPassIsAWholeOne();
+    void editsAreRefusedDuringARun_data();
     void editsAreRefusedDuringARun();
     void aRowTriedHereStopsFromHere_data();
     void aRowTriedHereStopsFromHere();
@@ -659,8 +660,19 @@ void Editor::measuredPassIsAWholeOne()
     QCOMPARE(measured(), (QStringList{"+250", "-150", "+350", "0", "0"}));
 }
 
+void Editor::editsAreRefusedDuringARun_data()
+{
+    QTest::addColumn<bool>("editBefore"); // the last row's time typed as 250 before the run
+    QTest::addColumn<QStringList>("program");
+    QTest::newRow("nothing to undo") << false << QStringList{"RCFCC 100", "waitT 100", "RCAUC 100"};
+    // Undo has something to take back, yet not under the replay.
+    QTest::newRow("one edit to undo") << true << QStringList{"RCFCC 100", "waitT 100", "RCAUC 250"};
+}
+
 void Editor::editsAreRefusedDuringARun()
 {
+    QFETCH(bool, editBefore);
+    QFETCH(QStringList, program);
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
     for (const auto &[code, ms] : {std::pair{"RCFCC", "100"}, {"waitT", "100"}, {"RCAUC", "100"}})
@@ -668,6 +680,12 @@ void Editor::editsAreRefusedDuringARun()
     ProgramEditor *editor = openEditor(*f);
     QVERIFY(editor);
     QTableView *table = tableOf(editor);
+    if (editBefore) {
+        selectWithKeys(editor, 2, 1);
+        table->setCurrentIndex(table->model()->index(2, 3));
+        typeTime(editor, QStringLiteral("250"));
+    }
+    QCOMPARE(codesAndTimes(*f), program);
     QList<int> playing;
     bool tableEnabled = true;
     QStringList enabledButtons;
@@ -682,6 +700,7 @@ void Editor::editsAreRefusedDuringARun()
         // The keys reach nothing: the edit actions are off.
         QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+D")));
         QTest::keySequence(editor, QKeySequence::Delete);
+        QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+Z")));
     });
     points.start();
     f->button("cmd")->click();
@@ -690,11 +709,12 @@ void Editor::editsAreRefusedDuringARun()
     QVERIFY(!tableEnabled);
     // Only the run's own stop is there to press.
     QCOMPARE(enabledButtons, QStringList{QStringLiteral("stopRunButton")});
-    QCOMPARE(codesAndTimes(*f), (QStringList{"RCFCC 100", "waitT 100", "RCAUC 100"}));
+    QCOMPARE(codesAndTimes(*f), program);
     // After the run everything is back.
     QVERIFY(table->isEnabled());
     QVERIFY(editorButton(editor, QStringLiteral("deleteRows"))->isEnabled());
     QVERIFY(!editorButton(editor, QStringLiteral("stopRun"))->isEnabled());
+    QCOMPARE(editorButton(editor, QStringLiteral("undo"))->isEnabled(), editBefore);
     QCOMPARE(reasonShown(editor), QString());
 }
 

@@ -111,6 +111,7 @@ private slots:
     void reverseMotionsAfterACancelledRun_data();
     void reverseMotionsAfterACancelledRun();
     void cancelStopsTheWayBackAtOnce();
+    void jointNotConfirmedStoppedIsStoppedFirst();
 };
 
 void Homing::measuredPassFollowsTheBoardsTrace_data()
@@ -287,6 +288,26 @@ void Homing::cancelStopsTheWayBackAtOnce()
     QCOMPARE(left[size_t(Joint::Gripper)], 50.0);
     QCOMPARE(left[size_t(Joint::Base)], 350.0);
     QVERIFY(homeItem(*f)->isEnabled());
+}
+
+// A jog after the run whose stop code the board did not answer: before the first drive starts,
+// that stop code goes out again (the board listens by then), so no joint runs under the way back.
+void Homing::jointNotConfirmedStoppedIsStoppedFirst()
+{
+    auto f = Form1Fixture::withBoard({QStringLiteral("--silent-from"), QStringLiteral("13"),
+                                      QStringLiteral("--silent-until"), QStringLiteral("15")},
+                                     {300, 30, 50});
+    QVERIFY(f);
+    load(*f, {{"RCFOC", "120"}});
+    f->button("cmd")->click(); // frames 1 to 11
+    f->hold(ArmButton::Base_right, 200); // 12; its stop code 13 and again before the box, 14
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    QVERIFY(homeItem(*f)->isEnabled());
+
+    const QStringList expected = QStringList{"RCRR0", "RCFCC"} + ownStopFirst("RCFCC") + QStringList{"RCRLC"}
+                                 + ownStopFirst("RCRLC");
+    QCOMPARE(framesOfHoming(*f, int(expected.size())), expected);
+    QCOMPARE(f->log().last(), QStringLiteral("開始位置に戻しました"));
 }
 
 QTEST_MAIN(Homing)

@@ -38,19 +38,24 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// A press and a release queued for the widget, as the window system queues a click made while
-// the program is busy.
-void queueClick(QWidget *widget)
+// Left-button events queued for the widget, as the window system queues what the operator does
+// while the program is busy.
+void queueMouse(QWidget *widget, std::initializer_list<QEvent::Type> types)
 {
     const QPointF at = QRectF(widget->rect()).center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    for (const QEvent::Type type : types) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton, held,
                                                             Qt::NoModifier));
     }
 }
 
-enum class Gesture { Click, AccessKey, Escape };
+void queueClick(QWidget *widget)
+{
+    queueMouse(widget, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
+}
+
+enum class Gesture { Click, DoubleClick, AccessKey, Escape };
 
 // The operator's cancel, made while the program is busy waiting out a row.
 void giveCancel(Form1Fixture &f, Gesture gesture)
@@ -58,6 +63,11 @@ void giveCancel(Form1Fixture &f, Gesture gesture)
     switch (gesture) {
     case Gesture::Click:
         queueClick(f.button("cmd"));
+        break;
+    case Gesture::DoubleClick:
+        // The window system turns the second press into a double click.
+        queueMouse(f.button("cmd"), {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                     QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
         break;
     case Gesture::AccessKey:
         QTest::keyClick(f.form.get(), Qt::Key_C, Qt::AltModifier);
@@ -100,6 +110,9 @@ private slots:
     void cancelGestureStopsAtTheNextPoll_data();
     void cancelGestureStopsAtTheNextPoll();
     void jogDuringAWaitIsKeptForTheEventPoint();
+    void inputAtTheRunsEnd_data();
+    void inputAtTheRunsEnd();
+    void cancelUnansweredByTheBoardIsStoppedAgain();
     void rowsWithImpossibleTimesAreSetAside_data();
     void rowsWithImpossibleTimesAreSetAside();
     void terminationSignalDuringRunStopsEveryJoint_data();
@@ -468,6 +481,7 @@ void Playback::cancelGestureStopsAtTheNextPoll_data()
 {
     QTest::addColumn<Gesture>("gesture");
     QTest::newRow("click") << Gesture::Click;
+    QTest::newRow("double click") << Gesture::DoubleClick;
     QTest::newRow("Alt+C") << Gesture::AccessKey;
     QTest::newRow("Esc") << Gesture::Escape;
 }
@@ -493,6 +507,9 @@ void Playback::cancelGestureStopsAtTheNextPoll()
     f->button("cmd")->click();
     QCOMPARE(int(f->clock.sleeps.size()), 3);
     QVERIFY(f->board->waitForFrames(11));
+    // The button stands up again: the operator's next release over it is no click.
+    QVERIFY(!f->button("cmd")->isDown());
+    queueMouse(f->button("cmd"), {QEvent::MouseButtonRelease});
     for (int i = 0; i < 5; ++i) { // anything still queued, a delayed click say, runs now
         QCoreApplication::processEvents();
         QTest::qWait(50);
@@ -537,6 +554,89 @@ void Playback::jogDuringAWaitIsKeptForTheEventPoint()
     QCOMPARE(int(f->clock.sleeps.size()), 5 + 5 + 5 + 1);
 }
 
+enum class Moment { LastWait, LastStopAll };
+
+void Playback::inputAtTheRunsEnd_data()
+{
+    QTest::addColumn<bool>("runButton"); // clicked: the run button, else the elbow's 上
+    QTest::addColumn<Moment>("moment");
+    QTest::addColumn<QStringList>("codes");
+    const QStringList run = framesThen({{"RCFCC"}, kStopAll});
+    // No event point comes after the last row: input kept for one reaches the window as the run ends.
+    QTest::newRow("a jog in the last row's wait is played after the run")
+        << false << Moment::LastWait << run + QStringList{"RCAUC", "RCAU0"};
+    QTest::newRow("a jog in the last stop-all is played after the run")
+        << false << Moment::LastStopAll << run + QStringList{"RCAUC", "RCAU0"};
+    // The click belongs to the run that is ending: it must not replay the program.
+    QTest::newRow("a click on the run button in the last stop-all starts nothing")
+        << true << Moment::LastStopAll << run;
+}
+
+void Playback::inputAtTheRunsEnd()
+{
+    // A click made during the last row's wait, or while its stop-all goes out: the answering
+    // scripted line lets the test queue it between two stop codes.
+    QFETCH(bool, runButton);
+    QFETCH(Moment, moment);
+    QFETCH(QStringList, codes);
+    auto f = Form1Fixture::withAnsweringLine();
+    QWidget *clicked = runButton ? f->button("cmd") : f->arm(ArmButton::Elbow_up);
+    load(*f, {{"RCFCC", "200"}});
+    bool given = false;
+    const auto giveOnce = [&] {
+        if (!std::exchange(given, true))
+            queueClick(clicked);
+    };
+    f->clock.onSleep = [&](int) {
+        if (moment == Moment::LastWait && f->clock.sleeps.size() == 2)
+            giveOnce();
+    };
+    f->whenWritten = [&](const QString &code) {
+        if (moment == Moment::LastStopAll && code == QLatin1String("RCAU0"))
+            giveOnce();
+    };
+    f->button("cmd")->click();
+    QVERIFY(given);
+    for (int i = 0; i < 5; ++i) { // anything still queued runs now
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+    QCOMPARE(f->writtenCodes(), codes);
+    QCOMPARE(f->log().mid(0, 2), (QStringList{u("指を閉じる"), u("0.2秒")}));
+    QCOMPARE(f->log().contains(u("肘を上げる")), !runButton);
+    QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
+    QVERIFY(!f->automatic());
+}
+
+// The operator cancels while the board does not hear, from the row's start code on: nothing
+// confirms the joint stopped (nor that it never started), so the row's stop-all is sent again
+// after the cancel's, and reaches a board that listens again by then.
+void Playback::cancelUnansweredByTheBoardIsStoppedAgain()
+{
+    auto f = Form1Fixture::withBoard({QStringLiteral("--silent-from"), QStringLiteral("1"),
+                                      QStringLiteral("--silent-until"), QStringLiteral("22")},
+                                     {300, 30, 50});
+    QVERIFY(f);
+    load(*f, {{"RCFCC", "5000"}});
+    f->clock.onSleep = [&](int) {
+        if (f->clock.sleeps.size() == 3)
+            queueClick(f->button("cmd"));
+    };
+    f->button("cmd")->click();
+    QCOMPARE(int(f->clock.sleeps.size()), 3);
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    // The cancel's first stop code waits out the time-out; the stop-all before the box; the
+    // rest of the cancel's; then the row's own, which the board hears.
+    const QStringList frames = framesThen({{"RCFCC", "RCFC0"}, kStopAll, kStopAll.mid(1), kStopAll});
+    f->board->waitForFrames(int(frames.size()));
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames(), frames);
+    QCOMPARE(f->board->trace().filter(QStringLiteral(" TX OK")).size(), 10); // the last stop-all, heard
+    QCOMPARE(f->log().count(u("キャンセルしました")), 1);
+    QCOMPARE(f->log().count(text::t(text::NoAnswerLog).arg(f->board->device())), 1);
+    QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
+}
+
 void Playback::rowsWithImpossibleTimesAreSetAside_data()
 {
     QTest::addColumn<QString>("duration");
@@ -577,9 +677,17 @@ void Playback::rowsWithImpossibleTimesAreSetAside()
 void Playback::terminationSignalDuringRunStopsEveryJoint_data()
 {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<QStringList>("boardOptions");
+    QTest::addColumn<QStringList>("frames"); // on the line when the program ends
+    const QStringList stopped = framesThen({{"RCFCC"}, kStopAll});
+    QTest::newRow("SIGTERM") << int(SIGTERM) << QStringList{} << stopped;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << QStringList{} << stopped;
+    QTest::newRow("SIGINT") << int(SIGINT) << QStringList{} << stopped;
+    // Each stop code gets the short wait and no box; the joint never confirmed started nor
+    // stopped is owed its stop code once more before the port closes.
+    QTest::newRow("SIGTERM, the board silent") << int(SIGTERM)
+                                               << QStringList{QStringLiteral("--silent-from"), QStringLiteral("1")}
+                                               << stopped + QStringList{"RCFC0"};
 }
 
 void Playback::terminationSignalDuringRunStopsEveryJoint()
@@ -587,7 +695,9 @@ void Playback::terminationSignalDuringRunStopsEveryJoint()
     // Sent during the third poll of a 5 s row: seen at that poll, the stop-all goes out and is
     // answered, the port closes, and the program ends, all before the row's time has passed.
     QFETCH(int, signalNumber);
-    auto f = Form1Fixture::withBoard();
+    QFETCH(QStringList, boardOptions);
+    QFETCH(QStringList, frames);
+    auto f = Form1Fixture::withBoard(boardOptions);
     QVERIFY(f);
     TerminationSignals termination;
     QVERIFY(termination.watching());
@@ -595,7 +705,7 @@ void Playback::terminationSignalDuringRunStopsEveryJoint()
     QStringList framesAtEnd;
     bool openAtEnd = true;
     f->whenEnding = [&] {
-        f->board->waitForFrames(11, 1000);
+        f->board->waitForFrames(int(frames.size()), 1000);
         framesAtEnd = f->board->frames();
         openAtEnd = f->form->isLinkOpen();
     };
@@ -607,12 +717,11 @@ void Playback::terminationSignalDuringRunStopsEveryJoint()
     f->button("cmd")->click();
     QCOMPARE(f->endCalls, 1);
     QCOMPARE(int(f->clock.sleeps.size()), 3);
-    const QStringList stopped = framesThen({{"RCFCC"}, kStopAll});
-    QCOMPARE(framesAtEnd, stopped);
+    QCOMPARE(framesAtEnd, frames);
     QVERIFY(!openAtEnd);
     QVERIFY(f->prompts.shown.empty());
     QTest::qWait(100);
-    QCOMPARE(f->board->frames(), stopped);
+    QCOMPARE(f->board->frames(), frames);
 }
 
 void Playback::repeatingRunThatPlaysNothingEnds_data()

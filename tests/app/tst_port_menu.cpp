@@ -195,6 +195,7 @@ private slots:
     void menuStandsBetweenFileAndVersion();
     void menuListsTheSystemsPortsAndChecksTheOpenOne();
     void choosingAPortMovesTheLinkThere();
+    void openPortChosenAgainHearsTheOwedStopCodes();
     void chosenPortIsOpenedAgainAtTheNextStart();
     void jogHeldWhileChoosingAnotherPortStopsOnItsOwnBoard();
     void deviceTypedByHand_data();
@@ -300,6 +301,29 @@ void PortMenu::choosingAPortMovesTheLinkThere()
     f->hold(ArmButton::Elbow_down, 300);
     QVERIFY(other.waitForFrames(4));
     QCOMPARE(other.frames(), (QStringList{"RCAUC", "RCAU0", "RCADC", "RCAD0"}));
+}
+
+// The board went deaf during a jog: its stop code was not answered, before the "no answer" box
+// nor after. The operator chooses the open port again to reconnect: the port opened afresh hears
+// that stop code before anything else, and the joint stops.
+void PortMenu::openPortChosenAgainHearsTheOwedStopCodes()
+{
+    auto f = Form1Fixture::withBoard({QStringLiteral("--silent-from"), QStringLiteral("2"),
+                                      QStringLiteral("--silent-until"), QStringLiteral("4")},
+                                     {300, 30, 50});
+    QVERIFY(f);
+    f->ports.entries = {builtInPort(f->board->device())};
+    f->hold(ArmButton::Elbow_up, 300);
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    QVERIFY(f->board->waitForFrames(3));
+    QCOMPARE(f->board->trace().filter(QStringLiteral("STOP RCAUC")).size(), 0);
+
+    QVERIFY(choose(*f, f->board->device()));
+    QCOMPARE(f->log().constLast(), QStringLiteral("Port Open"));
+    QVERIFY(f->board->waitForTrace(QStringLiteral("STOP RCAUC"), 2000));
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames(), (QStringList{"RCAUC", "RCAU0", "RCAU0", "RCAU0"}));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
 }
 
 // The stop code goes to the board whose joint runs, before its port is let go; the newly chosen

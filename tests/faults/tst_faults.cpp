@@ -142,6 +142,8 @@ private slots:
     void vanishesDuringReplayAndComesBack();
     void comesBackDuringTheCancelAndHearsItsStopCodes();
     void lateBoardHearsTheStopBeforeTheBox();
+    void owedStopCodeGoesOutOnTheWayOut_data();
+    void owedStopCodeGoesOutOnTheWayOut();
     void vanishesWhileIdle_data();
     void vanishesWhileIdle();
     void replayAfterAnIdleLossPlaysEveryRow();
@@ -442,6 +444,53 @@ void Faults::lateBoardHearsTheStopBeforeTheBox()
     QTest::mouseRelease(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center());
     QVERIFY(f->board->waitForFrames(3));
     QCOMPARE(f->board->frames(), kJogStoppedBeforeTheBox);
+    checkNothingLost(*f);
+}
+
+enum class WayOut { Exit, CloseBox, Signal };
+
+void Faults::owedStopCodeGoesOutOnTheWayOut_data()
+{
+    QTest::addColumn<WayOut>("wayOut");
+    QTest::newRow("the exit button, yes") << WayOut::Exit;
+    QTest::newRow("the close box") << WayOut::CloseBox;
+    QTest::newRow("a termination signal") << WayOut::Signal;
+}
+
+void Faults::owedStopCodeGoesOutOnTheWayOut()
+{
+    // The board went deaf during a jog and listens again afterwards: the joint's stop code, never
+    // answered, goes out once more before the port closes, however the program ends.
+    QFETCH(WayOut, wayOut);
+    auto f = Form1Fixture::withBoard({QStringLiteral("--silent-from"), QStringLiteral("2"),
+                                      QStringLiteral("--silent-until"), QStringLiteral("4")},
+                                     kFaultTimings, withTaughtProgram());
+    QVERIFY(f);
+    f->hold(ArmButton::Elbow_up, 300);
+    QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::NoAnswerBox).arg(f->board->device())});
+    QVERIFY(f->board->waitForFrames(3));
+    QCOMPARE(f->board->trace().filter(QStringLiteral("STOP RCAUC")).size(), 0);
+
+    f->form->show();
+    switch (wayOut) {
+    case WayOut::Exit:
+        f->prompts.yesNoAnswers = {true};
+        f->button("End")->click();
+        QCOMPARE(f->endCalls, 1);
+        break;
+    case WayOut::CloseBox:
+        QVERIFY(f->form->close());
+        break;
+    case WayOut::Signal:
+        f->form->endOnSignal();
+        QCOMPARE(f->endCalls, 1);
+        break;
+    }
+    QVERIFY(!f->form->isLinkOpen());
+    QVERIFY(f->board->waitForTrace(QStringLiteral("STOP RCAUC"), 2000));
+    QTest::qWait(100);
+    QCOMPARE(f->board->frames(), (QStringList{"RCAUC", "RCAU0", "RCAU0", "RCAU0"}));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     checkNothingLost(*f);
 }
 
