@@ -195,7 +195,9 @@ inline constexpr char EditDelete[] = "行の削除";
 inline constexpr char EditInsertPause[] = "一時停止の挿入";
 inline constexpr char EditMove[] = "行の移動";
 inline constexpr char EditDuplicate[] = "行の複製";
-// Why a typed time is refused; %1 is what was typed.
+// Why a typed time is refused; %1 is what was typed, its start only when it is long or has
+// more than one line, QuoteCut marking where it was cut.
 inline constexpr char EditTimeRefused[] = "時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"%1\"";
+inline constexpr char QuoteCut[] = "…";
 
 } // namespace kt540::text

@@ -8,6 +8,7 @@
 #include "texts.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +155,8 @@ private slots:
     void tableShowsARowAppendedDuringARun();
     void typedTimes_data();
     void typedTimes();
+    void aLongEntryLeavesTheWindowsSizeAlone_data();
+    void aLongEntryLeavesTheWindowsSizeAlone();
     void editsWithUndoAndRedo_data();
     void editsWithUndoAndRedo();
     void limitOf101Rows_data();
@@ -331,6 +334,53 @@ void Editor::typedTimes()
     QCOMPARE(editor->windowTitle(), reason.isEmpty() ? u("ﾌﾟﾛｸﾞﾗﾑ編集*") : u("ﾌﾟﾛｸﾞﾗﾑ編集"));
     // The edit ended: the keys are the table's again.
     QCOMPARE(QApplication::focusWidget(), table);
+}
+
+void Editor::aLongEntryLeavesTheWindowsSizeAlone_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("pasted"); // else typed key by key
+    QTest::addColumn<QString>("quoted"); // as the refusal quotes it
+    const QString refusal = u("時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"%1\"");
+    QTest::newRow("300 digits typed") << QString(300, QLatin1Char('9')) << false
+                                      << refusal.arg(QString(20, QLatin1Char('9')) + u("…"));
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines.append(QStringLiteral("%1").arg(i * 100));
+    QTest::newRow("40 lines pasted") << lines.join(QLatin1Char('\n')) << true << refusal.arg(u("100…"));
+    // Short enough to be quoted whole: the shortening starts past the longest time that fits.
+    QTest::newRow("20 characters typed") << QStringLiteral("12345678901234567890") << false
+                                         << refusal.arg(QStringLiteral("12345678901234567890"));
+}
+
+void Editor::aLongEntryLeavesTheWindowsSizeAlone()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, pasted);
+    QFETCH(QString, quoted);
+    auto f = Form1Fixture::withMissingDevice();
+    openFile(*f, kOpenedFile);
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    const QSize before = editor->size();
+    selectWithKeys(editor, 2, 1);
+    QTableView *table = tableOf(editor);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(line);
+    line->selectAll();
+    if (pasted) {
+        QApplication::clipboard()->setText(entry);
+        QTest::keySequence(line, QKeySequence::Paste);
+    } else {
+        QTest::keyClicks(line, entry);
+    }
+    endEdit(editor);
+    QCOMPARE(f->steps()[2].duration, QStringLiteral("1500"));
+    QApplication::processEvents(); // a layout that grows the window does so once its events run
+    QCOMPARE(editor->size(), before);
+    QCOMPARE(editor->minimumSizeHint().boundedTo(before), editor->minimumSizeHint());
+    QCOMPARE(reasonShown(editor), quoted);
 }
 
 void Editor::editsWithUndoAndRedo_data()
