@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
+#include <QScreen>
 
 using namespace kt540;
 using namespace kt540::test;
@@ -68,6 +69,15 @@ void openFile(Form1Fixture &f, const QByteArray &bytes)
     writeFile(path, bytes);
     f.prompts.fileAnswers = {path};
     f.form->findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
+}
+
+// The program started again on the settings file the fixture's program leaves; that one ends.
+std::unique_ptr<Form1Fixture> restarted(std::unique_ptr<Form1Fixture> f)
+{
+    const QByteArray settings = readAll(f->portMemory.settingsPath());
+    f.reset();
+    return Form1Fixture::withMissingDevice(
+        [&](Form1Fixture &next) { writeFileBytes(next.portMemory.settingsPath(), settings); });
 }
 
 QTableView *tableOf(ProgramEditor *editor)
@@ -150,6 +160,9 @@ class Editor : public QObject {
 private slots:
     void opensWithCtrlEAndFromTheMenuOnce();
     void placeIsCentredFirstThenRemembered();
+    void firstPlaceStaysOnTheScreen();
+    void aPlaceOffTheScreenIsBroughtInside_data();
+    void aPlaceOffTheScreenIsBroughtInside();
     void tableListsRecordedRows();
     void tableListsAnOpenedFileWithTheMisspeltRowMarked();
     void tableShowsARowAppendedDuringARun();
@@ -210,32 +223,72 @@ void Editor::opensWithCtrlEAndFromTheMenuOnce()
 
 void Editor::placeIsCentredFirstThenRemembered()
 {
-    QRect moved;
-    {
-        auto f = Form1Fixture::withMissingDevice();
-        ProgramEditor *editor = openEditor(*f);
-        QVERIFY(editor);
-        const QPoint offCentre = editor->frameGeometry().center() - f->form->frameGeometry().center();
-        // The frame is not known before the first show: centred within its border's width.
-        QVERIFY2(offCentre.manhattanLength() <= 8, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
-        editor->setGeometry(QRect(40, 50, 700, 500));
-        moved = editor->geometry();
-        editor->close();
-        // The next start of the program uses the same settings file.
-        QVERIFY(f->dir.autoRemove());
-        f->dir.setAutoRemove(false);
-        const QString settings = f->portMemory.settingsPath();
-        f.reset();
-        auto g = Form1Fixture::withMissingDevice([&](Form1Fixture &next) {
-            QDir().mkpath(QFileInfo(next.portMemory.settingsPath()).absolutePath());
-            QFile::copy(settings, next.portMemory.settingsPath());
-        });
-        ProgramEditor *again = openEditor(*g);
-        QVERIFY(again);
-        QCOMPARE(again->geometry().size(), moved.size());
-        QCOMPARE(again->geometry().topLeft(), moved.topLeft());
-        QDir(QFileInfo(settings).absolutePath()).removeRecursively();
-    }
+    auto f = Form1Fixture::withMissingDevice();
+    // Where the editor centred on it stands inside the screen.
+    f->form->move(80, 200);
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    const QPoint offCentre = editor->frameGeometry().center() - f->form->frameGeometry().center();
+    // The frame is not known before the first show: centred within its border's width.
+    QVERIFY2(offCentre.manhattanLength() <= 8, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    editor->setGeometry(QRect(40, 50, 700, 500));
+    const QRect moved = editor->geometry();
+    editor->close();
+    auto g = restarted(std::move(f));
+    ProgramEditor *again = openEditor(*g);
+    QVERIFY(again);
+    QCOMPARE(again->geometry().size(), moved.size());
+    QCOMPARE(again->geometry().topLeft(), moved.topLeft());
+}
+
+void Editor::aPlaceOffTheScreenIsBroughtInside_data()
+{
+    // The client area the editor had when it closed, from the screen's available area.
+    QTest::addColumn<QRect>("grownBy");      // added to the area's left, top, width and height
+    QTest::addColumn<QPoint>("frameAt");     // where the frame stands after a restart, from the area's top left
+    QTest::addColumn<QSize>("frameSmaller"); // how much smaller than the area the frame then is
+    QTest::newRow("1830 x 985, as a long entry once made it")
+        << QRect(100, 50, 1030, 185) << QPoint(0, 0) << QSize(0, 0);
+    // Its place before the show is taken for its frame's: moved in just as far as it stuck out.
+    QTest::newRow("wider only, off the left edge") << QRect(-300, 100, 400, -300) << QPoint(0, 100) << QSize(0, 296);
+}
+
+void Editor::aPlaceOffTheScreenIsBroughtInside()
+{
+    QFETCH(QRect, grownBy);
+    QFETCH(QPoint, frameAt);
+    QFETCH(QSize, frameSmaller);
+    auto f = Form1Fixture::withMissingDevice();
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    const QRect area = editor->screen()->availableGeometry();
+    editor->setGeometry(area.adjusted(grownBy.left(), grownBy.top(), grownBy.left() + grownBy.width(),
+                                      grownBy.top() + grownBy.height()));
+    // The window system took it as given: the fault came back with the next start.
+    QVERIFY(!area.contains(editor->frameGeometry()));
+    editor->close();
+    auto g = restarted(std::move(f));
+    ProgramEditor *again = openEditor(*g);
+    QVERIFY(again);
+    const QRect frame = again->frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                  .arg(frame.width()).arg(frame.height())));
+    QCOMPARE(frame.topLeft() - area.topLeft(), frameAt);
+    QCOMPARE(area.size() - frame.size(), frameSmaller);
+}
+
+void Editor::firstPlaceStaysOnTheScreen()
+{
+    auto f = Form1Fixture::withMissingDevice();
+    const QRect area = f->form->screen()->availableGeometry();
+    f->form->move(area.topLeft());
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    // Centred on the main window it would stand above the screen: its title bar stays on it.
+    const QRect frame = editor->frameGeometry();
+    QVERIFY(area.contains(frame));
+    QCOMPARE(frame.top(), area.top());
+    QVERIFY(qAbs(frame.center().x() - f->form->frameGeometry().center().x()) <= 4);
 }
 
 void Editor::tableListsRecordedRows()
