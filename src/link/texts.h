@@ -168,6 +168,11 @@ inline constexpr char EditorColumnTime[] = "時間 (ms)";
 inline constexpr char EditorColumnCode[] = "コード";
 // A row whose code the replay does not know: it is skipped, and the code is shown as read.
 inline constexpr char EditorNotPlayed[] = "再生されません (不明なコード \"%1\")";
+// A played row's time whose text is not the plain number the replay waits: the text, then the
+// milliseconds the replay reads from it ("1e3 (1000 ms)"); or, past what a replay waits, that
+// the row is skipped.
+inline constexpr char EditorTimeAsPlayed[] = "%1 (%2 ms)";
+inline constexpr char EditorTimeNotPlayed[] = "%1 (再生されません)";
 // What a screen reader says for any cell of a row: row number, motion, time.
 inline constexpr char EditorRowReading[] = "%1, %2, %3";
 // The joint button a replayed row lights, in ArmButton's order: the joint, then the button's caption.

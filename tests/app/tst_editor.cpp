@@ -166,6 +166,8 @@ private slots:
     void tableListsRecordedRows();
     void tableListsAnOpenedFileWithTheMisspeltRowMarked();
     void tableShowsARowAppendedDuringARun();
+    void timeIsShownAsTheReplayReadsIt_data();
+    void timeIsShownAsTheReplayReadsIt();
     void typedTimes_data();
     void typedTimes();
     void aLongEntryLeavesTheWindowsSizeAlone_data();
@@ -339,6 +341,55 @@ void Editor::tableShowsARowAppendedDuringARun()
     QCOMPARE(duringRun, (QStringList{u("1|一時停止|一時停止|100|waitT"), u("2|指を開く|指 開|500|RCFOC")}));
 }
 
+void Editor::timeIsShownAsTheReplayReadsIt_data()
+{
+    QTest::addColumn<QString>("row"); // a line of a file, without its line end
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain number") << "RCFCC1500" << "1500";
+    QTest::newRow("plain fraction") << "RCFCC1.5" << "1.5";
+    QTest::newRow("the longest") << "waitT600000" << "600000";
+    QTest::newRow("exponent") << "RCFCC1e3" << "1e3 (1000 ms)";
+    QTest::newRow("exponent on a pause") << "waitT1e3" << "1e3 (1000 ms)";
+    QTest::newRow("small exponent") << "RCFCC1e-3" << "1e-3 (0.001 ms)";
+    QTest::newRow("trailing zero fraction") << "RCFCC1500.0" << "1500.0 (1500 ms)";
+    QTest::newRow("leading zero") << "RCFCC0800" << "0800 (800 ms)";
+    QTest::newRow("plus sign") << "RCFCC+5" << "+5 (5 ms)";
+    QTest::newRow("blanks inside") << "RCFCC 1 500" << " 1 500 (1500 ms)";
+    QTest::newRow("text after the number") << "RCFCC12x" << "12x (12 ms)";
+    QTest::newRow("negative: the wait ends at once") << "RCFCC-5" << "-5 (0 ms)";
+    QTest::newRow("no number") << "RCFCCabc" << "abc (0 ms)";
+    QTest::newRow("empty") << "RCFCC" << "(0 ms)";
+    QTest::newRow("full-width digits are no number to the replay") << u("RCFCC１５００") << u("１５００ (0 ms)");
+    QTest::newRow("past ten minutes") << "RCFCC600001" << u("600001 (再生されません)");
+    QTest::newRow("too large a number") << "RCFCC1e300" << u("1e300 (再生されません)");
+    QTest::newRow("infinity") << "waitTinf" << u("inf (再生されません)");
+    // A row skipped for its code: its time is never read.
+    QTest::newRow("unknown code") << "rcfcc1e3" << "1e3";
+}
+
+void Editor::timeIsShownAsTheReplayReadsIt()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, shown);
+    auto f = Form1Fixture::withMissingDevice();
+    openFile(*f, row.toUtf8() + "\r\n");
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    QTableView *table = tableOf(editor);
+    const QModelIndex time = table->model()->index(0, 3);
+    QCOMPARE(time.data().toString(), shown);
+    // A screen reader reads the time as shown.
+    QVERIFY(time.data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral(", ") + shown));
+    // The edit starts from the text as the file has it, and the program keeps that text.
+    selectWithKeys(editor, 0, 1);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(line);
+    QCOMPARE(line->text(), row.mid(5));
+    QTest::keyClick(line, Qt::Key_Escape);
+    QCOMPARE(f->steps()[0].duration, row.mid(5));
+}
+
 void Editor::typedTimes_data()
 {
     QTest::addColumn<int>("column"); // the cell the edit starts on
@@ -353,6 +404,9 @@ void Editor::typedTimes_data()
                                       << u("時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"600001\"");
     QTest::newRow("not a number") << 3 << false << "1.5s" << "1500"
                                   << u("時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"1.5s\"");
+    // A file's row may say 1e3 and play 1000 ms; typed, only whole numbers are taken.
+    QTest::newRow("an exponent") << 3 << false << "1e3" << "1500"
+                                 << u("時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"1e3\"");
 }
 
 void Editor::typedTimes()
