@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -31,16 +32,24 @@ bool isFramed(const QWidget *window)
     return handle && !handle->frameMargins().isNull();
 }
 
-// Centres the window once more when the window manager has put its frame around it, which
+// Places the window once more when the window manager has put its frame around it, which
 // moves the window; then it goes. Without a window manager no frame comes and it stays idle.
-class CentreWhenFramed final : public QObject {
+class PlaceWhenFramed final : public QObject {
 public:
-    static constexpr char kName[] = "centreWhenFramed";
+    static constexpr char kCentre[] = "centreWhenFramed";
+    static constexpr char kKeepOnScreen[] = "keepOnScreenWhenFramed";
 
-    explicit CentreWhenFramed(QWidget *window) : QObject(window)
+    PlaceWhenFramed(QWidget *window, const char *name, void (*place)(QWidget *)) : QObject(window), place_(place)
     {
-        setObjectName(QLatin1String(kName));
+        setObjectName(QLatin1String(name));
         window->installEventFilter(this);
+    }
+
+    // Waits for the frame unless the window is already shown or waiting for this placement.
+    static void whenFramed(QWidget *window, const char *name, void (*place)(QWidget *))
+    {
+        if (!window->isVisible() && !window->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            new PlaceWhenFramed(window, name, place);
     }
 
 protected:
@@ -50,11 +59,35 @@ protected:
         if (event->type() == QEvent::Move && isFramed(window)) {
             window->removeEventFilter(this);
             deleteLater();
-            centreFrame(window);
+            place_(window);
         }
         return false;
     }
+
+private:
+    void (*place_)(QWidget *);
 };
+
+QRect availableAreaFor(const QWidget *window)
+{
+    const QScreen *screen = QGuiApplication::screenAt(window->frameGeometry().center());
+    if (!screen)
+        screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void fitFrame(QWidget *window)
+{
+    const QRect area = availableAreaFor(window);
+    const QRect frame = window->frameGeometry();
+    const QRect fitted = frameInside(frame, area);
+    if (fitted == frame)
+        return;
+    window->resize(window->size() - (frame.size() - fitted.size()));
+    // A minimum size may have kept it larger than the area: then its top left corner, where the
+    // title bar is, stays inside.
+    window->move(frameInside(window->frameGeometry(), area).topLeft());
+}
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 {
@@ -73,15 +106,29 @@ void centreOnScreen(QWidget *window)
     if (!window->testAttribute(Qt::WA_Resized))
         window->adjustSize();
     centreFrame(window);
-    const QString once = QLatin1String(CentreWhenFramed::kName);
-    if (!window->isVisible() && !window->findChild<QObject *>(once, Qt::FindDirectChildrenOnly))
-        new CentreWhenFramed(window);
+    PlaceWhenFramed::whenFramed(window, PlaceWhenFramed::kCentre, centreFrame);
 }
 
 void moveFrameTo(QWidget *window, const QPoint &frameTopLeft)
 {
-    delete window->findChild<QObject *>(QLatin1String(CentreWhenFramed::kName), Qt::FindDirectChildrenOnly);
+    delete window->findChild<QObject *>(QLatin1String(PlaceWhenFramed::kCentre), Qt::FindDirectChildrenOnly);
     window->move(frameTopLeft);
+}
+
+QRect frameInside(const QRect &frame, const QRect &area)
+{
+    if (area.isEmpty())
+        return frame;
+    QRect inside(frame.topLeft(), frame.size().boundedTo(area.size()));
+    inside.moveLeft(std::clamp(inside.left(), area.left(), area.right() - inside.width() + 1));
+    inside.moveTop(std::clamp(inside.top(), area.top(), area.bottom() - inside.height() + 1));
+    return inside;
+}
+
+void keepOnScreen(QWidget *window)
+{
+    fitFrame(window);
+    PlaceWhenFramed::whenFramed(window, PlaceWhenFramed::kKeepOnScreen, fitFrame);
 }
 
 void keepOffTaskBar(QWidget *window)

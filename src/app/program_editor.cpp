@@ -1,5 +1,6 @@
 #include "program_editor.h"
 
+#include "placement.h"
 #include "program_table_model.h"
 #include "prompts.h"
 #include "texts.h"
@@ -201,17 +202,21 @@ void ProgramEditor::placeOnFirstShow()
     if (placed_)
         return;
     placed_ = true;
+    bool restored = false;
     if (!host_.settingsPath.isEmpty()) {
         const QSettings settings(host_.settingsPath, QSettings::IniFormat);
-        if (restoreGeometry(settings.value(kGeometryKey).toByteArray()))
-            return;
+        restored = restoreGeometry(settings.value(kGeometryKey).toByteArray());
     }
-    resize(kFirstSize);
-    if (QWidget *main = parentWidget()) {
-        QRect frame(QPoint(), kFirstSize);
-        frame.moveCenter(main->frameGeometry().center());
-        move(frame.topLeft());
+    if (!restored) {
+        resize(kFirstSize);
+        if (QWidget *main = parentWidget()) {
+            QRect frame(QPoint(), kFirstSize);
+            frame.moveCenter(main->frameGeometry().center());
+            move(frame.topLeft());
+        }
     }
+    // The place may have been remembered on a larger screen; a smaller one may not hold the first size.
+    keepOnScreen(this);
 }
 
 void ProgramEditor::hideEvent(QHideEvent *event)

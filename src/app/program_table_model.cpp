@@ -1,10 +1,13 @@
 #include "program_table_model.h"
 
+#include "duration_text.h"
 #include "motion_codes.h"
+#include "replay_balance.h"
 #include "texts.h"
 
 #include <QBrush>
 #include <QColor>
+#include <QLocale>
 #include <algorithm>
 #include <iterator>
 
@@ -55,6 +58,21 @@ QString ProgramTableModel::motionText(int row) const
     return text::t(text::EditorNotPlayed).arg(code);
 }
 
+QString ProgramTableModel::timeText(int row) const
+{
+    const Step &step = program_.Steps[row];
+    if (!playbackLookup(step.code))
+        return step.duration; // the replay never reads it
+    if (!isPlayableDuration(step.duration))
+        return text::t(text::EditorTimeNotPlayed).arg(step.duration);
+    // The shortest text that reads back as the very number the replay waits; + 0.0 makes -0 a 0.
+    const QString played = QLocale::c().toString(taughtMs(step.duration) + 0.0, 'f', QLocale::FloatingPointShortest);
+    if (step.duration == played)
+        return step.duration;
+    const QString shown = text::t(text::EditorTimeAsPlayed).arg(step.duration, played);
+    return step.duration.isEmpty() ? shown.trimmed() : shown; // "(0 ms)"
+}
+
 QVariant ProgramTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
@@ -65,6 +83,8 @@ QVariant ProgramTableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+        if (index.column() == Time)
+            return role == Qt::EditRole ? step.duration : timeText(row); // the edit starts from the text itself
         switch (index.column()) {
         case RowNumber:
             return row + 1;
@@ -72,8 +92,6 @@ QVariant ProgramTableModel::data(const QModelIndex &index, int role) const
             return motionText(row);
         case Button:
             return entry ? text::t(text::EditorButtonShown[static_cast<int>(entry->highlight)]) : QString();
-        case Time:
-            return step.duration;
         case Code:
             return step.code;
         default:
@@ -81,7 +99,7 @@ QVariant ProgramTableModel::data(const QModelIndex &index, int role) const
         }
     case Qt::AccessibleTextRole:
         // Each cell reads as its whole row, so moving through the table says what each row does.
-        return text::t(text::EditorRowReading).arg(row + 1).arg(motionText(row), step.duration);
+        return text::t(text::EditorRowReading).arg(row + 1).arg(motionText(row), timeText(row));
     case Qt::ForegroundRole:
         return entry ? QVariant() : QBrush(kNotPlayedColour);
     case Qt::TextAlignmentRole:

@@ -8,7 +8,7 @@
 namespace kt540 {
 
 // The program's rows in use as a table: row number, motion as the replay lists it, the button it
-// lights, time and code. Only the time is edited, whichever cell the edit starts on; the change
+// lights, time (as the replay reads it, where that is not the text itself) and code. Only the time is edited, whichever cell the edit starts on; the change
 // itself is left to `changeTime`, which says whether it was taken.
 class ProgramTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -31,6 +31,7 @@ public:
 
 private:
     QString motionText(int row) const;
+    QString timeText(int row) const;
 
     const StepProgram &program_;
     ChangeTime changeTime_;

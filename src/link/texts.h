@@ -168,6 +168,11 @@ inline constexpr char EditorColumnTime[] = "時間 (ms)";
 inline constexpr char EditorColumnCode[] = "コード";
 // A row whose code the replay does not know: it is skipped, and the code is shown as read.
 inline constexpr char EditorNotPlayed[] = "再生されません (不明なコード \"%1\")";
+// A played row's time whose text is not the plain number the replay waits: the text, then the
+// milliseconds the replay reads from it ("1e3 (1000 ms)"); or, past what a replay waits, that
+// the row is skipped.
+inline constexpr char EditorTimeAsPlayed[] = "%1 (%2 ms)";
+inline constexpr char EditorTimeNotPlayed[] = "%1 (再生されません)";
 // What a screen reader says for any cell of a row: row number, motion, time.
 inline constexpr char EditorRowReading[] = "%1, %2, %3";
 // The joint button a replayed row lights, in ArmButton's order: the joint, then the button's caption.
@@ -195,7 +200,9 @@ inline constexpr char EditDelete[] = "行の削除";
 inline constexpr char EditInsertPause[] = "一時停止の挿入";
 inline constexpr char EditMove[] = "行の移動";
 inline constexpr char EditDuplicate[] = "行の複製";
-// Why a typed time is refused; %1 is what was typed.
+// Why a typed time is refused; %1 is what was typed, its start only when it is long or has
+// more than one line, QuoteCut marking where it was cut.
 inline constexpr char EditTimeRefused[] = "時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"%1\"";
+inline constexpr char QuoteCut[] = "…";
 
 } // namespace kt540::text

@@ -108,6 +108,31 @@ EditRequest refused(const QString &reason)
     return {nullptr, reason};
 }
 
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\v') || c == QLatin1Char('\f')
+           || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
+}
+
+// What was typed, as a refusal quotes it: its start, on one line. A pasted page or a held-down
+// key would otherwise fill the editor with the quote.
+QString quotedEntry(const QString &typed)
+{
+    constexpr qsizetype kLongestQuote = 20; // the longest allowed time, with blanks, fits whole
+    qsizetype end = std::find_if(typed.cbegin(), typed.cend(), isLineBreak) - typed.cbegin();
+    if (end == typed.size() && end <= kLongestQuote)
+        return typed;
+    end = std::min(end, kLongestQuote);
+    if (end > 0 && typed.at(end - 1).isHighSurrogate())
+        --end; // half a character would show as a box
+    return typed.left(end) + text::t(text::QuoteCut);
+}
+
+EditRequest refusedTime(const QString &typed)
+{
+    return refused(text::t(text::EditTimeRefused).arg(quotedEntry(typed)));
+}
+
 // A row made in the editor has no bytes of a file behind it: a save writes it as a recorded row.
 Step asRecorded(const Step &step)
 {
@@ -129,7 +154,7 @@ EditRequest ProgramEdits::changeDuration(int row, const QString &typed)
         return {};
     const auto duration = editedDurationText(typed);
     if (!duration)
-        return refused(text::t(text::EditTimeRefused).arg(typed));
+        return refusedTime(typed);
     const Step &old = program_.Steps[row];
     if (old.duration == *duration)
         return {};
@@ -150,7 +175,7 @@ EditRequest ProgramEdits::insertPause(int row, const QString &typed)
         return {};
     const auto duration = editedDurationText(typed);
     if (!duration)
-        return refused(text::t(text::EditTimeRefused).arg(typed));
+        return refusedTime(typed);
     if (program_.isFull())
         return refused(text::t(text::ProgramFull));
     return make(*this, text::EditInsertPause, row, {}, {Step{QLatin1String(kWaitMarker), *duration}});

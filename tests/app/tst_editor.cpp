@@ -9,6 +9,7 @@
 #include "texts.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QShortcutEvent>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
+#include <QScreen>
 
 using namespace kt540;
 using namespace kt540::test;
@@ -70,6 +72,15 @@ void openFile(Form1Fixture &f, const QByteArray &bytes)
     writeFile(path, bytes);
     f.prompts.fileAnswers = {path};
     f.form->findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
+}
+
+// The program started again on the settings file the fixture's program leaves; that one ends.
+std::unique_ptr<Form1Fixture> restarted(std::unique_ptr<Form1Fixture> f)
+{
+    const QByteArray settings = readAll(f->portMemory.settingsPath());
+    f.reset();
+    return Form1Fixture::withMissingDevice(
+        [&](Form1Fixture &next) { writeFileBytes(next.portMemory.settingsPath(), settings); });
 }
 
 QTableView *tableOf(ProgramEditor *editor)
@@ -152,11 +163,18 @@ class Editor : public QObject {
 private slots:
     void opensWithCtrlEAndFromTheMenuOnce();
     void placeIsCentredFirstThenRemembered();
+    void firstPlaceStaysOnTheScreen();
+    void aPlaceOffTheScreenIsBroughtInside_data();
+    void aPlaceOffTheScreenIsBroughtInside();
     void tableListsRecordedRows();
     void tableListsAnOpenedFileWithTheMisspeltRowMarked();
     void tableShowsARowAppendedDuringARun();
+    void timeIsShownAsTheReplayReadsIt_data();
+    void timeIsShownAsTheReplayReadsIt();
     void typedTimes_data();
     void typedTimes();
+    void aLongEntryLeavesTheWindowsSizeAlone_data();
+    void aLongEntryLeavesTheWindowsSizeAlone();
     void editsWithUndoAndRedo_data();
     void editsWithUndoAndRedo();
     void limitOf101Rows_data();
@@ -214,32 +232,72 @@ void Editor::opensWithCtrlEAndFromTheMenuOnce()
 
 void Editor::placeIsCentredFirstThenRemembered()
 {
-    QRect moved;
-    {
-        auto f = Form1Fixture::withMissingDevice();
-        ProgramEditor *editor = openEditor(*f);
-        QVERIFY(editor);
-        const QPoint offCentre = editor->frameGeometry().center() - f->form->frameGeometry().center();
-        // The frame is not known before the first show: centred within its border's width.
-        QVERIFY2(offCentre.manhattanLength() <= 8, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
-        editor->setGeometry(QRect(40, 50, 700, 500));
-        moved = editor->geometry();
-        editor->close();
-        // The next start of the program uses the same settings file.
-        QVERIFY(f->dir.autoRemove());
-        f->dir.setAutoRemove(false);
-        const QString settings = f->portMemory.settingsPath();
-        f.reset();
-        auto g = Form1Fixture::withMissingDevice([&](Form1Fixture &next) {
-            QDir().mkpath(QFileInfo(next.portMemory.settingsPath()).absolutePath());
-            QFile::copy(settings, next.portMemory.settingsPath());
-        });
-        ProgramEditor *again = openEditor(*g);
-        QVERIFY(again);
-        QCOMPARE(again->geometry().size(), moved.size());
-        QCOMPARE(again->geometry().topLeft(), moved.topLeft());
-        QDir(QFileInfo(settings).absolutePath()).removeRecursively();
-    }
+    auto f = Form1Fixture::withMissingDevice();
+    // Where the editor centred on it stands inside the screen.
+    f->form->move(80, 200);
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    const QPoint offCentre = editor->frameGeometry().center() - f->form->frameGeometry().center();
+    // The frame is not known before the first show: centred within its border's width.
+    QVERIFY2(offCentre.manhattanLength() <= 8, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    editor->setGeometry(QRect(40, 50, 700, 500));
+    const QRect moved = editor->geometry();
+    editor->close();
+    auto g = restarted(std::move(f));
+    ProgramEditor *again = openEditor(*g);
+    QVERIFY(again);
+    QCOMPARE(again->geometry().size(), moved.size());
+    QCOMPARE(again->geometry().topLeft(), moved.topLeft());
+}
+
+void Editor::aPlaceOffTheScreenIsBroughtInside_data()
+{
+    // The client area the editor had when it closed, from the screen's available area.
+    QTest::addColumn<QRect>("grownBy");      // added to the area's left, top, width and height
+    QTest::addColumn<QPoint>("frameAt");     // where the frame stands after a restart, from the area's top left
+    QTest::addColumn<QSize>("frameSmaller"); // how much smaller than the area the frame then is
+    QTest::newRow("1830 x 985, as a long entry once made it")
+        << QRect(100, 50, 1030, 185) << QPoint(0, 0) << QSize(0, 0);
+    // Its place before the show is taken for its frame's: moved in just as far as it stuck out.
+    QTest::newRow("wider only, off the left edge") << QRect(-300, 100, 400, -300) << QPoint(0, 100) << QSize(0, 296);
+}
+
+void Editor::aPlaceOffTheScreenIsBroughtInside()
+{
+    QFETCH(QRect, grownBy);
+    QFETCH(QPoint, frameAt);
+    QFETCH(QSize, frameSmaller);
+    auto f = Form1Fixture::withMissingDevice();
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    const QRect area = editor->screen()->availableGeometry();
+    editor->setGeometry(area.adjusted(grownBy.left(), grownBy.top(), grownBy.left() + grownBy.width(),
+                                      grownBy.top() + grownBy.height()));
+    // The window system took it as given: the fault came back with the next start.
+    QVERIFY(!area.contains(editor->frameGeometry()));
+    editor->close();
+    auto g = restarted(std::move(f));
+    ProgramEditor *again = openEditor(*g);
+    QVERIFY(again);
+    const QRect frame = again->frameGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                  .arg(frame.width()).arg(frame.height())));
+    QCOMPARE(frame.topLeft() - area.topLeft(), frameAt);
+    QCOMPARE(area.size() - frame.size(), frameSmaller);
+}
+
+void Editor::firstPlaceStaysOnTheScreen()
+{
+    auto f = Form1Fixture::withMissingDevice();
+    const QRect area = f->form->screen()->availableGeometry();
+    f->form->move(area.topLeft());
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    // Centred on the main window it would stand above the screen: its title bar stays on it.
+    const QRect frame = editor->frameGeometry();
+    QVERIFY(area.contains(frame));
+    QCOMPARE(frame.top(), area.top());
+    QVERIFY(qAbs(frame.center().x() - f->form->frameGeometry().center().x()) <= 4);
 }
 
 void Editor::tableListsRecordedRows()
@@ -290,6 +348,55 @@ void Editor::tableShowsARowAppendedDuringARun()
     QCOMPARE(duringRun, (QStringList{u("1|一時停止|一時停止|100|waitT"), u("2|指を開く|指 開|500|RCFOC")}));
 }
 
+void Editor::timeIsShownAsTheReplayReadsIt_data()
+{
+    QTest::addColumn<QString>("row"); // a line of a file, without its line end
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain number") << "RCFCC1500" << "1500";
+    QTest::newRow("plain fraction") << "RCFCC1.5" << "1.5";
+    QTest::newRow("the longest") << "waitT600000" << "600000";
+    QTest::newRow("exponent") << "RCFCC1e3" << "1e3 (1000 ms)";
+    QTest::newRow("exponent on a pause") << "waitT1e3" << "1e3 (1000 ms)";
+    QTest::newRow("small exponent") << "RCFCC1e-3" << "1e-3 (0.001 ms)";
+    QTest::newRow("trailing zero fraction") << "RCFCC1500.0" << "1500.0 (1500 ms)";
+    QTest::newRow("leading zero") << "RCFCC0800" << "0800 (800 ms)";
+    QTest::newRow("plus sign") << "RCFCC+5" << "+5 (5 ms)";
+    QTest::newRow("blanks inside") << "RCFCC 1 500" << " 1 500 (1500 ms)";
+    QTest::newRow("text after the number") << "RCFCC12x" << "12x (12 ms)";
+    QTest::newRow("negative: the wait ends at once") << "RCFCC-5" << "-5 (0 ms)";
+    QTest::newRow("no number") << "RCFCCabc" << "abc (0 ms)";
+    QTest::newRow("empty") << "RCFCC" << "(0 ms)";
+    QTest::newRow("full-width digits are no number to the replay") << u("RCFCC１５００") << u("１５００ (0 ms)");
+    QTest::newRow("past ten minutes") << "RCFCC600001" << u("600001 (再生されません)");
+    QTest::newRow("too large a number") << "RCFCC1e300" << u("1e300 (再生されません)");
+    QTest::newRow("infinity") << "waitTinf" << u("inf (再生されません)");
+    // A row skipped for its code: its time is never read.
+    QTest::newRow("unknown code") << "rcfcc1e3" << "1e3";
+}
+
+void Editor::timeIsShownAsTheReplayReadsIt()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, shown);
+    auto f = Form1Fixture::withMissingDevice();
+    openFile(*f, row.toUtf8() + "\r\n");
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    QTableView *table = tableOf(editor);
+    const QModelIndex time = table->model()->index(0, 3);
+    QCOMPARE(time.data().toString(), shown);
+    // A screen reader reads the time as shown.
+    QVERIFY(time.data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral(", ") + shown));
+    // The edit starts from the text as the file has it, and the program keeps that text.
+    selectWithKeys(editor, 0, 1);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(line);
+    QCOMPARE(line->text(), row.mid(5));
+    QTest::keyClick(line, Qt::Key_Escape);
+    QCOMPARE(f->steps()[0].duration, row.mid(5));
+}
+
 void Editor::typedTimes_data()
 {
     QTest::addColumn<int>("column"); // the cell the edit starts on
@@ -304,6 +411,9 @@ void Editor::typedTimes_data()
                                       << u("時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"600001\"");
     QTest::newRow("not a number") << 3 << false << "1.5s" << "1500"
                                   << u("時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"1.5s\"");
+    // A file's row may say 1e3 and play 1000 ms; typed, only whole numbers are taken.
+    QTest::newRow("an exponent") << 3 << false << "1e3" << "1500"
+                                 << u("時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"1e3\"");
 }
 
 void Editor::typedTimes()
@@ -338,6 +448,53 @@ void Editor::typedTimes()
     QCOMPARE(editor->windowTitle(), reason.isEmpty() ? u("ﾌﾟﾛｸﾞﾗﾑ編集*") : u("ﾌﾟﾛｸﾞﾗﾑ編集"));
     // The edit ended: the keys are the table's again.
     QCOMPARE(QApplication::focusWidget(), table);
+}
+
+void Editor::aLongEntryLeavesTheWindowsSizeAlone_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("pasted"); // else typed key by key
+    QTest::addColumn<QString>("quoted"); // as the refusal quotes it
+    const QString refusal = u("時間は 0 から 600000 までの整数 (ミリ秒) で入力してください: \"%1\"");
+    QTest::newRow("300 digits typed") << QString(300, QLatin1Char('9')) << false
+                                      << refusal.arg(QString(20, QLatin1Char('9')) + u("…"));
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines.append(QStringLiteral("%1").arg(i * 100));
+    QTest::newRow("40 lines pasted") << lines.join(QLatin1Char('\n')) << true << refusal.arg(u("100…"));
+    // Short enough to be quoted whole: the shortening starts past the longest time that fits.
+    QTest::newRow("20 characters typed") << QStringLiteral("12345678901234567890") << false
+                                         << refusal.arg(QStringLiteral("12345678901234567890"));
+}
+
+void Editor::aLongEntryLeavesTheWindowsSizeAlone()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, pasted);
+    QFETCH(QString, quoted);
+    auto f = Form1Fixture::withMissingDevice();
+    openFile(*f, kOpenedFile);
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    const QSize before = editor->size();
+    selectWithKeys(editor, 2, 1);
+    QTableView *table = tableOf(editor);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(line);
+    line->selectAll();
+    if (pasted) {
+        QApplication::clipboard()->setText(entry);
+        QTest::keySequence(line, QKeySequence::Paste);
+    } else {
+        QTest::keyClicks(line, entry);
+    }
+    endEdit(editor);
+    QCOMPARE(f->steps()[2].duration, QStringLiteral("1500"));
+    QApplication::processEvents(); // a layout that grows the window does so once its events run
+    QCOMPARE(editor->size(), before);
+    QCOMPARE(editor->minimumSizeHint().boundedTo(before), editor->minimumSizeHint());
+    QCOMPARE(reasonShown(editor), quoted);
 }
 
 void Editor::editsWithUndoAndRedo_data()

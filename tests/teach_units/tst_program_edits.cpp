@@ -126,6 +126,12 @@ void ProgramEditsTest::edits_data()
                                                << QStringList{"waitT 100"} << "" << QList<int>{0, 1};
     QTest::newRow("pause with a bad time") << kFive << "pause" << 0 << 0 << "-1" << kFive << badTime.arg("-1")
                                            << QList<int>{};
+    // A long or many-lined entry is quoted by its start, one character past the longest quoted whole.
+    QTest::newRow("pause with 21 characters") << kFive << "pause" << 0 << 0 << "123456789012345678901" << kFive
+                                              << badTime.arg(QString::fromUtf8("12345678901234567890…"))
+                                              << QList<int>{};
+    QTest::newRow("time with two lines") << kFive << "time" << 2 << 1 << "1500\r\n800" << kFive
+                                         << badTime.arg(QString::fromUtf8("1500…")) << QList<int>{};
     QTest::newRow("pause into a full program") << full(101) << "pause" << 3 << 0 << "100" << full(101) << full101
                                                << QList<int>{};
     QTest::newRow("pause into the last free row") << full(100) << "pause" << 100 << 0 << "7"

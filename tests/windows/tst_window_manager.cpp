@@ -2,8 +2,10 @@
 // scripts/with-window-manager.sh): framed windows centred by their frame, and an about box
 // that is an ordinary window without a task-bar button, which a click on the main window
 // puts behind it.
+#include "program_editor.h"
 #include "shell_fixture.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -98,6 +100,7 @@ private slots:
     void minimizedAboutBoxComesBackFromTheMenu();
     void altF4DuringARecordingAsksAndSaves_data();
     void altF4DuringARecordingAsksAndSaves();
+    void editorRememberedLargerThanTheScreenOpensOnIt();
 
 private:
     QWidget *open(const QString &which);
@@ -269,6 +272,41 @@ void WindowManager::altF4DuringARecordingAsksAndSaves()
     QFile file(autoRun);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), answer ? QByteArray("waitT400\r\n") : QByteArray());
+}
+
+// The editor grown past the screen (as a long entry once made it) and closed: at the next start
+// its frame, title bar and all, stands inside the screen's available area.
+void WindowManager::editorRememberedLargerThanTheScreenOpensOnIt()
+{
+    QAction *edit = f->form()->findChild<QAction *>(QStringLiteral("mnuProgramEdit"));
+    edit->trigger();
+    auto *editor = f->form()->findChild<ProgramEditor *>();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QTRY_VERIFY(isFramed(editor));
+    const QRect area = editor->screen()->availableGeometry();
+    editor->setGeometry(QRect(area.topLeft() + QPoint(100, 50), QSize(1830, 985)));
+    QTRY_VERIFY(!area.contains(editor->frameGeometry()));
+    editor->close();
+    QFile remembered(f->portMemory.settingsPath());
+    QVERIFY(remembered.open(QIODevice::ReadOnly));
+    const QByteArray settings = remembered.readAll();
+    remembered.close();
+    f.reset();
+    QTest::qWait(0);
+
+    f = std::make_unique<ShellFixture>();
+    QFile next(f->portMemory.settingsPath());
+    QVERIFY(next.open(QIODevice::WriteOnly) && next.write(settings) == settings.size());
+    next.close();
+    QVERIFY(f->startAndWaitForMainWindow());
+    f->form()->findChild<QAction *>(QStringLiteral("mnuProgramEdit"))->trigger();
+    editor = f->form()->findChild<ProgramEditor *>();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QTRY_VERIFY(isFramed(editor));
+    QTRY_VERIFY2(area.contains(editor->frameGeometry()), qPrintable(described(editor)));
+    qInfo("editor: %s", qPrintable(described(editor)));
+    // It fills the area it could not fit.
+    QTRY_COMPARE(editor->frameGeometry().size(), area.size());
 }
 
 QTEST_MAIN(WindowManager)
