@@ -53,6 +53,7 @@ void addRun(JointBalance &joint, double &travelled, int sign, int row, double ta
     way.lineMs += line;
     ++way.rows;
     way.lastRow = row;
+    way.rowIndices.push_back(row);
     travelled += sign * (taught + line);
     joint.furthestPositiveMs = std::max(joint.furthestPositiveMs, travelled);
     joint.furthestNegativeMs = std::min(joint.furthestNegativeMs, travelled);
@@ -170,7 +171,10 @@ BalancingPlan balancingPlan(const StepProgram &program)
         const double current = taughtMs(program.Steps[static_cast<std::size_t>(row)].duration);
         const double balanced = current - (lastIsPositive ? 1 : -1) * joint.taughtNetMs();
         if (balanced < 0) {
-            plan.refused.push_back(static_cast<Joint>(i));
+            // Only the longer way's last row can go below 0; the shorter way can always grow.
+            const WayTime &shorter = lastIsPositive ? joint.negative : joint.positive;
+            plan.refused.push_back({static_cast<Joint>(i), row, lastIsPositive ? -1 : 1, shorter.rowIndices,
+                                    std::abs(joint.taughtNetMs())});
             continue;
         }
         plan.changes.push_back({row, durationText(balanced + 0.0)}); // never "-0"
