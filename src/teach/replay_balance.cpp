@@ -10,7 +10,6 @@ namespace kt540 {
 
 namespace {
 
-constexpr double kPollMs = 50.0;
 constexpr double kLongestDurationMs = 86'400'000.0;
 constexpr double kBitsPerByte = 10.0;
 constexpr int kStopCodeBytes = 6; // five characters and CR
@@ -93,15 +92,15 @@ double replayWaitMs(const QString &durationText, ReplayMode mode)
     if (mode == ReplayMode::Precise)
         return duration;
     // The plain replay's wait ends at the first poll whose elapsed time exceeds the duration.
-    return kPollMs * (std::floor(duration / kPollMs) + 1);
+    return kReplayPollMs * (std::floor(duration / kReplayPollMs) + 1);
 }
 
 int replaySleepMs(double durationMs, double elapsedMs, ReplayMode mode)
 {
     if (mode == ReplayMode::Plain)
-        return static_cast<int>(kPollMs);
+        return static_cast<int>(kReplayPollMs);
     const double remaining = std::ceil(durationMs - elapsedMs);
-    return remaining > 0 ? static_cast<int>(std::min(remaining, kPollMs)) : 0;
+    return remaining > 0 ? static_cast<int>(std::min(remaining, kReplayPollMs)) : 0;
 }
 
 bool replayWaitOver(double durationMs, double elapsedMs, ReplayMode mode)

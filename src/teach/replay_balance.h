@@ -29,6 +29,9 @@ struct JointDrive {
 // Nothing for a text that is not a motion code of the playback table.
 std::optional<JointDrive> jointDrivenBy(const QString &code);
 
+// How often the plain replay's wait looks at the clock, in ms.
+inline constexpr double kReplayPollMs = 50.0;
+
 // The plain replay ends a row's wait at a whole poll and stops every joint in a fixed order;
 // the precise one ends it when the duration has passed and stops the row's own joint first.
 enum class ReplayMode { Plain, Precise };
