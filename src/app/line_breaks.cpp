@@ -178,7 +178,9 @@ QString withLineBreaksMarked(const QString &text)
             continue;
         const bool unitAfterFigure = text[i - 1].isDigit() && text[i + 1].isLetter();
         const bool figureAfterWord = kindOf(text[i - 1]) != Kind::Other && startsFigure(i + 1);
-        if (unitAfterFigure || figureAfterWord)
+        // A particle stays with the word before it, a figure or a path: "(1 行目) を", "/dev/pts/2 を".
+        const bool particleAfterWord = !text[i - 1].isSpace() && kindOf(text[i + 1]) == Kind::Hiragana;
+        if (unitAfterFigure || figureAfterWord || particleAfterWord)
             noBreakSpace[static_cast<std::size_t>(i)] = true;
     }
 

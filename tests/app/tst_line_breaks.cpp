@@ -79,14 +79,17 @@ void TestLineBreaks::breaks_data()
     QTest::newRow("a short path")
         << QStringLiteral("ポートを開けません: /dev/pts/2 (そのデバイスはありません)")
         << QStringList{"/dev/pts/2", "開けません"} << QStringList{": |/", "2 |("};
+    QTest::newRow("a particle after a figure or a path")
+        << QStringLiteral("「閉じる」の行 (1 行目) を 500 ms 長くしてください。代わりに /dev/pts/2 を使います")
+        << QStringList{"行目) を 500 ms", "/dev/pts/2 を"} << QStringList{"ms |長", "に |/", "を|使"};
     QTest::newRow("a path with spaces, after a Japanese comma")
         << QStringLiteral("設定ファイル /h/.config/a-b.conf が大きすぎるため (70000 バイト)、/h/KT540 ARM CTRL/a-b.conf.too-large に移して使わずに起動しました")
         << QStringList{"/h/.config/a-b.conf", "/h/KT540 ARM CTRL/a-b.conf.too-large", "起動しました", "使わずに"}
-        << QStringList{"、|/", "conf |が", "large |に", "に|起"};
+        << QStringList{"、|/", "が|大", "に|移", "に|起"};
     QTest::newRow("a Windows path")
         << QStringLiteral("使えなかった自動実行ファイルを C:\\Users\\学\\auto_run.txt.bad に残しました")
-        << QStringList{"C:\\Users\\学\\auto_run.txt.bad", "自動実行ファイルを"}
-        << QStringList{"た|自", "を |C", "bad |に", "に|残"};
+        << QStringList{"C:\\Users\\学\\auto_run.txt.bad に", "自動実行ファイルを"}
+        << QStringList{"た|自", "を |C", "に|残"};
     QTest::newRow("Latin words break at their spaces")
         << QStringLiteral("sudo usermod -aG dialout $USER") << QStringList{"usermod", "dialout"}
         << QStringList{"sudo |u", "dialout |$"};
