@@ -1,6 +1,8 @@
 #include "balance_panel.h"
 
+#include "looks.h"
 #include "texts.h"
+#include "wrapping_label.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -65,16 +67,29 @@ private:
 } // namespace
 
 BalancePanel::BalancePanel(StepProgram &program, QUndoStack &undo, QWidget *parent)
-    : QWidget(parent), program_(program), undo_(undo), verdict_(new QLabel(this)), lineNote_(new QLabel(this)),
-      lineBasis_(new QLabel(this)), refusal_(new QLabel(this)), balanceButton_(new QPushButton(text::t(text::BalanceButton), this))
+    : QWidget(parent), program_(program), undo_(undo)
 {
     setObjectName(QStringLiteral("balancePanel"));
+    // One face for the words and the figures: with the toolkit's default face the digits
+    // after a Japanese word came from the Japanese fallback face and the others from the Latin one.
+    QFont face = font();
+    face.setFamily(QString::fromUtf8(looks::kFontFamily));
+    setFont(face);
+    verdict_ = new WrappingLabel(this);
+    lineNote_ = new WrappingLabel(this);
+    lineBasis_ = new WrappingLabel(this);
+    refusal_ = new WrappingLabel(this);
+    balanceButton_ = new QPushButton(text::t(text::BalanceButton), this);
     auto *grid = new QGridLayout;
-    const QStringList headings{text::t(text::BalanceColumnJoint), QString(), QString(),
-                               text::t(text::BalanceColumnNet), text::t(text::BalanceColumnLine),
-                               text::t(text::BalanceColumnMeasured)};
-    for (int column = 0; column < headings.size(); ++column)
-        grid->addWidget(new QLabel(headings[column], this), 0, column);
+    const QStringList headings{text::t(text::BalanceColumnJoint), text::t(text::BalanceColumnPositive),
+                               text::t(text::BalanceColumnNegative), text::t(text::BalanceColumnNet),
+                               text::t(text::BalanceColumnLine), text::t(text::BalanceColumnMeasured)};
+    for (int column = 0; column < headings.size(); ++column) {
+        auto *heading = new QLabel(headings[column], this);
+        heading->setAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(heading, 0, column);
+        headings_[static_cast<std::size_t>(column)] = heading;
+    }
     for (int row = 0; row < kJointCount; ++row) {
         grid->addWidget(new QLabel(text::t(text::BalanceJoint[row][0]), this), row + 1, 0);
         for (int column = 0; column < 5; ++column) {
@@ -89,10 +104,6 @@ BalancePanel::BalancePanel(StepProgram &program, QUndoStack &undo, QWidget *pare
     lineBasis_->setObjectName(QStringLiteral("balanceLineBasis"));
     refusal_->setObjectName(QStringLiteral("balanceRefusal"));
     balanceButton_->setObjectName(QStringLiteral("balanceButton"));
-    for (QLabel *label : {verdict_, lineNote_, lineBasis_, refusal_}) {
-        label->setWordWrap(true);
-        label->setTextFormat(Qt::PlainText);
-    }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(text::t(text::BalanceTitle), this));
     layout->addLayout(grid);
@@ -140,9 +151,12 @@ void BalancePanel::refresh()
                                            : text::t(text::BalanceLineAdds).arg(lineParts.join(QStringLiteral("、"))));
     const QString basis = line_.measured ? text::t(text::BalanceBasisMeasured)
                                          : text::t(text::BalanceBasisWorkedOut).arg(kBoardBaudRate);
-    lineBasis_->setText(lineParts.isEmpty() ? QString()
-                                            : text::t(text::BalanceLineBasis).arg(msText(line_.stopCodeMs), basis));
+    const QString figures = text::t(text::BalanceLineBasis).arg(msText(kReplayPollMs), msText(line_.stopCodeMs), basis);
+    lineBasis_->setText(lineParts.isEmpty() ? QString() : figures);
     lineBasis_->setVisible(!lineParts.isEmpty());
+    // The figures also where the teacher points: the column and the sentence about the drift.
+    for (QWidget *explained : {static_cast<QWidget *>(headings_[4]), static_cast<QWidget *>(lineNote_)})
+        explained->setToolTip(figures);
     balanceButton_->setEnabled(!drifts.isEmpty());
 }
 
@@ -175,18 +189,30 @@ QString BalancePanel::lineBasisText() const
     return lineBasis_->text();
 }
 
+QString BalancePanel::refusalText(const BalancingRefusal &refused)
+{
+    const auto shown = std::find(kShownJoints.begin(), kShownJoints.end(), refused.joint) - kShownJoints.begin();
+    const auto names = text::BalanceJoint[shown];
+    const QString way = text::t(names[refused.shorterSign > 0 ? 1 : 2]);
+    const QString byMs = msText(refused.lengthenByMs);
+    QStringList rows;
+    for (const int row : refused.rowsToLengthen)
+        rows.append(QString::number(row + 1));
+    QString advice;
+    if (rows.isEmpty())
+        advice = text::t(text::BalanceAddRow).arg(way, byMs);
+    else
+        advice = text::t(rows.size() == 1 ? text::BalanceLengthenRow : text::BalanceLengthenRows)
+                     .arg(way, rows.join(text::t(text::RowListSeparator)), byMs);
+    return text::t(text::BalanceRefused).arg(text::t(names[0]), QString::number(refused.lastRow + 1), advice);
+}
+
 void BalancePanel::balance()
 {
     const BalancingPlan plan = balancingPlan(program_);
-    const ProgramBalance taught = replayBalance(program_, LineTiming{}, ReplayMode::Precise);
     QStringList refusals;
-    for (const Joint refused : plan.refused) {
-        const auto shown = std::find(kShownJoints.begin(), kShownJoints.end(), refused) - kShownJoints.begin();
-        const JointBalance &joint = taught[refused];
-        refusals.append(text::t(text::BalanceRefused)
-                            .arg(text::t(text::BalanceJoint[shown][0]))
-                            .arg(std::max(joint.positive.lastRow, joint.negative.lastRow) + 1));
-    }
+    for (const BalancingRefusal &refused : plan.refused)
+        refusals.append(refusalText(refused));
     refusal_->setText(refusals.join(QLatin1Char('\n')));
     refusal_->setVisible(!refusals.isEmpty());
     if (!plan.changes.empty())

@@ -15,6 +15,8 @@ class QUndoStack;
 
 namespace kt540 {
 
+class WrappingLabel;
+
 // Whether a taught program comes home when repeated: per joint the taught time each way in one
 // pass and the net, a verdict in words, and apart from it what the replay adds on the line.
 // 釣り合わせる gives each unbalanced joint's last row the difference, as one undoable edit.
@@ -45,6 +47,7 @@ signals:
 
 private:
     void balance();
+    static QString refusalText(const BalancingRefusal &refused);
 
     StepProgram &program_;
     QUndoStack &undo_;
@@ -52,10 +55,11 @@ private:
     LineTiming line_ = LineTiming::atBaud(kBoardBaudRate);
     // Each way, the net, the line's part, the measured net.
     std::array<std::array<QLabel *, 5>, kJointCount> cells_{};
-    QLabel *verdict_;
-    QLabel *lineNote_;
-    QLabel *lineBasis_;
-    QLabel *refusal_;
+    std::array<QLabel *, 6> headings_{};
+    WrappingLabel *verdict_;
+    WrappingLabel *lineNote_;
+    WrappingLabel *lineBasis_;
+    WrappingLabel *refusal_;
     QPushButton *balanceButton_;
 };
 

@@ -5,6 +5,7 @@
 #include "form1_layout.h"
 #include "graphical_button.h"
 #include "jog_button.h"
+#include "log_line_delegate.h"
 #include "looks.h"
 #include "prompts.h"
 #include "serial_line.h"
@@ -105,6 +106,8 @@ void Form1::createControls()
     // cover the last line.
     List1->setWordWrap(true);
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Each line whole, broken only where Japanese may break, a path kept on one line.
+    List1->setItemDelegate(new LogLineDelegate(List1));
     // Wrapped rows take their height from the list's width, which the scroll bar a new line brings
     // narrows; the rows are laid out again a moment later and the range grows. Scrolling only at
     // the append would leave the newest line below the view.
@@ -230,7 +233,8 @@ QWidget *Form1::armButton(ArmButton button) const
 
 void Form1::addLogLine(const QString &line)
 {
-    List1->addItem(line);
+    auto *item = new QListWidgetItem(line, List1);
+    item->setToolTip(line);
     List1->scrollToBottom();
 }
 

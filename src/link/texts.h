@@ -80,11 +80,13 @@ inline constexpr char GoHomeItem[] = "開始位置に戻す(&H)";
 inline constexpr char HomingLog[] = "開始位置に戻します";
 inline constexpr char HomingDone[] = "開始位置に戻しました";
 
-// The balance panel: per joint, the taught time each way in one pass and what the line adds.
+// The balance panel: per joint, the taught time each way in one pass and the drift the replay adds.
 inline constexpr char BalanceTitle[] = "釣り合い (1 回の再生ごと)";
 inline constexpr char BalanceColumnJoint[] = "関節";
+inline constexpr char BalanceColumnPositive[] = "一方の向き";
+inline constexpr char BalanceColumnNegative[] = "逆の向き";
 inline constexpr char BalanceColumnNet[] = "差";
-inline constexpr char BalanceColumnLine[] = "回線の分";
+inline constexpr char BalanceColumnLine[] = "再生のずれ";
 // What the last whole replay pass really drove, timed on the line; a dash before one was played.
 inline constexpr char BalanceColumnMeasured[] = "実測 (前回)";
 inline constexpr char BalanceNotMeasured[] = "—";
@@ -97,18 +99,25 @@ inline constexpr char BalanceWayTime[] = "%1 %2 ms";
 inline constexpr char BalanceComesHome[] = "繰り返しても元の姿勢に戻ります";
 // A joint whose taught times differ: its name, the way that is longer, by how many ms.
 inline constexpr char BalanceDrifts[] = "%1: 1 回ごとに「%2」が %3 ms 長く、その分ずれていきます";
+// What the replay adds on top of the taught times, per joint, and what takes it away.
 inline constexpr char BalanceLineAdds[] =
-    "回線で加わる分 (1 回ごと): %1 — ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 で無くなります";
+    "再生のずれ (1 回ごと): %1。再生では教えた時間より少し長く動き、その長さが向きによって違うためです。"
+    "ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 にすると無くなります";
 inline constexpr char BalanceLineItem[] = "%1 %2 ms";
-inline constexpr char BalanceLineNone[] = "回線で加わる分はありません";
-// What the line's part was worked out from: one stop code's round trip, and where that came from.
-inline constexpr char BalanceLineBasis[] = "1 コードの往復を %1 ms (%2) として見積もっています";
+inline constexpr char BalanceLineNone[] = "再生のずれはありません";
+// The figures behind it: the wait's rounding up to a whole poll (%1), and one stop code's round
+// trip (%2) with where that came from (%3).
+inline constexpr char BalanceLineBasis[] = "内訳: 待ち時間を %1 ms 単位に切り上げる分と、止めるコード 1 つの送受信 %2 ms (%3)";
 inline constexpr char BalanceBasisWorkedOut[] = "%1 baud での計算値";
 inline constexpr char BalanceBasisMeasured[] = "この回線での実測値";
 inline constexpr char BalanceButton[] = "釣り合わせる(&B)";
 inline constexpr char BalanceEditName[] = "釣り合わせる";
-// 釣り合わせる could not change a joint: its last row would need a time below 0 ms.
-inline constexpr char BalanceRefused[] = "%1 は釣り合わせられません: 最後の行 (%2 行目) が 0 ms を下回ります";
+// 釣り合わせる could not change a joint: its last row would need a time below 0 ms. Then what
+// the teacher can do: lengthen the rows of the way driven less (%1) by the difference, or add one.
+inline constexpr char BalanceRefused[] = "%1 は釣り合わせられません: 最後の行 (%2 行目) が 0 ms を下回ります。%3";
+inline constexpr char BalanceLengthenRow[] = "「%1」の行 (%2 行目) を %3 ms 長くしてください";
+inline constexpr char BalanceLengthenRows[] = "「%1」の行 (%2 行目) を合わせて %3 ms 長くしてください";
+inline constexpr char BalanceAddRow[] = "「%1」の行を %2 ms 加えてください";
 
 // Recorder
 inline constexpr char Pause[] = "一時停止";

@@ -10,7 +10,6 @@ namespace kt540 {
 
 namespace {
 
-constexpr double kPollMs = 50.0;
 constexpr double kLongestDurationMs = 86'400'000.0;
 constexpr double kBitsPerByte = 10.0;
 constexpr int kStopCodeBytes = 6; // five characters and CR
@@ -53,6 +52,7 @@ void addRun(JointBalance &joint, double &travelled, int sign, int row, double ta
     way.lineMs += line;
     ++way.rows;
     way.lastRow = row;
+    way.rowIndices.push_back(row);
     travelled += sign * (taught + line);
     joint.furthestPositiveMs = std::max(joint.furthestPositiveMs, travelled);
     joint.furthestNegativeMs = std::min(joint.furthestNegativeMs, travelled);
@@ -92,15 +92,15 @@ double replayWaitMs(const QString &durationText, ReplayMode mode)
     if (mode == ReplayMode::Precise)
         return duration;
     // The plain replay's wait ends at the first poll whose elapsed time exceeds the duration.
-    return kPollMs * (std::floor(duration / kPollMs) + 1);
+    return kReplayPollMs * (std::floor(duration / kReplayPollMs) + 1);
 }
 
 int replaySleepMs(double durationMs, double elapsedMs, ReplayMode mode)
 {
     if (mode == ReplayMode::Plain)
-        return static_cast<int>(kPollMs);
+        return static_cast<int>(kReplayPollMs);
     const double remaining = std::ceil(durationMs - elapsedMs);
-    return remaining > 0 ? static_cast<int>(std::min(remaining, kPollMs)) : 0;
+    return remaining > 0 ? static_cast<int>(std::min(remaining, kReplayPollMs)) : 0;
 }
 
 bool replayWaitOver(double durationMs, double elapsedMs, ReplayMode mode)
@@ -170,7 +170,10 @@ BalancingPlan balancingPlan(const StepProgram &program)
         const double current = taughtMs(program.Steps[static_cast<std::size_t>(row)].duration);
         const double balanced = current - (lastIsPositive ? 1 : -1) * joint.taughtNetMs();
         if (balanced < 0) {
-            plan.refused.push_back(static_cast<Joint>(i));
+            // Only the longer way's last row can go below 0; the shorter way can always grow.
+            const WayTime &shorter = lastIsPositive ? joint.negative : joint.positive;
+            plan.refused.push_back({static_cast<Joint>(i), row, lastIsPositive ? -1 : 1, shorter.rowIndices,
+                                    std::abs(joint.taughtNetMs())});
             continue;
         }
         plan.changes.push_back({row, durationText(balanced + 0.0)}); // never "-0"

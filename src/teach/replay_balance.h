@@ -29,6 +29,9 @@ struct JointDrive {
 // Nothing for a text that is not a motion code of the playback table.
 std::optional<JointDrive> jointDrivenBy(const QString &code);
 
+// How often the plain replay's wait looks at the clock, in ms.
+inline constexpr double kReplayPollMs = 50.0;
+
 // The plain replay ends a row's wait at a whole poll and stops every joint in a fixed order;
 // the precise one ends it when the duration has passed and stops the row's own joint first.
 enum class ReplayMode { Plain, Precise };
@@ -59,6 +62,7 @@ struct WayTime {
     double lineMs = 0;
     int rows = 0;
     int lastRow = -1; // index of the last row driving this way; -1 when none does
+    std::vector<int> rowIndices; // every row driving this way, in order
     double totalMs() const { return taughtMs + lineMs; }
 };
 
@@ -94,9 +98,18 @@ struct DurationChange {
     int row;
     QString duration;
 };
+// A joint left as it is, and what the teacher can do instead: lengthen the rows of the way it
+// is driven less by the difference, together (when no row drives that way, add one that long).
+struct BalancingRefusal {
+    Joint joint;
+    int lastRow;     // the row that would go below 0 ms
+    int shorterSign; // the way driven less: +1 or -1, as JointDrive's sign
+    std::vector<int> rowsToLengthen;
+    double lengthenByMs;
+};
 struct BalancingPlan {
     std::vector<DurationChange> changes;
-    std::vector<Joint> refused;
+    std::vector<BalancingRefusal> refused;
 };
 BalancingPlan balancingPlan(const StepProgram &program);
 

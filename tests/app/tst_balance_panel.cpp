@@ -5,9 +5,17 @@
 #include "form1_fixture.h"
 #include "program_editor.h"
 #include "program_table_model.h"
+#include "line_breaks.h"
+#include "looks.h"
 #include "step_file.h"
+#include "wrapping_label.h"
 
 #include <QAction>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QLabel>
 #include <QTableView>
 #include <QPushButton>
@@ -39,7 +47,11 @@ QString shownText(const BalancePanel &panel, const char *name)
 }
 
 const QString kComesHome = QStringLiteral("繰り返しても元の姿勢に戻ります");
-const QString kLineNone = QStringLiteral("回線で加わる分はありません");
+const QString kLineNone = QStringLiteral("再生のずれはありません");
+const QString kLineAdds = QStringLiteral("再生のずれ (1 回ごと): %1。再生では教えた時間より少し長く動き、"
+                                         "その長さが向きによって違うためです。ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 にすると無くなります");
+const QString kLineBasis =
+    QStringLiteral("内訳: 待ち時間を 50 ms 単位に切り上げる分と、止めるコード 1 つの送受信 %1 ms (%2)");
 const QByteArray kSevenUpSixDown = QByteArray("RCAUC1150\r\n").repeated(7) + QByteArray("RCADC1350\r\n").repeated(6);
 
 } // namespace
@@ -50,13 +62,24 @@ class TestBalancePanel : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void texts_data();
     void texts();
     void balancingIsOneUndoableEdit();
     void refusesWhereNoRowCanTakeTheDifference();
     void underTheEditorsTable();
     void linesPartFollowsTheMeasuredRoundTrip();
+    void everyColumnHasAHeading();
+    void figuresInTheFaceOfTheWords();
+    void wrapsBetweenPhrasesAndShowsEveryLine_data();
+    void wrapsBetweenPhrasesAndShowsEveryLine();
 };
+
+// The program puts its face's stand-in in place at start; so does this test.
+void TestBalancePanel::initTestCase()
+{
+    looks::installFontSubstitutes();
+}
 
 // Elbow codes are motor A; at 9600 baud its down stop code comes one after its up stop code.
 void TestBalancePanel::texts_data()
@@ -69,7 +92,7 @@ void TestBalancePanel::texts_data()
 
     const QString lineNone = kLineNone;
     QTest::newRow("balanced") << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << ReplayMode::Plain << kComesHome
-                              << QStringLiteral("回線で加わる分 (1 回ごと): 肘 -10.4 ms — ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 で無くなります")
+                              << kLineAdds.arg(QStringLiteral("肘 -10.4 ms"))
                               << false;
     QTest::newRow("balanced, precise") << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << ReplayMode::Precise
                                        << kComesHome << lineNone << false;
@@ -78,7 +101,7 @@ void TestBalancePanel::texts_data()
     // 7 x 1150 up against 6 x 1350 down; the polls add 7 x 50 against 6 x 50.
     QTest::newRow("unbalanced") << kSevenUpSixDown << ReplayMode::Plain
                                 << QStringLiteral("肘: 1 回ごとに「下げる」が 50 ms 長く、その分ずれていきます")
-                                << QStringLiteral("回線で加わる分 (1 回ごと): 肘 +50 ms — ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 で無くなります")
+                                << kLineAdds.arg(QStringLiteral("肘 +50 ms"))
                                 << true;
     QTest::newRow("two joints")
         << QByteArray("RCNRC300\r\nRCFOC200\r\nRCNLC250\r\nRCFCC120.5\r\n") << ReplayMode::Precise
@@ -104,7 +127,7 @@ void TestBalancePanel::texts()
     QCOMPARE(shownText(panel, "balanceVerdict"), verdict);
     QCOMPARE(shownText(panel, "balanceLine"), line);
     // Until the line is timed, its part is worked out from the rate.
-    const QString workedOut = QStringLiteral("1 コードの往復を 10.4 ms (9600 baud での計算値) として見積もっています");
+    const QString workedOut = kLineBasis.arg(QStringLiteral("10.4"), QStringLiteral("9600 baud での計算値"));
     QCOMPARE(shownText(panel, "balanceLineBasis"), line == kLineNone ? QString() : workedOut);
     QCOMPARE(panel.findChild<QPushButton *>(QStringLiteral("balanceButton"))->isEnabled(), canBalance);
 }
@@ -149,7 +172,8 @@ void TestBalancePanel::refusesWhereNoRowCanTakeTheDifference()
     QCOMPARE(durations(program), (QStringList{"100", "700", "500", "100", "700"}));
     QCOMPARE(undo.count(), 1);
     QCOMPARE(shownText(panel, "balanceRefusal"),
-             QStringLiteral("指 は釣り合わせられません: 最後の行 (4 行目) が 0 ms を下回ります"));
+             QStringLiteral("指 は釣り合わせられません: 最後の行 (4 行目) が 0 ms を下回ります。"
+                            "「閉じる」の行 (1 行目) を 500 ms 長くしてください"));
     QVERIFY(shownText(panel, "balanceVerdict").startsWith(QStringLiteral("指: 1 回ごとに「開く」が 500 ms 長く")));
 
     // Nothing left that it can change: no edit at all.
@@ -201,7 +225,7 @@ void TestBalancePanel::linesPartFollowsTheMeasuredRoundTrip()
     f->form->findChild<QAction *>(QStringLiteral("mnuProgramEdit"))->trigger();
     auto *panel = f->form->findChild<ProgramEditor *>()->findChild<BalancePanel *>();
     QVERIFY(panel);
-    const QString lineAdds = QStringLiteral("回線で加わる分 (1 回ごと): 肘 -%1 ms — ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 で無くなります");
+    const QString lineAdds = kLineAdds.arg(QStringLiteral("肘 -%1 ms"));
     QCOMPARE(panel->lineText(), lineAdds.arg(QStringLiteral("10.4")));
     QVERIFY(panel->lineBasisText().contains(QStringLiteral("9600 baud での計算値")));
 
@@ -216,8 +240,108 @@ void TestBalancePanel::linesPartFollowsTheMeasuredRoundTrip()
     QVERIFY2(match.hasMatch(), qPrintable(panel->lineText()));
     const double roundTrip = match.captured(1).toDouble();
     QVERIFY2(roundTrip >= 47.0 && roundTrip < 70.0, qPrintable(panel->lineText()));
-    QCOMPARE(panel->lineBasisText(),
-             QStringLiteral("1 コードの往復を %1 ms (この回線での実測値) として見積もっています").arg(match.captured(1)));
+    QCOMPARE(panel->lineBasisText(), kLineBasis.arg(match.captured(1), QStringLiteral("この回線での実測値")));
+}
+
+// Each column says what it holds; the two ways have theirs, and the drift the replay adds has its
+// figures behind the heading.
+void TestBalancePanel::everyColumnHasAHeading()
+{
+    StepProgram program = programOf("RCFOC300\r\nRCFCC100\r\n");
+    QUndoStack undo;
+    BalancePanel panel(program, undo);
+    panel.show();
+    const auto *grid = panel.findChild<QGridLayout *>();
+    QVERIFY(grid);
+    QStringList headings;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        headings.append(qobject_cast<QLabel *>(grid->itemAtPosition(0, column)->widget())->text());
+    QCOMPARE(headings, (QStringList{"関節", "一方の向き", "逆の向き", "差", "再生のずれ", "実測 (前回)"}));
+    QCOMPARE(qobject_cast<QLabel *>(grid->itemAtPosition(1, 1)->widget())->text(), QStringLiteral("開く 300 ms"));
+    QCOMPARE(qobject_cast<QLabel *>(grid->itemAtPosition(1, 2)->widget())->text(), QStringLiteral("閉じる 100 ms"));
+    QCOMPARE(grid->itemAtPosition(0, 4)->widget()->toolTip(),
+             kLineBasis.arg(QStringLiteral("10.4"), QStringLiteral("9600 baud での計算値")));
+}
+
+// The figures come from the same face as the words around them, in the cells ("開く 300 ms",
+// "+200") and in the sentences: the glyphs as laid out in each label's font.
+void TestBalancePanel::figuresInTheFaceOfTheWords()
+{
+    StepProgram program = programOf("RCFOC300\r\nRCNRC200\r\nRCFCC100\r\nRCRRC700\r\nRCRLC300\r\n");
+    QUndoStack undo;
+    BalancePanel panel(program, undo);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    std::map<QString, QStringList> textsByFace;
+    for (const QLabel *label : panel.findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || !label->isVisible())
+            continue;
+        QList<QGlyphRun> runs;
+        if (const auto *wrapping = qobject_cast<const WrappingLabel *>(label)) {
+            runs = WrappedText(wrapping->text(), wrapping->font(), wrapping->contentsRect().width()).glyphRuns();
+        } else {
+            QTextLayout layout(label->text(), label->font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            runs = layout.glyphRuns();
+        }
+        // Only glyphs that draw something: the marks where a line may not break draw nothing.
+        for (const QGlyphRun &run : runs) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QRawFont face = run.rawFont();
+            if (std::any_of(glyphs.begin(), glyphs.end(), [&](quint32 glyph) { return !face.pathForGlyph(glyph).isEmpty(); }))
+                textsByFace[face.familyName()].append(label->text());
+        }
+    }
+    QStringList faces;
+    for (const auto &[face, texts] : textsByFace)
+        faces.append(face + QStringLiteral(": ") + texts.join(QStringLiteral(" / ")));
+    QVERIFY2(textsByFace.size() == 1, qPrintable(faces.join(QLatin1Char('\n'))));
+}
+
+// However narrow the panel, its sentences break between phrases, never inside a word, a menu
+// path or a figure with its unit, and each label is tall enough for all its lines.
+void TestBalancePanel::wrapsBetweenPhrasesAndShowsEveryLine_data()
+{
+    QTest::addColumn<int>("extraWidth"); // beyond the narrowest the panel can be
+    for (const int extra : {0, 40, 120, 200, 400})
+        QTest::newRow(qPrintable(QStringLiteral("+%1 px").arg(extra))) << extra;
+}
+
+void TestBalancePanel::wrapsBetweenPhrasesAndShowsEveryLine()
+{
+    QFETCH(int, extraWidth);
+    StepProgram program = programOf("RCFCC100\r\nRCRRC700\r\nRCFOC500\r\nRCFOC100\r\nRCRLC300\r\nRCAUC1500\r\nRCADC1500\r\n");
+    QUndoStack undo;
+    BalancePanel panel(program, undo);
+    const int width = panel.minimumSizeHint().width() + extraWidth;
+    panel.resize(width, panel.heightForWidth(width) > 0 ? panel.heightForWidth(width) : 600);
+    panel.show();
+    QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("balanceButton")), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QStringList whole{"無くなります", "ﾌﾟﾛｸﾞﾗﾑ → 正確な再生", "ずれていきます", "釣り合わせられません",
+                            "長くしてください", "10.4 ms", "500 ms", "「閉じる」の", "繰り返しても"};
+    for (const char *name : {"balanceVerdict", "balanceLine", "balanceLineBasis", "balanceRefusal"}) {
+        const auto *label = panel.findChild<WrappingLabel *>(QLatin1String(name));
+        QVERIFY2(label && label->isVisible(), name);
+        const QStringList lines = label->shownLines();
+        const QString text = QString(label->text()).remove(QLatin1Char('\n'));
+        QCOMPARE(lines.join(QString()), text);
+        for (const QString &word : whole) {
+            if (text.contains(word))
+                QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(word); }),
+                         qPrintable(QStringLiteral("%1 split: %2").arg(word, lines.join(QLatin1Char('|')))));
+        }
+        const QSizeF needed = WrappedText(label->text(), label->font(), label->contentsRect().width()).size();
+        QVERIFY2(label->contentsRect().height() >= needed.height(),
+                 qPrintable(QStringLiteral("%1: %2 px for %3 px of lines").arg(name).arg(label->height()).arg(needed.height())));
+        // Nothing runs off the label's right edge, and the label stays inside the panel.
+        for (const QString &line : lines)
+            QVERIFY2(QFontMetricsF(label->font()).horizontalAdvance(line.trimmed()) <= label->contentsRect().width() + 1,
+                     qPrintable(line));
+        QVERIFY(label->geometry().right() < panel.width());
+    }
 }
 
 QTEST_MAIN(TestBalancePanel)

@@ -1,6 +1,8 @@
 // The main window as the operator meets it: start-up state, layout, clear and exit, and what
 // happens when the board cannot be reached.
 #include "form1_fixture.h"
+#include "line_breaks.h"
+#include "log_line_delegate.h"
 #include "texts.h"
 
 #include <QAccessible>
@@ -39,6 +41,7 @@ private slots:
     void arrowsMoveWithinTheModeGroup();
     void longLogLineStaysReadable();
     void newestLogLineIsShownWhole();
+    void logLinesBreakOnlyWhereTheyMay();
     void jointLabelsStandWholeAboveTheirButtons_data();
     void jointLabelsStandWholeAboveTheirButtons();
 };
@@ -453,6 +456,66 @@ void MainWindow::newestLogLineIsShownWhole()
         QTRY_COMPARE(newestShownWhole(), QString());
     }
     QVERIFY(list->verticalScrollBar()->value() > 0); // the list did overflow
+}
+
+// Lines with paths in them, as a teacher meets them at start (two notes of the start-up port
+// choice in one row, the refused auto-run file, the missing device): each is
+// drawn whole (a row as tall as its lines, none wider than the list), a path stays on one line
+// where it fits and otherwise starts a line of its own, Japanese breaks between phrases, and
+// the whole line is also in the row's tooltip.
+void MainWindow::logLinesBreakOnlyWhereTheyMay()
+{
+    QString settings;
+    auto f = Form1Fixture::withMissingDevice([&](Form1Fixture &g) {
+        QDir().mkpath(QFileInfo(g.autoRunPath()).absolutePath());
+        QFile refused(g.autoRunPath());
+        QVERIFY(refused.open(QIODevice::WriteOnly));
+        refused.write(QByteArray("RCFCC\0\0\0", 8));
+        settings = g.dir.filePath(QStringLiteral("config/kt540-arm-ctrl/kt540-arm-ctrl.conf"));
+        g.startupNote = text::t(text::SettingsSetAsideLog).arg(settings, QStringLiteral("70000"), settings + ".too-large")
+                        + QLatin1Char('\n') + text::t(text::RememberedPortMissingLog).arg("/dev/ttyUSB7", "/dev/pts/2");
+    });
+    auto *list = f->child<QListWidget>("List1");
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    const auto *drawn = qobject_cast<const LogLineDelegate *>(list->itemDelegate());
+    QVERIFY2(drawn, "the log draws its lines with its own delegate");
+
+    const QStringList paths{settings, settings + ".too-large", "/dev/ttyUSB7", "/dev/pts/2", f->autoRunPath(),
+                            f->dir.filePath(QStringLiteral("no-such-tty"))};
+    const QStringList words{"起動しました", "使わずに", "見つかりません", "デバイスはありません", "ファイルを", "使えません"};
+    const QFontMetricsF metrics(list->font());
+    int pathsSeen = 0;
+    // Rows as tall as their lines overflow the list: the scroll bar comes, and the rows are their narrowest.
+    QTRY_VERIFY2(list->verticalScrollBar()->isVisible(), "the rows do not overflow the list");
+    for (int i = 0; i < list->count(); ++i) {
+        const QString text = list->item(i)->text();
+        QCOMPARE(list->item(i)->toolTip(), text);
+        const WrappedText wrapped(text, list->font(), drawn->textWidth());
+        const QStringList lines = wrapped.lines();
+        const QString shown = lines.join(QLatin1Char('|'));
+        QCOMPARE(lines.join(QString()), QString(text).remove(QLatin1Char('\n')));
+        const QRect row = list->visualItemRect(list->item(i));
+        QVERIFY2(row.height() >= wrapped.size().height(), qPrintable(QStringLiteral("row %1 cut: %2").arg(i).arg(shown)));
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= list->viewport()->width(), qPrintable(line));
+        for (const QString &path : paths) {
+            if (!text.contains(path))
+                continue;
+            ++pathsSeen;
+            const auto holds = [&](const QString &line) {
+                return metrics.horizontalAdvance(path) <= drawn->textWidth() ? line.contains(path)
+                                                                              : line.startsWith(path.left(8));
+            };
+            QVERIFY2(std::any_of(lines.begin(), lines.end(), holds), qPrintable(path + QStringLiteral(" broken: ") + shown));
+        }
+        for (const QString &word : words) {
+            if (text.contains(word))
+                QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(word); }),
+                         qPrintable(word + QStringLiteral(" broken: ") + shown));
+        }
+    }
+    QCOMPARE(pathsSeen, 6);
 }
 
 void MainWindow::jointLabelsStandWholeAboveTheirButtons_data()

@@ -51,6 +51,8 @@ private slots:
     void furthestEachWay();
     void balancing_data();
     void balancing();
+    void refusalSaysWhatToLengthen_data();
+    void refusalSaysWhatToLengthen();
 };
 
 void TestReplayBalance::replayWait_data()
@@ -216,8 +218,8 @@ void TestReplayBalance::balancing()
         texts.append(change.duration);
     }
     QList<int> refused;
-    for (const Joint joint : plan.refused)
-        refused.append(static_cast<int>(joint));
+    for (const BalancingRefusal &refusal : plan.refused)
+        refused.append(static_cast<int>(refusal.joint));
     QCOMPARE(rows, changedRows);
     QCOMPARE(texts, durations);
     QCOMPARE(refused, refusedJoints);
@@ -229,6 +231,64 @@ void TestReplayBalance::balancing()
     const ProgramBalance after = replayBalance(balanced, LineTiming{}, ReplayMode::Precise);
     for (const DurationChange &change : plan.changes)
         QVERIFY(after[jointDrivenBy(balanced.Steps[static_cast<std::size_t>(change.row)].code)->joint].taughtBalanced());
+}
+
+// A refused joint: the rows of the way driven less, and by how much they must grow together.
+void TestReplayBalance::refusalSaysWhatToLengthen_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("joint"); // 0 gripper .. 4 wrist
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<int>("shorterSign");
+    QTest::addColumn<QList<int>>("rowsToLengthen");
+    QTest::addColumn<double>("lengthenByMs");
+
+    // Opens 500 + 100, closes 100: the last opening row (100) cannot give up 500.
+    QTest::newRow("one row the other way")
+        << QByteArray("RCFCC100\r\nRCFOC500\r\nRCFOC100\r\n") << 0 << 2 << -1 << QList<int>{0} << 500.0;
+    // Turns left 300 + 200 against right 1000 + 100, ending right; a pause and another joint between.
+    QTest::newRow("several rows, other joints between")
+        << QByteArray("RCRLC300\r\nRCRRC1000\r\nwaitT50\r\nRCFOC80\r\nRCRLC200\r\nRCRRC100\r\nRCFCC80\r\n")
+        << 2 << 5 << -1 << QList<int>{0, 4} << 600.0;
+    // Lowers the shoulder last: the raising rows take the difference.
+    QTest::newRow("the negative way longer")
+        << QByteArray("RCSUC200.5\r\nRCSDC900\r\nRCSDC100\r\n") << 3 << 2 << 1 << QList<int>{0} << 799.5;
+    // Never closed: no row to lengthen, one is to be added.
+    QTest::newRow("no row the other way") << QByteArray("RCFOC300\r\nRCFOC200\r\n") << 0 << 1 << -1 << QList<int>{}
+                                          << 500.0;
+    // A row the replay sets aside does not count, neither as the last row nor as one to lengthen.
+    QTest::newRow("set-aside rows left out")
+        << QByteArray("RCNLC100\r\nRCNRC700\r\nRCNLC1e300\r\nRCNRC200\r\nRCNLCinf\r\n") << 4 << 3 << -1
+        << QList<int>{0} << 800.0;
+}
+
+void TestReplayBalance::refusalSaysWhatToLengthen()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, joint);
+    QFETCH(int, lastRow);
+    QFETCH(int, shorterSign);
+    QFETCH(QList<int>, rowsToLengthen);
+    QFETCH(double, lengthenByMs);
+
+    const StepProgram program = programOf(file);
+    const BalancingPlan plan = balancingPlan(program);
+    QCOMPARE(plan.refused.size(), std::size_t{1});
+    const BalancingRefusal &refusal = plan.refused.front();
+    QCOMPARE(static_cast<int>(refusal.joint), joint);
+    QCOMPARE(refusal.lastRow, lastRow);
+    QCOMPARE(refusal.shorterSign, shorterSign);
+    QCOMPARE(QList<int>(refusal.rowsToLengthen.begin(), refusal.rowsToLengthen.end()), rowsToLengthen);
+    QCOMPARE(refusal.lengthenByMs, lengthenByMs);
+
+    // Done as it says, the joint comes home.
+    StepProgram followed = program;
+    if (!rowsToLengthen.isEmpty()) {
+        Step &grown = followed.Steps[static_cast<std::size_t>(rowsToLengthen.back())];
+        grown.duration = QString::number(taughtMs(grown.duration) + lengthenByMs, 'g', 15);
+        QVERIFY(replayBalance(followed, LineTiming{}, ReplayMode::Precise).joints[static_cast<std::size_t>(joint)]
+                    .taughtBalanced());
+    }
 }
 
 QTEST_APPLESS_MAIN(TestReplayBalance)
