@@ -70,6 +70,15 @@ void ArmEngine::setRepeat(bool repeat)
     emit repeatChanged(repeat);
 }
 
+void ArmEngine::setPassCount(int passes)
+{
+    passes = std::max(passes, 0);
+    if (passCount_ == passes)
+        return;
+    passCount_ = passes;
+    emit passCountChanged(passes);
+}
+
 void ArmEngine::setReplayMode(ReplayMode mode)
 {
     if (replayMode_ == mode)
@@ -290,6 +299,7 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
     // that went and came back while the window was idle is no loss of this run.
     link_.noteLossWhileIdle();
     const int lossesAtStart = link_.timesLost();
+    int passesPlayed = 0;
     bool running = true;
     while (running) {
         // Only a pass over the whole taught program is measured as one.
@@ -304,8 +314,13 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
         } else {
             motion_.passAbandoned();
         }
+        passesPlayed += completed ? 1 : 0;
+        const bool countReached = passCount_ > 0 && passesPlayed >= passCount_;
         // A pass that played nothing has no event point: repeating it could never be cancelled.
-        running = completed && !homing && !oneRow && playedAny && repeat_;
+        const bool again = completed && !homing && !oneRow && playedAny && repeat_;
+        if (again && countReached)
+            emit logLine(text::t(text::PassesPlayed).arg(passesPlayed));
+        running = again && !countReached;
         firstRow = 0; // a repeated pass plays the whole program
     }
     if (homing && !stopping())

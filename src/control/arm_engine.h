@@ -93,6 +93,9 @@ public:
     void setRecordMode(RecordMode mode);
     bool repeat() const { return repeat_; }
     void setRepeat(bool repeat);
+    // How many passes a repeating run plays; 0: until cancelled.
+    int passCount() const { return passCount_; }
+    void setPassCount(int passes);
     ReplayMode replayMode() const { return replayMode_; }
     void setReplayMode(ReplayMode mode);
     // What one stop code costs on the board's line: measured once it has been, else its rate's.
@@ -150,6 +153,7 @@ signals:
     void highlightChanged(ArmButton button, bool lit);
     void recordModeChanged(RecordMode mode);
     void repeatChanged(bool repeat);
+    void passCountChanged(int passes);
     void replayModeChanged(ReplayMode mode);
     // The program changed: rows appended (false), or a new program (true).
     void programChanged(bool replaced);
@@ -191,6 +195,7 @@ private:
     MotionLedger motion_;
     RecordMode recordMode_ = RecordMode::Manual;
     bool repeat_ = false;
+    int passCount_ = 0;
     ReplayMode replayMode_ = ReplayMode::Plain;
 
     ArmState state_ = ArmState::Idle;

@@ -72,6 +72,8 @@ inline constexpr char ExecuteFirst[] = "実　　　行(&G)";
 inline constexpr char Execute[] = "実　　行(&G)";
 inline constexpr char Cancel[] = "キャンセル(&C)";
 inline constexpr char Cancelled[] = "キャンセルしました";
+// A repeating run with a number of passes, at its end: how many passes it played.
+inline constexpr char PassesPlayed[] = "%1 回再生しました";
 
 // The replay's choices in the program menu.
 inline constexpr char PreciseReplayItem[] = "正確な再生(&A)";
