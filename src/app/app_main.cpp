@@ -3,6 +3,7 @@
 #include "app_shell.h"
 #include "clock.h"
 #include "looks.h"
+#include "player.h"
 #include "port_choice.h"
 #include "step_file.h"
 #include "termination_signals.h"
@@ -50,6 +51,19 @@ QCommandLineOption describeOptions(QCommandLineParser &parser)
         QStringLiteral("NAME"));
     parser.addOption(port);
     parser.addOption(simulatedBoardOption());
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("play"),
+        QStringLiteral("Play the step program FILE on the arm without a window (the log on standard output), "
+                       "then end. Ctrl+C, SIGTERM or SIGHUP stops every joint. Exit status: 0 played to the end, "
+                       "1 the port did not open, 2 the file cannot be played, 3 the port was lost or the board "
+                       "stopped answering, 128 + N ended by signal N."),
+        QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("repeat"),
+        QStringLiteral("With --play: play the program N times (0: again and again until stopped)."),
+        QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("precise"), QStringLiteral("With --play: the precise replay (each row ends on its time).")));
     return port;
 }
 
@@ -111,6 +125,40 @@ std::optional<QString> commandLinePort(const QApplication &app)
     return parser.isSet(port) ? std::optional<QString>(parser.value(port)) : std::nullopt;
 }
 
+// The window-less player's request, when the command line asks for one; a mistake in its options
+// is answered here and ends the process with status 1.
+std::optional<PlayRequest> playRequest(int argc, char *argv[])
+{
+    const QCoreApplication console(argc, argv);
+    nameApplication();
+    QCommandLineParser parser;
+    const QCommandLineOption port = describeOptions(parser);
+    parser.parse(QCoreApplication::arguments()); // the toolkit's own options were answered before
+    const auto refuse = [&parser](const QString &why) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        parser.showHelp(EXIT_FAILURE);
+    };
+    if (!parser.isSet(QStringLiteral("play"))) {
+        if (parser.isSet(QStringLiteral("repeat")) || parser.isSet(QStringLiteral("precise")))
+            refuse(QStringLiteral("--repeat and --precise go with --play FILE."));
+        return std::nullopt;
+    }
+    PlayRequest request;
+    request.file = parser.value(QStringLiteral("play"));
+    request.precise = parser.isSet(QStringLiteral("precise"));
+    if (parser.isSet(QStringLiteral("repeat"))) {
+        bool number = false;
+        request.passes = parser.value(QStringLiteral("repeat")).toInt(&number);
+        if (!number || request.passes < 0)
+            refuse(QStringLiteral("--repeat takes a whole number of passes, 0 or more."));
+    }
+    if (parser.isSet(simulatedBoardOption()))
+        request.port = simulatedBoardChoice();
+    else if (parser.isSet(port))
+        request.port = parser.value(port);
+    return request;
+}
+
 // The toolkit's own texts (the buttons of message boxes, the file dialogs) in the program's
 // language; Debian ships them in qt6-translations-l10n.
 void installToolkitTranslations()
@@ -164,6 +212,12 @@ RealServices::RealServices(const std::optional<QString> &commandLinePort, std::f
 int runApplication(int argc, char *argv[])
 {
     answerCommandLine(argc, argv);
+    if (const std::optional<PlayRequest> request = playRequest(argc, argv)) {
+        // No window, so no display: a console application runs the same engine.
+        const QCoreApplication console(argc, argv);
+        nameApplication();
+        return runPlayer(*request);
+    }
     QApplication app(argc, argv);
     nameApplication();
     prepareApplication();

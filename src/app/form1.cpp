@@ -285,7 +285,7 @@ void Form1::stopEveryJoint()
 void Form1::stopBeforeAsking()
 {
     releaseHeldButtonsNow();
-    engine_.cancelBeforeAsking();
+    engine_.cancelInThisAction();
 }
 
 void Form1::stopAndLetGo()

@@ -213,7 +213,7 @@ void ArmEngine::stopRun()
     cancelRun();
 }
 
-void ArmEngine::cancelBeforeAsking()
+void ArmEngine::cancelInThisAction()
 {
     // A run is cancelled, not paused: after the question the arm stands idle.
     if (runActive() && !stopping())

@@ -115,8 +115,9 @@ public:
     void runButton();
     // A stop given while a run plays (Cancel, Esc, the editor's stop): acts once, never starts one.
     void stopRun();
-    // The same, within an action already under way that is about to ask the operator something.
-    void cancelBeforeAsking();
+    // The same, as part of an action already under way (before a question, on a termination
+    // signal): the link's waits keep the settings that action gave them.
+    void cancelInThisAction();
     // Rows tried from the editor: the row alone, or from it to the end (then again while repeating).
     void playFrom(qint16 firstRow, bool oneRow);
     // Back to the start pose: each joint driven back by its measured net since the last run began.

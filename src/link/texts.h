@@ -72,6 +72,9 @@ inline constexpr char ExecuteFirst[] = "実　　　行(&G)";
 inline constexpr char Execute[] = "実　　行(&G)";
 inline constexpr char Cancel[] = "キャンセル(&C)";
 inline constexpr char Cancelled[] = "キャンセルしました";
+// The window-less player (kt540-arm-ctrl --play FILE).
+inline constexpr char PlayerErrorReturned[] = "ボードが ERROR を返しました。ボードのストップスイッチを押してください";
+inline constexpr char PlayerNothingToPlay[] = "%1 には再生できる行がありません";
 // A repeating run with a number of passes, at its end: how many passes it played.
 inline constexpr char PassesPlayed[] = "%1 回再生しました";
 
