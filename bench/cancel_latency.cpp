@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
                 s.count, s.min, s.median, s.p99, s.max);
     printResultRow(QStringLiteral("Cancel click to the first stop code at the board (rows of 1 to 5 s): median / max"),
                    QStringLiteral("%1 / %2 ms").arg(s.median, 0, 'f', 1).arg(s.max, 0, 'f', 1),
-                   QStringLiteral("≤ 60 ms"), s.max <= 60);
+                   QStringLiteral("≤ 15 ms"), s.median <= 15 && s.max <= 15);
     std::printf("cancel_latency: load average after %s\n", qPrintable(loadAverage()));
     return 0;
 }

@@ -412,9 +412,12 @@ void ArmEngine::WaitStepDuration(const Step &step, bool homing)
     for (;;) {
         if (stopping())
             return; // the rest of the row is not waited
-        clock.sleepMs(replaySleepMs(leadingNumber(step.duration), elapsed, mode));
-        if (host_)
-            host_->lookForStop();
+        // The operator's stop is looked for during the sleep, not only at its end.
+        clock.sleepWatchingMs(replaySleepMs(leadingNumber(step.duration), elapsed, mode), [this] {
+            if (host_)
+                host_->lookForStop();
+            return stopping();
+        });
         if (stopping())
             return;
         ElapsedTime = static_cast<double>(clock.tickMs());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace kt540 {
 
@@ -13,12 +14,21 @@ public:
     virtual std::int64_t tickMs() = 0;
     // Blocks the calling thread; processes no window events, on purpose.
     virtual void sleepMs(int ms) = 0;
+    // The same sleep, looking for a stop on the way: `stopSeen` is asked at least once, at the
+    // end, and may be asked more often; the sleep ends early once it says yes.
+    virtual void sleepWatchingMs(int ms, const std::function<bool()> &stopSeen)
+    {
+        sleepMs(ms);
+        stopSeen();
+    }
 };
 
 class SystemClock final : public Clock {
 public:
     std::int64_t tickMs() override;
     void sleepMs(int ms) override;
+    // Looks every few milliseconds, so a stop given during a long sleep acts at once.
+    void sleepWatchingMs(int ms, const std::function<bool()> &stopSeen) override;
 };
 
 } // namespace kt540
