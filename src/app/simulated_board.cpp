@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <csignal>
 #include <cstdio>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <cstdlib>
 #include <sys/prctl.h>
 #include <unistd.h>
+#endif
 
 namespace kt540 {
 
@@ -40,6 +44,7 @@ SimulatedBoard::SimulatedBoard(QString programFolder, QObject *parent)
     : QObject(parent), programFolder_(std::move(programFolder))
 {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
+#ifdef Q_OS_LINUX
     // Ended with this program however it ends: the End button leaves at once, and a crash or
     // a kill runs no destructor.
     const pid_t parentPid = getpid();
@@ -48,6 +53,9 @@ SimulatedBoard::SimulatedBoard(QString programFolder, QObject *parent)
         if (getppid() != parentPid)
             _exit(EXIT_FAILURE);
     });
+#endif
+    // Where the system has no parent-death signal, the board ends through stop(), from the
+    // destructor, as QProcess ends its process.
     connect(&process_, &QProcess::readyReadStandardOutput, this, &SimulatedBoard::readTrace);
     connect(&process_, &QProcess::readyReadStandardError, this,
             [this] { std::fputs(process_.readAllStandardError().constData(), stderr); });
