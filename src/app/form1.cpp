@@ -67,6 +67,7 @@ Form1::Form1(Form1Services services, QWidget *parent)
     ensureAssetsLoaded();
     link_.watchWrites({[this](const QString &code) { noteWrite(code); },
                        [this] { motion_.everyMotorOff(services_.clock->tickMs()); }});
+    watchSimulatedBoard();
     setWindowTitle(text::t(text::WindowTitle));
     setWindowIcon(QIcon(QStringLiteral(":/assets/app-icon.png")));
     createControls();

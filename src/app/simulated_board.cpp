@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 #include <cstdio>
 
@@ -57,6 +58,7 @@ SimulatedBoard::SimulatedBoard(QString programFolder, QObject *parent)
     // Where the system has no parent-death signal, the board ends through stop(), from the
     // destructor, as QProcess ends its process.
     connect(&process_, &QProcess::readyReadStandardOutput, this, &SimulatedBoard::readTrace);
+    connect(&process_, &QProcess::finished, this, &SimulatedBoard::noteFinished);
     connect(&process_, &QProcess::readyReadStandardError, this,
             [this] { std::fputs(process_.readAllStandardError().constData(), stderr); });
 }
@@ -123,6 +125,16 @@ void SimulatedBoard::readTrace()
 {
     while (process_.canReadLine())
         emit traceLine(process_.readLine().trimmed());
+}
+
+void SimulatedBoard::noteFinished()
+{
+    readTrace();
+    // stop() forgets the device before it ends the board: an end with the device still known
+    // came from outside.
+    const QString device = std::exchange(device_, QString());
+    if (!device.isEmpty())
+        emit ended(device);
 }
 
 void SimulatedBoard::stop()
