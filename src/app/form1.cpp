@@ -67,6 +67,7 @@ Form1::Form1(Form1Services services, QWidget *parent)
 {
     ensureAssetsLoaded();
     engine_.setRunHost(this);
+    watchSimulatedBoard();
     setWindowTitle(text::t(text::WindowTitle));
     setWindowIcon(QIcon(QStringLiteral(":/assets/app-icon.png")));
     createControls();

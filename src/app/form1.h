@@ -183,6 +183,11 @@ private:
     bool openSimulatedBoard();
     SideBySide simulatedBoardPlaces() const;
     void endSimulatedBoardUnlessOpen();
+    // The simulated board that was the port ended by itself: the operator is told so, and
+    // offered to start it again (after the run, when one was going on).
+    void watchSimulatedBoard();
+    void simulatedBoardEnded(const QString &device);
+    void offerSimulatedBoardAgain();
     void openPortAtStart();
     void logSettingsNotices();
     void logStartupPortNotes();
@@ -207,6 +212,7 @@ private:
     int handlersRunning_ = 0; // handlers on the stack, nested ones included
     RunInputGate *runGate_ = nullptr; // the operator's input while a replay runs
     bool holdingInput_ = false;
+    bool offerSimulatedBoardAfterRun_ = false; // it ended during a run: asked once the run is over
 
     // Controls, named as designed.
     QWidget *central_ = nullptr;

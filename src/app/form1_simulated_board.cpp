@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QWindow>
+#include <utility>
 
 namespace kt540 {
 
@@ -85,6 +86,52 @@ void Form1::endSimulatedBoardUnlessOpen()
 {
     if (services_.simulatedBoard && !simulatedBoardIsOpen())
         services_.simulatedBoard->stop();
+}
+
+void Form1::watchSimulatedBoard()
+{
+    if (!services_.simulatedBoard)
+        return;
+    // Found gone by the link before its end reached the window (inside a run's wait, say): the
+    // window tells of it, not the cable box.
+    link_.setLossToldElsewhere([board = services_.simulatedBoard](const QString &device) {
+        return !board->device().isEmpty() && device == board->device();
+    });
+    connect(services_.simulatedBoard, &SimulatedBoard::ended, this, &Form1::simulatedBoardEnded);
+    connect(this, &Form1::runningChanged, this, [this](bool running) {
+        if (!running && std::exchange(offerSimulatedBoardAfterRun_, false))
+            offerSimulatedBoardAgain();
+    });
+}
+
+void Form1::simulatedBoardEnded(const QString &device)
+{
+    if (engine_.ending())
+        return;
+    link_.noteLossWhileIdle(); // the line may have seen the hang-up first and let go
+    // Only the port in use matters; one closed on purpose is nobody's loss.
+    if (link_.device() != device || (!link_.isOpen() && !link_.lineLost()))
+        return;
+    link_.noteDeviceEnded();
+    addLogLine(text::t(text::SimulatedBoardEndedLog));
+    // Its end may reach the window inside a run's wait: no box may open there, and no port may
+    // change under a run. The run ends at its next row, having lost its board.
+    if (runActive()) {
+        offerSimulatedBoardAfterRun_ = true;
+        return;
+    }
+    offerSimulatedBoardAgain();
+}
+
+void Form1::offerSimulatedBoardAgain()
+{
+    if (engine_.ending())
+        return;
+    HandlerScope running(*this);
+    link_.beginOperatorAction();
+    stopBeforeAsking();
+    if (services_.prompts->askYesNo(text::t(text::WindowTitle), text::t(text::SimulatedBoardEndedQuestion)))
+        chooseSimulatedBoard();
 }
 
 void Form1::openPortAtStart()

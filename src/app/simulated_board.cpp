@@ -5,11 +5,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
-#include <csignal>
 #include <cstdio>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <cstdlib>
 #include <sys/prctl.h>
 #include <unistd.h>
+#endif
 
 namespace kt540 {
 
@@ -40,6 +45,7 @@ SimulatedBoard::SimulatedBoard(QString programFolder, QObject *parent)
     : QObject(parent), programFolder_(std::move(programFolder))
 {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
+#ifdef Q_OS_LINUX
     // Ended with this program however it ends: the End button leaves at once, and a crash or
     // a kill runs no destructor.
     const pid_t parentPid = getpid();
@@ -48,7 +54,11 @@ SimulatedBoard::SimulatedBoard(QString programFolder, QObject *parent)
         if (getppid() != parentPid)
             _exit(EXIT_FAILURE);
     });
+#endif
+    // Where the system has no parent-death signal, the board ends through stop(), from the
+    // destructor, as QProcess ends its process.
     connect(&process_, &QProcess::readyReadStandardOutput, this, &SimulatedBoard::readTrace);
+    connect(&process_, &QProcess::finished, this, &SimulatedBoard::noteFinished);
     connect(&process_, &QProcess::readyReadStandardError, this,
             [this] { std::fputs(process_.readAllStandardError().constData(), stderr); });
 }
@@ -115,6 +125,16 @@ void SimulatedBoard::readTrace()
 {
     while (process_.canReadLine())
         emit traceLine(process_.readLine().trimmed());
+}
+
+void SimulatedBoard::noteFinished()
+{
+    readTrace();
+    // stop() forgets the device before it ends the board: an end with the device still known
+    // came from outside.
+    const QString device = std::exchange(device_, QString());
+    if (!device.isEmpty())
+        emit ended(device);
 }
 
 void SimulatedBoard::stop()

@@ -33,10 +33,14 @@ public:
 signals:
     // One line of its trace, e.g. "12.345678 RX RCAUC".
     void traceLine(const QByteArray &line);
+    // It ended by itself (killed, crashed, closed by its own window), not through stop();
+    // device was its pseudo-terminal.
+    void ended(const QString &device);
 
 private:
     QString waitForDevice();
     void readTrace();
+    void noteFinished();
 
     QString programFolder_;
     QProcess process_;

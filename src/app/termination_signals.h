@@ -9,6 +9,7 @@ namespace kt540 {
 // Turns SIGTERM, SIGHUP and SIGINT (log-out, shut-down, kill, Ctrl+C in the terminal) into a
 // Qt signal, through a pipe the handler writes one byte to: the only thing a signal handler may
 // safely do. One instance at a time; the default handling comes back when it is destroyed.
+// Where the system has no such signals (Windows) nothing is watched.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

@@ -107,6 +107,12 @@ void BoardLink::noteLossWhileIdle()
         noteLostLine();
 }
 
+void BoardLink::noteDeviceEnded()
+{
+    noteLostLine();
+    told_ = true;
+}
+
 bool BoardLink::sendCode(const QString &code)
 {
     // Gone while the window was idle (the line then closed itself): the log says so now; the
@@ -301,14 +307,19 @@ void BoardLink::tellLostLine()
     if (told_)
         return;
     told_ = true;
-    prompts_.critical(text::t(text::ErrorTitle), text::t(text::PortLostBox).arg(device_));
+    if (lossToldElsewhere_ && lossToldElsewhere_(device_))
+        return;
+    const char *box = nameOutlastsDevice(device_) ? text::PortLostBox : text::PortLostForGoodBox;
+    prompts_.critical(text::t(text::ErrorTitle), text::t(box).arg(device_));
 }
 
 bool BoardLink::reopenLine()
 {
     // A device that failed to open (an adapter plugged in after start) gets the same second
     // chance as one that went away; the operator was told of the failure once, at the open.
-    if ((!lost_ && !openFailed_) || !line_.open(device_).ok())
+    // A lost numbered terminal is not opened again: its number goes to the next terminal made,
+    // someone's shell perhaps, which must not hear the owed stop codes and what follows.
+    if ((!lost_ && !openFailed_) || (lost_ && !nameOutlastsDevice(device_)) || !line_.open(device_).ok())
         return false;
     answersAhead_ = 0; // the input was emptied
     unreadTail_.clear();

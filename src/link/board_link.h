@@ -68,6 +68,15 @@ public:
     // The device may have gone while nothing was sent: note that now, so the loss is not
     // charged to what comes next.
     void noteLossWhileIdle();
+    // The device's other end has ended for good (the simulated board's process): the line is
+    // let go as lost, and whoever knows why tells the operator, not the cable box.
+    void noteDeviceEnded();
+    // Asked once a device went away, before the cable box: true when the device's owner tells
+    // the operator itself (a simulated board ends; no cable brings it back).
+    void setLossToldElsewhere(std::function<bool(const QString &device)> toldElsewhere)
+    {
+        lossToldElsewhere_ = std::move(toldElsewhere);
+    }
 
     // The code and a carriage return as one write, handed to the line whole. No wait.
     bool sendCode(const QString &code);
@@ -161,6 +170,7 @@ private:
     bool replayRunning_ = false;
     bool sendingOwedStops_ = false; // the reopen's own stop codes must not reopen again
     WriteWatch watch_;
+    std::function<bool(const QString &device)> lossToldElsewhere_;
 };
 
 } // namespace kt540

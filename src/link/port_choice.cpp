@@ -100,6 +100,11 @@ std::optional<QString> lastingPortName(const QString &opened, const QList<PortEn
     return absolute;
 }
 
+bool nameOutlastsDevice(const QString &device)
+{
+    return lastingPortName(device, {}).has_value();
+}
+
 QString portSettingsPath()
 {
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
@@ -111,7 +116,7 @@ namespace {
 // A numbered terminal kept by an earlier version may be someone's shell by now.
 bool rememberedLasts(const StartupPortFacts &facts)
 {
-    return !facts.remembered.isEmpty() && lastingPortName(facts.remembered, {});
+    return !facts.remembered.isEmpty() && nameOutlastsDevice(facts.remembered);
 }
 
 } // namespace

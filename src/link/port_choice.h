@@ -45,6 +45,10 @@ bool sameDevice(const QString &a, const QString &b);
 // its own to one of them (the simulated board's --link) lasts and is remembered.
 std::optional<QString> lastingPortName(const QString &opened, const QList<PortEntry> &ports);
 
+// Whether the name still leads to the same device after that device went away and came back;
+// false for a numbered terminal, whose number the system gives to the next terminal made.
+bool nameOutlastsDevice(const QString &device);
+
 // The program's settings file: $XDG_CONFIG_HOME/kt540-arm-ctrl/kt540-arm-ctrl.conf on Linux.
 QString portSettingsPath();
 

@@ -39,6 +39,9 @@ inline constexpr char NoAnswerBox[] =
 inline constexpr char PortLostLog[] = "ポートが切断されました: %1";
 inline constexpr char PortLostBox[] =
     "ポート %1 が切断されました。\r\nケーブルを確認してください。次の操作で再接続します";
+// A numbered terminal (/dev/pts/N) is not opened again by its name: its number may be another's by now.
+inline constexpr char PortLostForGoodBox[] =
+    "ポート %1 が切断されました。\r\nこのデバイスには再接続しません。ﾎﾟｰﾄ(P) メニューでポートを選び直してください";
 // A port chosen in the menu did not open; the one that was open stays in use (%1).
 inline constexpr char PortKeptLog[] = "ポート %1 を使い続けます";
 inline constexpr char PortKeptBox[] = "\r\nポート %1 を使い続けます";
@@ -62,6 +65,9 @@ inline constexpr char PortTypeByHandTitle[] = "ﾎﾟｰﾄ";
 inline constexpr char PortSimulatedBoard[] = "模擬ボード(&S)";
 inline constexpr char SimulatedBoardMissing[] = "模擬ボード %1 が見つかりません。プログラムと同じフォルダに置いてください。";
 inline constexpr char SimulatedBoardFailed[] = "模擬ボード %1 を起動できませんでした: %2";
+// The simulated board that was the port ended by itself; the operator may start it again.
+inline constexpr char SimulatedBoardEndedLog[] = "模擬ボードが終了しました";
+inline constexpr char SimulatedBoardEndedQuestion[] = "模擬ボードが終了しました。\r\nもう一度起動しますか？";
 inline constexpr char PortTypeByHandLabel[] = "ボードのシリアルデバイス名を入力してください (例: /dev/ttyUSB0):";
 
 // Main window

@@ -8,11 +8,15 @@
 #include "texts.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <csignal>
 
 using namespace kt540;
 using namespace kt540::test;
@@ -156,6 +160,13 @@ struct WithSimulatedBoard {
         return frames;
     }
 
+    // The window first, then the board, whose last trace lines come as it ends.
+    ~WithSimulatedBoard()
+    {
+        f.reset();
+        simulated.reset();
+    }
+
     std::unique_ptr<SimulatedBoard> simulated;
     QStringList trace;
     std::unique_ptr<Form1Fixture> f;
@@ -187,6 +198,17 @@ bool processExists(qint64 pid)
     return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
+// Neither gone nor ended and waiting to be reaped (a zombie, whose files are closed).
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName < 0 || line.mid(afterName + 2, 1) != "Z";
+}
+
 } // namespace
 
 class PortMenu : public QObject {
@@ -214,6 +236,8 @@ private slots:
     void simulatedBoardThatCannotStartIsExplained_data();
     void simulatedBoardThatCannotStartIsExplained();
     void simulatedBoardWhoseDeviceCannotBeOpenedIsEnded();
+    void simulatedBoardThatEndsIsToldAndOfferedAgain_data();
+    void simulatedBoardThatEndsIsToldAndOfferedAgain();
 };
 
 void PortMenu::menuStandsBetweenFileAndVersion()
@@ -803,6 +827,115 @@ void PortMenu::simulatedBoardWhoseDeviceCannotBeOpenedIsEnded()
     QVERIFY(f->prompts.shown.back().text.contains(QStringLiteral("/nonexistent/pts/9")));
     QVERIFY(!rig.simulated->isRunning());
     QCOMPARE(f->portMemory.remembered(), QString());
+}
+
+void PortMenu::simulatedBoardThatEndsIsToldAndOfferedAgain_data()
+{
+    QTest::addColumn<QString>("during");        // what the window does as the board is killed
+    QTest::addColumn<bool>("startAgain");       // the operator's answer to the offer
+    QTest::addColumn<QStringList>("owedStops"); // what a board started again hears first
+    const QStringList none;
+    QTest::newRow("idle, started again") << "idle" << true << none;
+    QTest::newRow("idle, not started again") << "idle" << false << none;
+    // Asked while the joint is held: the joint is let go first, and its stop code is owed.
+    QTest::newRow("jog held, started again") << "jog held" << true << QStringList{"RCAU0"};
+    QTest::newRow("jog held, not started again") << "jog held" << false << none;
+    // The release's write finds the terminal gone before the board's end reaches the window.
+    QTest::newRow("jog released first, started again") << "jog released" << true << QStringList{"RCAU0"};
+    // The end reaches the window inside the run: asked once the run is over.
+    QTest::newRow("run, started again") << "run" << true << QStringList{"RCFC0"};
+    QTest::newRow("run, not started again") << "run" << false << none;
+}
+
+// The simulated board chosen in the menu is killed: no cable to check, and it may be started again.
+void PortMenu::simulatedBoardThatEndsIsToldAndOfferedAgain()
+{
+    QFETCH(QString, during);
+    QFETCH(bool, startAgain);
+    QFETCH(QStringList, owedStops);
+    WithSimulatedBoard rig(boardSimFolder());
+    QVERIFY(rig.f);
+    auto &f = rig.f;
+    QVERIFY(chooseSimulatedBoard(*f));
+    const qint64 pid = rig.simulated->processId();
+    QVERIFY(processExists(pid));
+    const QString device = rig.simulated->device();
+    QCOMPARE(f->form->link().device(), device);
+    f->prompts.yesNoAnswers = {startAgain};
+    qsizetype framesBeforeAnswer = -1;
+    bool runOverWhenAsked = false;
+    f->prompts.whileQuestionOpen = [&] {
+        framesBeforeAnswer = rig.framesReceived().size();
+        // A run selects 自動 while it goes on (a cancel too), and 手動 once it is over.
+        runOverWhenAsked = !f->automatic();
+    };
+    const auto kill = [pid] { return ::kill(pid_t(pid), SIGKILL) == 0; };
+    const auto killAndWaitForItsEnd = [&] { return kill() && QTest::qWaitFor([&] { return !processExists(pid); }); };
+
+    QWidget *elbowUp = f->arm(ArmButton::Elbow_up);
+    if (during == QLatin1String("idle")) {
+        QVERIFY(kill());
+    } else if (during == QLatin1String("jog held")) {
+        // The press returns once the board has answered its start code.
+        QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+        QTest::mousePress(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center());
+        QVERIFY(kill());
+        QTRY_COMPARE(f->prompts.count(QStringLiteral("question")), 1);
+        QTest::mouseRelease(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center());
+    } else if (during == QLatin1String("jog released")) {
+        QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+        QTest::mousePress(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center());
+        // Gone before the release, with no window event in between.
+        QVERIFY(kill());
+        QDeadlineTimer gone(5000);
+        while (processRuns(pid) && !gone.hasExpired())
+            QThread::msleep(10);
+        QTest::mouseRelease(elbowUp, Qt::LeftButton, {}, elbowUp->rect().center());
+        QVERIFY(f->form->link().lineLost());
+    } else {
+        QVERIFY(f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("300")));
+        bool endSeenInRun = false;
+        EventPoints points;
+        points.at(1, [&] {
+            endSeenInRun = killAndWaitForItsEnd()
+                           && QTest::qWaitFor([&] { return f->log().contains(u("模擬ボードが終了しました")); });
+        });
+        points.start();
+        f->button("cmd")->click();
+        points.stop();
+        QVERIFY(endSeenInRun);
+        QVERIFY(runOverWhenAsked);
+    }
+    QTRY_COMPARE(f->prompts.count(QStringLiteral("question")), 1);
+    QCOMPARE(f->prompts.shown.back().text, u("模擬ボードが終了しました。\r\nもう一度起動しますか？"));
+    // No box sends the operator to a cable.
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+    QCOMPARE(f->log().count(u("模擬ボードが終了しました")), 1);
+    QCOMPARE(f->log().count(u("ポートが切断されました: ") + device), 1);
+
+    if (startAgain) {
+        QVERIFY(rig.simulated->isRunning());
+        QVERIFY(rig.simulated->processId() != pid);
+        QCOMPARE(f->form->link().device(), rig.simulated->device());
+        QVERIFY(f->form->isLinkOpen());
+        QCOMPARE(f->log().constLast(), QStringLiteral("Port Open"));
+        QCOMPARE(f->portMemory.remembered(), simulatedBoardChoice());
+        // The new board first hears the stop code of a joint the old one never confirmed stopped.
+        f->hold(ArmButton::Elbow_down, 300);
+        QTRY_COMPARE(rig.framesReceived().mid(framesBeforeAnswer), owedStops + (QStringList{"RCADC", "RCAD0"}));
+        QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+    } else {
+        QVERIFY(!rig.simulated->isRunning());
+        QVERIFY(!f->form->isLinkOpen());
+        // Nothing is opened again behind the operator's back, by the menu's choice or by the name.
+        f->hold(ArmButton::Elbow_down, 300);
+        QVERIFY(!f->form->isLinkOpen());
+        QVERIFY(!rig.simulated->isRunning());
+        QCOMPARE(f->prompts.count(QStringLiteral("question")), 1);
+        QVERIFY(f->board->frames().isEmpty());
+        for (const ScriptedPrompts::Shown &box : f->prompts.shown)
+            QVERIFY2(!box.text.contains(device), qPrintable(box.text));
+    }
 }
 
 QTEST_MAIN(PortMenu)

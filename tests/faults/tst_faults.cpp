@@ -5,6 +5,7 @@
 // and lose nothing of the taught program or the auto-run file.
 
 #include "fault_rig.h"
+#include "pty_pair.h"
 #include "texts.h"
 
 #include <QDeadlineTimer>
@@ -149,6 +150,8 @@ private slots:
     void replayAfterAnIdleLossPlaysEveryRow();
     void reopenSetsTheLineAndEmptiesItsInput();
     void emptyReadIsNoLostDevice();
+    void numberOfALostTerminalTakenByAnother_data();
+    void numberOfALostTerminalTakenByAnother();
     void openFailsAtStart_data();
     void openFailsAtStart();
 };
@@ -683,6 +686,44 @@ void Faults::emptyReadIsNoLostDevice()
     QCOMPARE(linesContaining(f->log(), text::t(text::PortLostLog).arg(f->board->device())), 0);
     QVERIFY(f->board->waitForFrames(int(frames.size())));
     QCOMPARE(f->board->frames(), frames);
+    checkNothingLost(*f);
+}
+
+void Faults::numberOfALostTerminalTakenByAnother_data()
+{
+    QTest::addColumn<QString>("action"); // "jog" or "run", after the number was taken
+    QTest::newRow("jog") << QStringLiteral("jog");
+    QTest::newRow("run") << QStringLiteral("run");
+}
+
+// The board on its numbered terminal ends while a joint is held; the system gives the number to
+// another terminal. Nothing the window does may reach that terminal.
+void Faults::numberOfALostTerminalTakenByAnother()
+{
+    QFETCH(QString, action);
+    auto f = Form1Fixture::withBoard({}, kFaultTimings, withTaughtProgram());
+    QVERIFY(f);
+    const QString device = f->board->device();
+    QWidget *shoulderUp = f->arm(ArmButton::Shoulder_up);
+    QTest::mousePress(shoulderUp, Qt::LeftButton, {}, shoulderUp->rect().center());
+    QVERIFY(f->board->waitForFrames(1));
+    f->board->stop();
+    QTRY_VERIFY(!f->form->isLinkOpen());
+    QTest::mouseRelease(shoulderUp, Qt::LeftButton, {}, shoulderUp->rect().center());
+
+    const auto stranger = PtyPair::takingNumberOf(device);
+    if (!stranger)
+        QSKIP("another process took the terminal's number first");
+    if (action == QLatin1String("jog"))
+        f->hold(ArmButton::Gripper_open, 300);
+    else
+        f->button("cmd")->click();
+    QCOMPARE(stranger->read(1, 300), QByteArray());
+    QVERIFY(!f->form->isLinkOpen());
+    const QStringList boxes = boxTexts(f->prompts);
+    QCOMPARE(countOf(boxes, text::t(text::PortLostForGoodBox).arg(device)), 1);
+    QCOMPARE(countOf(boxes, text::t(text::PortLostBox).arg(device)), 0);
+    QCOMPARE(countOf(f->log(), text::t(text::PortReopenedLog).arg(device)), 0);
     checkNothingLost(*f);
 }
 

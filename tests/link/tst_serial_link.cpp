@@ -46,6 +46,7 @@ private slots:
     void deviceInUseIsRefused();
     void deviceMissingAtOpenIsOpenedAtTheNextSend();
     void closedLinkStaysClosed();
+    void lostNumberedTerminalIsNotOpenedAgainByItsNumber();
 };
 
 void SerialLink::codeGoesOutAsSixBytesWhole_data()
@@ -271,6 +272,39 @@ void SerialLink::closedLinkStaysClosed()
     QVERIFY(!d.link.isOpen());
     QTest::qWait(100);
     QVERIFY(board.frames().isEmpty());
+}
+
+void SerialLink::lostNumberedTerminalIsNotOpenedAgainByItsNumber()
+{
+    // The board's terminal, /dev/pts/N, goes away with the gripper started on it.
+    auto board = std::make_unique<PtyPair>();
+    QVERIFY(board->isValid());
+    const QString device = board->device();
+    LinkOnDevice d({300, 20, 50});
+    QVERIFY(d.link.open(device));
+    QVERIFY(d.link.sendCode(QStringLiteral("RCFOC")));
+    QCOMPARE(board->read(6), QByteArray("RCFOC\r"));
+    board.reset();
+    QTRY_VERIFY(d.line.lost());
+    d.link.noteLossWhileIdle();
+    QVERIFY(!d.link.isOpen()); // its number is free now
+
+    // The next terminal the system makes gets that number: someone's shell, say.
+    const auto stranger = PtyPair::takingNumberOf(device);
+    if (!stranger)
+        QSKIP("another process took the terminal's number first");
+    QCOMPARE(d.link.SendCommand(QStringLiteral("RCSU0")), ReplyOutcome::NoLine);
+    QVERIFY(!d.link.sendCode(QStringLiteral("RCFOC")));
+    QCOMPARE(d.link.SendCommand(QStringLiteral("RCFO0")), ReplyOutcome::NoLine);
+    QCOMPARE(stranger->read(1, 300), QByteArray());
+    QVERIFY(!d.link.isOpen());
+    // Told once, without the promise of a reconnection.
+    QCOMPARE(d.prompts.count(QStringLiteral("critical")), 1);
+    QCOMPARE(d.prompts.shown.back().text,
+             QString::fromUtf8("ポート %1 が切断されました。\r\n"
+                               "このデバイスには再接続しません。ﾎﾟｰﾄ(P) メニューでポートを選び直してください")
+                 .arg(device));
+    QCOMPARE(d.log, (QStringList{QStringLiteral("Port Open"), QString::fromUtf8("ポートが切断されました: ") + device}));
 }
 
 QTEST_GUILESS_MAIN(SerialLink)

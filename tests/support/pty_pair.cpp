@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kt540::test {
 
@@ -25,6 +26,21 @@ PtyPair::PtyPair()
         cfmakeraw(&raw);
         tcsetattr(keepSlave_, TCSANOW, &raw);
     }
+}
+
+std::unique_ptr<PtyPair> PtyPair::takingNumberOf(const QString &device, int tries)
+{
+    // The ones that got other numbers stay open meanwhile, so each new pair gets another one.
+    std::vector<std::unique_ptr<PtyPair>> passedOver;
+    for (int i = 0; i < tries; ++i) {
+        auto pair = std::make_unique<PtyPair>();
+        if (!pair->isValid())
+            return nullptr;
+        if (pair->device() == device)
+            return pair;
+        passedOver.push_back(std::move(pair));
+    }
+    return nullptr;
 }
 
 PtyPair::~PtyPair()

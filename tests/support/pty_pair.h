@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace kt540::test {
 
@@ -13,6 +14,10 @@ public:
     ~PtyPair();
     PtyPair(const PtyPair &) = delete;
     PtyPair &operator=(const PtyPair &) = delete;
+
+    // A new pair that got the number of `device` (/dev/pts/N), given up after `tries` pairs:
+    // the system gives a freed number to the next terminal made, as it would to a shell.
+    static std::unique_ptr<PtyPair> takingNumberOf(const QString &device, int tries = 256);
 
     bool isValid() const { return master_ >= 0; }
     QString device() const { return device_; }
