@@ -474,6 +474,7 @@ void TestBoardSimDevice::badArgumentsAreRefused_data()
     QTest::newRow("window place of one number") << QStringList{"--show", "--show-at", "100"};
     QTest::newRow("window place with a space") << QStringList{"--show", "--show-at", "100, 20"};
     QTest::newRow("window place without a window") << QStringList{"--show-at", "100,20"};
+    QTest::newRow("precise replay without a check") << QStringList{"--precise"};
 }
 
 void TestBoardSimDevice::badArgumentsAreRefused()
