@@ -21,6 +21,11 @@ namespace {
 constexpr std::array<Joint, kJointCount> kShownJoints{Joint::Gripper, Joint::Wrist, Joint::Elbow, Joint::Shoulder,
                                                       Joint::Base};
 
+std::size_t shownPlace(Joint joint)
+{
+    return static_cast<std::size_t>(std::find(kShownJoints.begin(), kShownJoints.end(), joint) - kShownJoints.begin());
+}
+
 QString msText(double ms)
 {
     const double tenths = std::round(ms * 10.0) / 10.0 + 0.0;
@@ -129,6 +134,7 @@ void BalancePanel::setReplay(ReplayMode mode, LineTiming line)
 void BalancePanel::refresh()
 {
     const ProgramBalance balance = replayBalance(program_, line_, mode_);
+    const ReplayVerdict verdict = replayVerdict(program_, balance);
     QStringList drifts, lineParts;
     for (int row = 0; row < kJointCount; ++row) {
         const JointBalance &joint = balance[kShownJoints[static_cast<std::size_t>(row)]];
@@ -138,11 +144,13 @@ void BalancePanel::refresh()
         cells[1]->setText(text::t(text::BalanceWayTime).arg(text::t(names[2]), msText(joint.negative.taughtMs)));
         cells[2]->setText(signedMsText(joint.taughtNetMs()));
         cells[3]->setText(signedMsText(joint.lineNetMs()));
-        if (!joint.taughtBalanced()) {
-            const double net = joint.taughtNetMs();
+        const Joint shown = kShownJoints[static_cast<std::size_t>(row)];
+        const auto drift = std::find_if(verdict.drifts.begin(), verdict.drifts.end(),
+                                        [shown](const JointDrift &d) { return d.joint == shown; });
+        if (drift != verdict.drifts.end())
             drifts.append(text::t(text::BalanceDrifts)
-                              .arg(text::t(names[0]), text::t(names[net > 0 ? 1 : 2]), msText(std::abs(net))));
-        }
+                              .arg(text::t(names[0]), text::t(names[drift->netMs > 0 ? 1 : 2]),
+                                   msText(std::abs(drift->netMs)), cureText(*drift)));
         if (msText(joint.lineNetMs()) != QLatin1String("0"))
             lineParts.append(text::t(text::BalanceLineItem).arg(text::t(names[0]), signedMsText(joint.lineNetMs())));
     }
@@ -157,7 +165,8 @@ void BalancePanel::refresh()
     // The figures also where the teacher points: the column and the sentence about the drift.
     for (QWidget *explained : {static_cast<QWidget *>(headings_[4]), static_cast<QWidget *>(lineNote_)})
         explained->setToolTip(figures);
-    balanceButton_->setEnabled(!drifts.isEmpty());
+    // Evening out the taught times may still help where the line's part hides them.
+    balanceButton_->setEnabled(!balance.taughtBalanced());
 }
 
 void BalancePanel::setMeasured(const std::optional<JointNets> &nets)
@@ -189,22 +198,38 @@ QString BalancePanel::lineBasisText() const
     return lineBasis_->text();
 }
 
-QString BalancePanel::refusalText(const BalancingRefusal &refused)
+QString BalancePanel::lengthenText(const BalancingRefusal &refused)
 {
-    const auto shown = std::find(kShownJoints.begin(), kShownJoints.end(), refused.joint) - kShownJoints.begin();
-    const auto names = text::BalanceJoint[shown];
+    const auto names = text::BalanceJoint[shownPlace(refused.joint)];
     const QString way = text::t(names[refused.shorterSign > 0 ? 1 : 2]);
     const QString byMs = msText(refused.lengthenByMs);
     QStringList rows;
     for (const int row : refused.rowsToLengthen)
         rows.append(QString::number(row + 1));
-    QString advice;
     if (rows.isEmpty())
-        advice = text::t(text::BalanceAddRow).arg(way, byMs);
-    else
-        advice = text::t(rows.size() == 1 ? text::BalanceLengthenRow : text::BalanceLengthenRows)
-                     .arg(way, rows.join(text::t(text::RowListSeparator)), byMs);
-    return text::t(text::BalanceRefused).arg(text::t(names[0]), QString::number(refused.lastRow + 1), advice);
+        return text::t(text::BalanceAddRow).arg(way, byMs);
+    return text::t(rows.size() == 1 ? text::BalanceLengthenRow : text::BalanceLengthenRows)
+        .arg(way, rows.join(text::t(text::RowListSeparator)), byMs);
+}
+
+QString BalancePanel::refusalText(const BalancingRefusal &refused)
+{
+    return text::t(text::BalanceRefused)
+        .arg(text::t(text::BalanceJoint[shownPlace(refused.joint)][0]), QString::number(refused.lastRow + 1),
+             lengthenText(refused));
+}
+
+QString BalancePanel::cureText(const JointDrift &drift)
+{
+    const bool precise = drift.cure != DriftCure::ChangeRows;
+    if (drift.cure == DriftCure::PreciseReplay)
+        return text::t(text::BalanceCurePrecise);
+    if (drift.change)
+        return text::t(precise ? text::BalanceCureRowAndPrecise : text::BalanceCureRow)
+            .arg(drift.change->row + 1)
+            .arg(drift.change->duration);
+    const QString lengthen = lengthenText(*drift.refusal);
+    return precise ? text::t(text::BalanceCureLengthenAndPrecise).arg(lengthen) : lengthen;
 }
 
 void BalancePanel::balance()

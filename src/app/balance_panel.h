@@ -18,7 +18,8 @@ namespace kt540 {
 class WrappingLabel;
 
 // Whether a taught program comes home when repeated: per joint the taught time each way in one
-// pass and the net, a verdict in words, and apart from it what the replay adds on the line.
+// pass and the net, a verdict in words for the replay chosen (which joint drifts, by how much, and
+// what removes it), and apart from it what the replay adds on the line.
 // 釣り合わせる gives each unbalanced joint's last row the difference, as one undoable edit.
 class BalancePanel : public QWidget {
     Q_OBJECT
@@ -48,6 +49,9 @@ signals:
 private:
     void balance();
     static QString refusalText(const BalancingRefusal &refused);
+    // What the teacher can do instead of 釣り合わせる: lengthen the rows of the way driven less.
+    static QString lengthenText(const BalancingRefusal &refused);
+    static QString cureText(const JointDrift &drift);
 
     StepProgram &program_;
     QUndoStack &undo_;

@@ -53,8 +53,8 @@ int ProgramTableModel::columnCount(const QModelIndex &parent) const
 QString ProgramTableModel::motionText(int row) const
 {
     const QString &code = program_.Steps[row].code;
-    if (const auto entry = playbackLookup(code))
-        return QString::fromUtf8(entry->label);
+    if (const std::optional<QString> label = movingJointLabel(code))
+        return *label;
     return text::t(text::EditorNotPlayed).arg(code);
 }
 
@@ -91,7 +91,9 @@ QVariant ProgramTableModel::data(const QModelIndex &index, int role) const
         case Motion:
             return motionText(row);
         case Button:
-            return entry ? text::t(text::EditorButtonShown[static_cast<int>(entry->highlight)]) : QString();
+            if (const std::optional<ArmButton> button = jogButtonOf(step.code))
+                return text::t(text::EditorButtonShown[static_cast<int>(*button)]);
+            return QString();
         case Code:
             return step.code;
         default:

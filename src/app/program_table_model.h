@@ -7,9 +7,11 @@
 
 namespace kt540 {
 
-// The program's rows in use as a table: row number, motion as the replay lists it, the button it
-// lights, time (as the replay reads it, where that is not the text itself) and code. Only the time is edited, whichever cell the edit starts on; the change
-// itself is left to `changeTime`, which says whether it was taken.
+// The program's rows in use as a table: row number, motion and button named by the joint that
+// moves when the row plays (the jog button that sends its code, as the log names a jog), time (as
+// the replay reads it, where that is not the text itself) and code. Only the time is edited,
+// whichever cell the edit starts on; the change itself is left to `changeTime`, which says whether
+// it was taken.
 class ProgramTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:

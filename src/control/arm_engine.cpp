@@ -290,7 +290,9 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
     for (qint16 i = firstRow; i < listed; ++i) {
         const Step &step = rows.Steps[i];
         if (const auto entry = playableEntry(step)) {
-            emit logLine(QString::fromUtf8(entry->label));
+            // The way back names each drive as the jog of that joint was logged; a replay lists
+            // its rows by the playback table.
+            emit logLine(homing ? *movingJointLabel(step.code) : QString::fromUtf8(entry->label));
             emit logLine(formatMillisecondsAsSeconds(leadingNumber(step.duration)) + text::t(text::Seconds));
         }
     }

@@ -70,6 +70,30 @@ std::optional<PlaybackEntry> playbackLookup(const QString &code)
     return std::nullopt;
 }
 
+std::optional<ArmButton> jogButtonOf(const QString &code)
+{
+    const std::optional<PlaybackEntry> entry = playbackLookup(code);
+    if (!entry)
+        return std::nullopt;
+    if (entry->kind == StepKind::Wait)
+        return ArmButton::cmdWait;
+    for (const ManualMotion &motion : manualTable()) {
+        if (code == QLatin1String(motion.startCode))
+            return motion.button;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> movingJointLabel(const QString &code)
+{
+    const std::optional<ArmButton> button = jogButtonOf(code);
+    if (!button)
+        return std::nullopt;
+    if (const std::optional<ManualMotion> motion = manualMotion(*button))
+        return QString::fromUtf8(motion->label);
+    return QString::fromUtf8(playbackLookup(code)->label); // the pause, which no jog sends
+}
+
 const std::array<StopEntry, kJogButtonCount> &stopAllSequence()
 {
     static const std::array<StopEntry, kJogButtonCount> table{{

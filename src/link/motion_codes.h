@@ -51,6 +51,14 @@ const std::array<PlaybackEntry, kJogButtonCount + 1> &playbackTable();
 // Whole text, case-sensitive; nothing for any text not in the table, stop codes included.
 std::optional<PlaybackEntry> playbackLookup(const QString &code);
 
+// What a row does, named by the joint that moves when it plays: the label of the jog button whose
+// start code it is (a pause's for a pause). The replay's own listing keeps the playback table's
+// label, which names the elbow and the shoulder the other way round. Nothing for any text outside
+// the playback table.
+std::optional<QString> movingJointLabel(const QString &code);
+// The jog button whose start code it is (cmdWait for a pause); nothing for any other text.
+std::optional<ArmButton> jogButtonOf(const QString &code);
+
 // Every joint is stopped in this order; the button is reset once its code was answered.
 struct StopEntry {
     const char *stopCode;

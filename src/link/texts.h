@@ -107,9 +107,19 @@ inline constexpr const char *BalanceJoint[][3] = {
     {"肩", "上げる", "下げる"}, {"土台", "右回転", "左回転"},
 };
 inline constexpr char BalanceWayTime[] = "%1 %2 ms";
+// Every joint comes back within a tenth of a degree's worth of driving each pass, in the replay chosen.
 inline constexpr char BalanceComesHome[] = "繰り返しても元の姿勢に戻ります";
-// A joint whose taught times differ: its name, the way that is longer, by how many ms.
-inline constexpr char BalanceDrifts[] = "%1: 1 回ごとに「%2」が %3 ms 長く、その分ずれていきます";
+// A joint that does not, in the replay chosen: its name, the way driven longer, by how many ms a
+// pass, and what removes it (one of the cures below).
+inline constexpr char BalanceDrifts[] = "%1: 1 回ごとに「%2」が %3 ms 長く、その分ずれていきます。%4";
+// The row that takes the difference (%1) and its new time (%2), as 釣り合わせる sets it; with the
+// precise replay for the line's part too.
+inline constexpr char BalanceCureRow[] = "釣り合わせる で %1 行目を %2 ms にすると無くなります";
+inline constexpr char BalanceCureRowAndPrecise[] =
+    "釣り合わせる で %1 行目を %2 ms にし、ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 にすると無くなります";
+inline constexpr char BalanceCurePrecise[] = "ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 にすると無くなります";
+// Where 釣り合わせる cannot: the rows to lengthen (%1, one of the texts below), then the line's part.
+inline constexpr char BalanceCureLengthenAndPrecise[] = "%1。そのうえで ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 にすると無くなります";
 // What the replay adds on top of the taught times, per joint, and what takes it away.
 inline constexpr char BalanceLineAdds[] =
     "再生のずれ (1 回ごと): %1。再生では教えた時間より少し長く動き、その長さが向きによって違うためです。"
@@ -195,7 +205,7 @@ inline constexpr char EditorTimeAsPlayed[] = "%1 (%2 ms)";
 inline constexpr char EditorTimeNotPlayed[] = "%1 (再生されません)";
 // What a screen reader says for any cell of a row: row number, motion, time.
 inline constexpr char EditorRowReading[] = "%1, %2, %3";
-// The joint button a replayed row lights, in ArmButton's order: the joint, then the button's caption.
+// The jog button that sends a row's code, in ArmButton's order: the joint, then the button's caption.
 inline constexpr const char *EditorButtonShown[] = {
     "指 閉", "指 開", "肘 上", "肘 下", "土台 右", "土台 左", "肩 上", "肩 下", "手首 右", "手首 左", "一時停止",
 };

@@ -181,4 +181,46 @@ BalancingPlan balancingPlan(const StepProgram &program)
     return plan;
 }
 
+JointTolerances comesBackWithinMs(const JointSpeeds &degreesPerSecond)
+{
+    JointTolerances within{};
+    for (std::size_t i = 0; i < within.size(); ++i)
+        within[i] = kComesBackWithinDegrees / degreesPerSecond[i] * 1000.0;
+    return within;
+}
+
+ReplayVerdict replayVerdict(const StepProgram &program, const ProgramBalance &balance, const JointTolerances &within)
+{
+    const BalancingPlan plan = balancingPlan(program);
+    ReplayVerdict verdict;
+    for (int i = 0; i < kJointCount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const JointBalance &joint = balance.joints[index];
+        const double tolerance = within[index];
+        if (std::abs(joint.netMs()) <= tolerance)
+            continue;
+        // Evened out, the taught part is 0 and the line's part is left; in the precise replay the
+        // line's part is 0 and the taught part is left.
+        const bool rowsRemoveIt = !joint.taughtBalanced() && std::abs(joint.lineNetMs()) <= tolerance;
+        const bool preciseRemovesIt = std::abs(joint.taughtNetMs()) <= tolerance;
+        JointDrift drift{static_cast<Joint>(i), joint.netMs(),
+                         rowsRemoveIt       ? DriftCure::ChangeRows
+                         : preciseRemovesIt ? DriftCure::PreciseReplay
+                                            : DriftCure::ChangeRowsAndPreciseReplay,
+                         std::nullopt, std::nullopt};
+        if (drift.cure != DriftCure::PreciseReplay) {
+            for (const DurationChange &change : plan.changes) {
+                if (jointDrivenBy(program.Steps[static_cast<std::size_t>(change.row)].code)->joint == drift.joint)
+                    drift.change = change;
+            }
+            for (const BalancingRefusal &refusal : plan.refused) {
+                if (refusal.joint == drift.joint)
+                    drift.refusal = refusal;
+            }
+        }
+        verdict.drifts.push_back(drift);
+    }
+    return verdict;
+}
+
 } // namespace kt540

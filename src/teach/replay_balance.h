@@ -113,4 +113,36 @@ struct BalancingPlan {
 };
 BalancingPlan balancingPlan(const StepProgram &program);
 
+// A repeated program comes home when each pass brings every joint back within a tenth of a
+// degree's worth of driving; more than that adds up over the passes until a joint reaches an end.
+inline constexpr double kComesBackWithinDegrees = 0.1;
+// Degrees a second, by Joint.
+using JointSpeeds = std::array<double, kJointCount>;
+// Until a joint's travel has been measured the program knows no speeds: it assumes those of the
+// simulated board's arm (tools/board-sim/arm_model.cpp), a classroom arm's geared motors.
+inline constexpr JointSpeeds kAssumedDegreesPerSecond{10.0, 15.0, 20.0, 12.0, 30.0};
+// The net per pass, in ms by Joint, under which each joint counts as coming back.
+using JointTolerances = std::array<double, kJointCount>;
+JointTolerances comesBackWithinMs(const JointSpeeds &degreesPerSecond = kAssumedDegreesPerSecond);
+
+// What takes a joint's drift away: its taught times evened out, the precise replay (which leaves
+// out the line's part), or the one and then the other.
+enum class DriftCure { ChangeRows, PreciseReplay, ChangeRowsAndPreciseReplay };
+struct JointDrift {
+    Joint joint;
+    double netMs; // each pass, in the replay the balance was worked out for, the line's part included
+    DriftCure cure;
+    // Where rows are to change: the row 釣り合わせる changes, or why it cannot and what instead.
+    std::optional<DurationChange> change;
+    std::optional<BalancingRefusal> refusal;
+};
+struct ReplayVerdict {
+    std::vector<JointDrift> drifts; // in the order of Joint
+    bool comesBack() const { return drifts.empty(); }
+};
+// Whether the program, replayed as `balance` was worked out, comes home; if not, which joints
+// drift, by how much, and what removes it.
+ReplayVerdict replayVerdict(const StepProgram &program, const ProgramBalance &balance,
+                            const JointTolerances &within = comesBackWithinMs());
+
 } // namespace kt540

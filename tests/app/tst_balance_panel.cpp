@@ -53,6 +53,19 @@ const QString kLineAdds = QStringLiteral("再生のずれ (1 回ごと): %1。�
 const QString kLineBasis =
     QStringLiteral("内訳: 待ち時間を 50 ms 単位に切り上げる分と、止めるコード 1 つの送受信 %1 ms (%2)");
 const QByteArray kSevenUpSixDown = QByteArray("RCAUC1150\r\n").repeated(7) + QByteArray("RCADC1350\r\n").repeated(6);
+const QString kCurePrecise = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 にすると無くなります");
+
+// A joint's drift as the verdict says it: the joint, the way driven longer, ms a pass, the cure.
+QString drifts(const char *joint, const char *way, const char *ms, const QString &cure)
+{
+    return QStringLiteral("%1: 1 回ごとに「%2」が %3 ms 長く、その分ずれていきます。%4")
+        .arg(QString::fromUtf8(joint), QString::fromUtf8(way), QLatin1String(ms), cure);
+}
+
+QString cureByRow(int row, const char *ms)
+{
+    return QStringLiteral("釣り合わせる で %1 行目を %2 ms にすると無くなります").arg(row).arg(QLatin1String(ms));
+}
 
 } // namespace
 
@@ -65,6 +78,9 @@ private slots:
     void initTestCase();
     void texts_data();
     void texts();
+    void oneHundredAndOneBaseRowsAfterBalancing();
+    void namesEachRowByTheJogButtonsJoint_data();
+    void namesEachRowByTheJogButtonsJoint();
     void balancingIsOneUndoableEdit();
     void refusesWhereNoRowCanTakeTheDifference();
     void underTheEditorsTable();
@@ -81,7 +97,9 @@ void TestBalancePanel::initTestCase()
     looks::installFontSubstitutes();
 }
 
-// Elbow codes are motor A; at 9600 baud its down stop code comes one after its up stop code.
+// Elbow codes are motor A; at 9600 baud its down stop code comes one after its up stop code. A
+// joint comes home when the replay chosen brings it back within a tenth of a degree's worth of
+// driving each pass (the elbow 6.67 ms, the base 5, the gripper 10, the wrist 3.33).
 void TestBalancePanel::texts_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -91,23 +109,37 @@ void TestBalancePanel::texts_data()
     QTest::addColumn<bool>("canBalance");
 
     const QString lineNone = kLineNone;
-    QTest::newRow("balanced") << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << ReplayMode::Plain << kComesHome
+    // The taught times balance, yet the plain replay drives down 10.4 ms longer each pass.
+    QTest::newRow("balanced") << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << ReplayMode::Plain
+                              << drifts("肘", "下げる", "10.4", kCurePrecise)
                               << kLineAdds.arg(QStringLiteral("肘 -10.4 ms"))
                               << false;
     QTest::newRow("balanced, precise") << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << ReplayMode::Precise
                                        << kComesHome << lineNone << false;
     QTest::newRow("pauses only") << QByteArray("waitT500\r\n") << ReplayMode::Plain << kComesHome << lineNone
                                  << false;
-    // 7 x 1150 up against 6 x 1350 down; the polls add 7 x 50 against 6 x 50.
-    QTest::newRow("unbalanced") << kSevenUpSixDown << ReplayMode::Plain
-                                << QStringLiteral("肘: 1 回ごとに「下げる」が 50 ms 長く、その分ずれていきます")
-                                << kLineAdds.arg(QStringLiteral("肘 +50 ms"))
-                                << true;
+    // 7 x 1150 up against 6 x 1350 down; the polls add 7 x 50 against 6 x 50: the plain replay
+    // comes home, the precise one drifts by the taught difference.
+    QTest::newRow("unbalanced, the line makes up for it") << kSevenUpSixDown << ReplayMode::Plain << kComesHome
+                                                          << kLineAdds.arg(QStringLiteral("肘 +50 ms")) << true;
+    QTest::newRow("unbalanced, precise") << kSevenUpSixDown << ReplayMode::Precise
+                                         << drifts("肘", "下げる", "50", cureByRow(13, "1300")) << lineNone << true;
     QTest::newRow("two joints")
         << QByteArray("RCNRC300\r\nRCFOC200\r\nRCNLC250\r\nRCFCC120.5\r\n") << ReplayMode::Precise
-        << QStringLiteral("指: 1 回ごとに「開く」が 79.5 ms 長く、その分ずれていきます\n"
-                          "手首: 1 回ごとに「右回転」が 50 ms 長く、その分ずれていきます")
+        << drifts("指", "開く", "79.5", cureByRow(4, "200")) + QLatin1Char('\n')
+               + drifts("手首", "右回転", "50", cureByRow(3, "300"))
         << lineNone << true;
+    // Right 1000 against left 800; evened out, the plain replay still turns left 10.4 ms longer.
+    QTest::newRow("taught and line imbalance")
+        << QByteArray("RCRRC1000\r\nRCRLC800\r\n") << ReplayMode::Plain
+        << drifts("土台", "右回転", "189.6",
+                  QStringLiteral("釣り合わせる で 2 行目を 1000 ms にし、ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 にすると無くなります"))
+        << kLineAdds.arg(QStringLiteral("土台 -10.4 ms")) << true;
+    // 9 ms a pass is less than a tenth of a degree for the gripper, more for the wrist.
+    QTest::newRow("9 ms, gripper") << QByteArray("RCFOC109\r\nRCFCC100\r\n") << ReplayMode::Precise << kComesHome
+                                   << lineNone << true;
+    QTest::newRow("9 ms, wrist") << QByteArray("RCNRC109\r\nRCNLC100\r\n") << ReplayMode::Precise
+                                 << drifts("手首", "右回転", "9", cureByRow(2, "109")) << lineNone << true;
 }
 
 void TestBalancePanel::texts()
@@ -138,6 +170,8 @@ void TestBalancePanel::balancingIsOneUndoableEdit()
     const QStringList taught = durations(program);
     QUndoStack undo;
     BalancePanel panel(program, undo);
+    // Evened out, the precise replay comes home; the plain one keeps what the line adds.
+    panel.setReplay(ReplayMode::Precise, LineTiming::atBaud(9600));
     QSignalSpy edited(&panel, &BalancePanel::programEdited);
     panel.show();
 
@@ -174,7 +208,17 @@ void TestBalancePanel::refusesWhereNoRowCanTakeTheDifference()
     QCOMPARE(shownText(panel, "balanceRefusal"),
              QStringLiteral("指 は釣り合わせられません: 最後の行 (4 行目) が 0 ms を下回ります。"
                             "「閉じる」の行 (1 行目) を 500 ms 長くしてください"));
+    // In the plain replay the opening rows also wait 70.8 ms longer: the closing row and the precise
+    // replay; the base, evened out, still turns left 10.4 ms longer.
+    QCOMPARE(shownText(panel, "balanceVerdict"),
+             drifts("指", "開く", "570.8",
+                    QStringLiteral("「閉じる」の行 (1 行目) を 500 ms 長くしてください。"
+                                   "そのうえで ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 にすると無くなります"))
+                 + QLatin1Char('\n') + drifts("土台", "左回転", "10.4", kCurePrecise));
+    panel.setReplay(ReplayMode::Precise, LineTiming::atBaud(9600));
     QVERIFY(shownText(panel, "balanceVerdict").startsWith(QStringLiteral("指: 1 回ごとに「開く」が 500 ms 長く")));
+    QCOMPARE(shownText(panel, "balanceVerdict"),
+             drifts("指", "開く", "500", QStringLiteral("「閉じる」の行 (1 行目) を 500 ms 長くしてください")));
 
     // Nothing left that it can change: no edit at all.
     QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("balanceButton")), Qt::LeftButton);
@@ -196,22 +240,74 @@ void TestBalancePanel::underTheEditorsTable()
     QVERIFY(panel);
     QVERIFY(QTest::qWaitForWindowExposed(editor));
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->verdictText(), QStringLiteral("肘: 1 回ごとに「下げる」が 50 ms 長く、その分ずれていきます"));
+    // The plain replay's line part makes up for the taught difference; evened out, it drifts.
+    QCOMPARE(panel->verdictText(), kComesHome);
 
     QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("balanceButton")), Qt::LeftButton);
     const QAbstractItemModel *table = editor->findChild<QTableView *>(QStringLiteral("steps"))->model();
     QCOMPARE(table->index(12, ProgramTableModel::Time).data().toString(), QStringLiteral("1300"));
-    QCOMPARE(panel->verdictText(), kComesHome);
+    QCOMPARE(panel->verdictText(), drifts("肘", "上げる", "50", kCurePrecise));
     QVERIFY(editor->hasUnsavedEdits());
 
     editor->findChild<QAction *>(QStringLiteral("undo"))->trigger();
     QCOMPARE(f->form->program(), taught);
     QCOMPARE(table->index(12, ProgramTableModel::Time).data().toString(), QStringLiteral("1350"));
-    QVERIFY(panel->verdictText().startsWith(QStringLiteral("肘: ")));
+    QCOMPARE(panel->verdictText(), kComesHome);
 
     QVERIFY(panel->lineText().contains(QStringLiteral("肘 +50 ms")));
     f->form->findChild<QAction *>(QStringLiteral("mnuPreciseReplay"))->trigger();
     QCOMPARE(panel->lineText(), kLineNone);
+    // The verdict follows the replay chosen: the precise one drifts by the taught difference.
+    QCOMPARE(panel->verdictText(), drifts("肘", "下げる", "50", cureByRow(13, "1300")));
+}
+
+// The program of the report: 101 base rows, right and left in turn, evened out by 釣り合わせる. Its
+// taught times balance, but the plain replay turns left 429.2 ms longer each pass (right 51 x (50
+// + 4 stop codes), left 50 x (50 + 5)); only the precise replay brings it back.
+void TestBalancePanel::oneHundredAndOneBaseRowsAfterBalancing()
+{
+    QByteArray file("RCRRC200\r\n");
+    for (int pair = 0; pair < 50; ++pair)
+        file += "RCRRC200\r\nRCRLC200\r\n";
+    StepProgram program = programOf(file);
+    QCOMPARE(program.StepCount, qint16(101));
+    QUndoStack undo;
+    BalancePanel panel(program, undo);
+    panel.setReplay(ReplayMode::Plain, LineTiming::atBaud(9600));
+    QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("balanceButton")), Qt::LeftButton);
+    QCOMPARE(program.Steps[100].duration, QStringLiteral("400"));
+    QVERIFY(!panel.findChild<QPushButton *>(QStringLiteral("balanceButton"))->isEnabled());
+
+    QCOMPARE(panel.verdictText(), drifts("土台", "左回転", "429.2", kCurePrecise));
+    QCOMPARE(panel.lineText(), kLineAdds.arg(QStringLiteral("土台 -429.2 ms")));
+    panel.setReplay(ReplayMode::Precise, LineTiming::atBaud(9600));
+    QCOMPARE(panel.verdictText(), kComesHome);
+}
+
+// One row of each jog button: the panel counts and names it under the joint of the button that
+// sends its code, with that button's way ("肘を上げる": 肘, 上げる).
+void TestBalancePanel::namesEachRowByTheJogButtonsJoint_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("jogLabel");
+    for (const ManualMotion &motion : manualTable())
+        QTest::newRow(motion.startCode) << QString::fromLatin1(motion.startCode) << QString::fromUtf8(motion.label);
+}
+
+void TestBalancePanel::namesEachRowByTheJogButtonsJoint()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, jogLabel);
+    StepProgram program;
+    program.append(code, QStringLiteral("500"));
+    QUndoStack undo;
+    BalancePanel panel(program, undo);
+    panel.setReplay(ReplayMode::Precise, LineTiming{});
+    const QStringList jointAndWay = jogLabel.split(QStringLiteral("を"));
+    QCOMPARE(jointAndWay.size(), 2);
+    QCOMPARE(panel.verdictText(),
+             QStringLiteral("%1: 1 回ごとに「%2」が 500 ms 長く、その分ずれていきます。%3")
+                 .arg(jointAndWay[0], jointAndWay[1], cureByRow(1, "0")));
 }
 
 // A board that answers 40 ms late, as a slow USB adapter would: once a replay has timed the line,
@@ -315,10 +411,11 @@ void TestBalancePanel::wrapsBetweenPhrasesAndShowsEveryLine()
     StepProgram program = programOf("RCFCC100\r\nRCRRC700\r\nRCFOC500\r\nRCFOC100\r\nRCRLC300\r\nRCAUC1500\r\nRCADC1500\r\n");
     QUndoStack undo;
     BalancePanel panel(program, undo);
+    // Sized for the texts after 釣り合わせる, the longest the panel shows for this program.
+    panel.findChild<QPushButton *>(QStringLiteral("balanceButton"))->click();
     const int width = panel.minimumSizeHint().width() + extraWidth;
     panel.resize(width, panel.heightForWidth(width) > 0 ? panel.heightForWidth(width) : 600);
     panel.show();
-    QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("balanceButton")), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     const QStringList whole{"無くなります", "ﾌﾟﾛｸﾞﾗﾑ → 正確な再生", "ずれていきます", "釣り合わせられません",
                             "長くしてください", "10.4 ms", "500 ms", "「閉じる」の", "繰り返しても"};

@@ -8,6 +8,7 @@
 #include "program_editor.h"
 #include "texts.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -22,6 +23,8 @@
 
 using namespace kt540;
 using namespace kt540::test;
+
+Q_DECLARE_METATYPE(kt540::ArmButton)
 
 namespace {
 
@@ -167,6 +170,8 @@ private slots:
     void aPlaceOffTheScreenIsBroughtInside_data();
     void aPlaceOffTheScreenIsBroughtInside();
     void tableListsRecordedRows();
+    void namesEveryRowAsItsJogButtonDoes_data();
+    void namesEveryRowAsItsJogButtonDoes();
     void tableListsAnOpenedFileWithTheMisspeltRowMarked();
     void tableShowsARowAppendedDuringARun();
     void timeIsShownAsTheReplayReadsIt_data();
@@ -309,8 +314,45 @@ void Editor::tableListsRecordedRows()
     f->button("cmdSave_Start")->click();
     f->hold(ArmButton::Elbow_up, 1500);
     f->hold(ArmButton::cmdWait, 800);
-    // Taught with Elbow_up ("RCAUC"): the replay lists it as the shoulder and lights Shoulder_up.
-    QCOMPARE(shownRows(editor), (QStringList{u("1|肩を上げる|肩 上|1500|RCAUC"), u("2|一時停止|一時停止|800|waitT")}));
+    // Taught with Elbow_up ("RCAUC"): named by the elbow, which it moves, though the replay lists
+    // it as the shoulder and lights Shoulder_up.
+    QCOMPARE(shownRows(editor), (QStringList{u("1|肘を上げる|肘 上|1500|RCAUC"), u("2|一時停止|一時停止|800|waitT")}));
+}
+
+// Every start code, recorded from its jog button: the table names the row as the log named the
+// jog, and its button by the joint and the caption of the button that was held.
+void Editor::namesEveryRowAsItsJogButtonDoes_data()
+{
+    QTest::addColumn<ArmButton>("button");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("RCFCC") << ArmButton::Gripper_close << "RCFCC";
+    QTest::newRow("RCFOC") << ArmButton::Gripper_open << "RCFOC";
+    QTest::newRow("RCAUC") << ArmButton::Elbow_up << "RCAUC";
+    QTest::newRow("RCADC") << ArmButton::Elbow_down << "RCADC";
+    QTest::newRow("RCRRC") << ArmButton::Base_right << "RCRRC";
+    QTest::newRow("RCRLC") << ArmButton::Base_left << "RCRLC";
+    QTest::newRow("RCSUC") << ArmButton::Shoulder_up << "RCSUC";
+    QTest::newRow("RCSDC") << ArmButton::Shoulder_down << "RCSDC";
+    QTest::newRow("RCNRC") << ArmButton::Wrist_right << "RCNRC";
+    QTest::newRow("RCNLC") << ArmButton::Wrist_left << "RCNLC";
+}
+
+void Editor::namesEveryRowAsItsJogButtonDoes()
+{
+    QFETCH(ArmButton, button);
+    QFETCH(QString, code);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    f->button("cmdSave_Start")->click();
+    const int logged = int(f->log().size());
+    f->hold(button, 300);
+    QVERIFY(f->log().size() > logged);
+    const QString jogName = f->log().at(logged); // what the press logged, "肘を上げる"
+    const QString joint = jogName.section(u("を"), 0, 0);
+    const QString caption = qobject_cast<QAbstractButton *>(f->arm(button))->text();
+    QCOMPARE(shownRows(editor), QStringList{u("1|%1|%2 %3|300|%4").arg(jogName, joint, caption, code)});
 }
 
 void Editor::tableListsAnOpenedFileWithTheMisspeltRowMarked()
@@ -320,7 +362,7 @@ void Editor::tableListsAnOpenedFileWithTheMisspeltRowMarked()
     QVERIFY(editor);
     openFile(*f, kOpenedFile);
     QCOMPARE(shownRows(editor), (QStringList{u("1|指を閉じる|指 閉|300|RCFCC"), u("2|一時停止|一時停止|800|waitT"),
-                                             u("3|肩を上げる|肩 上|1500|RCAUC"),
+                                             u("3|肘を上げる|肘 上|1500|RCAUC"),
                                              u("4|再生されません (不明なコード \"rcsuc\")||200|rcsuc"),
                                              u("5|手首を左回転|手首 左|400|RCNLC")}));
     // A screen reader reads any cell of a row as the whole row.

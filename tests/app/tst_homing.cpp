@@ -112,6 +112,7 @@ private slots:
     void reverseMotionsAfterACancelledRun();
     void cancelStopsTheWayBackAtOnce();
     void jointNotConfirmedStoppedIsStoppedFirst();
+    void logNamesEachDriveAsItsJogWasLogged();
 };
 
 void Homing::measuredPassFollowsTheBoardsTrace_data()
@@ -308,6 +309,26 @@ void Homing::jointNotConfirmedStoppedIsStoppedFirst()
                                  + ownStopFirst("RCRLC");
     QCOMPARE(framesOfHoming(*f, int(expected.size())), expected);
     QCOMPARE(f->log().last(), QStringLiteral("開始位置に戻しました"));
+}
+
+// The elbow's jog is logged as 肘 and sends the A codes; the way back drives the A motor down and
+// logs that as 肘 too (the replay's own listing would call the A codes the shoulder's). Likewise
+// the shoulder.
+void Homing::logNamesEachDriveAsItsJogWasLogged()
+{
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    load(*f, {{"RCFOC", "200"}, {"RCFCC", "200"}});
+    f->button("cmd")->click(); // balanced: the way back is measured from here
+    const int before = int(f->log().size());
+    f->hold(ArmButton::Elbow_up, 200);
+    f->hold(ArmButton::Shoulder_down, 300);
+    QCOMPARE(f->log().mid(before), (QStringList{"肘を上げる", "0.2秒", "肩を下げる", "0.3秒"}));
+
+    const QStringList expected = QStringList{"RCADC"} + ownStopFirst("RCADC") + QStringList{"RCSUC"}
+                                 + ownStopFirst("RCSUC");
+    QCOMPARE(framesOfHoming(*f, int(expected.size())), expected);
+    QCOMPARE(f->log(), (QStringList{"開始位置に戻します", "肘を下げる", "0.2秒", "肩を上げる", "0.3秒", "開始位置に戻しました"}));
 }
 
 QTEST_MAIN(Homing)

@@ -161,7 +161,7 @@ double stampOf(const QStringList &lines, const QString &pattern)
 }
 
 // --check's verdict for a program that needs no change, in English and in Japanese.
-const QString kComesHome = QStringLiteral("The taught times balance: repeated, the arm comes back to its start pose.");
+const QString kComesHome = QStringLiteral("the arm comes back to its start pose");
 const QString kComesHomeJapanese = QStringLiteral("繰り返しても元の姿勢に戻ります");
 
 } // namespace
@@ -474,6 +474,7 @@ void TestBoardSimDevice::badArgumentsAreRefused_data()
     QTest::newRow("window place of one number") << QStringList{"--show", "--show-at", "100"};
     QTest::newRow("window place with a space") << QStringList{"--show", "--show-at", "100, 20"};
     QTest::newRow("window place without a window") << QStringList{"--show-at", "100,20"};
+    QTest::newRow("precise replay without a check") << QStringList{"--precise"};
 }
 
 void TestBoardSimDevice::badArgumentsAreRefused()
@@ -540,28 +541,58 @@ void TestBoardSimDevice::checkTellsWhetherAProgramComesHome_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("verdicts");
+    QTest::addColumn<bool>("comesHome");
 
     QTest::newRow("pauses come home") << "C" << QByteArray("waitT500\r\n") << QStringList{} << 0
-                                      << QStringList{kComesHome};
+                                      << QStringList{"Repeated in the plain replay at 9600 baud, the arm comes back to "
+                                                     "its start pose: every joint within 0.1 deg a pass."}
+                                      << true;
     QTest::newRow("pauses come home, in Japanese") << "ja_JP.UTF-8" << QByteArray("waitT500\r\n") << QStringList{}
-                                                   << 0 << QStringList{kComesHomeJapanese};
+                                                   << 0 << QStringList{kComesHomeJapanese} << true;
     // Up stops 7th and down 8th in the stop-all: at 2400 baud down runs one stop code of
     // 41.67 ms longer, at 12 deg/s 0.5 deg; from -15 the elbow's lowest point in pass n is
-    // -15 - n x 0.5, at -120 in pass 210. The taught times balance: the teacher has nothing
-    // to change, so the exit status says so.
+    // -15 - n x 0.5, at -120 in pass 210. The taught times balance: the teacher has no row to
+    // change, so the exit status says so; but the plain replay does not come home.
     QTest::newRow("the line alone drifts, at the rate given")
         << "C" << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << QStringList{"--line-rate", "2400", "--speed", "A=12"}
         << 0
-        << QStringList{kComesHome,
+        << QStringList{"DRIFTS: elbow (A) drifts -41.7 ms (-0.50 deg) every pass in the plain replay at 2400 baud; "
+                       "the precise replay removes it",
                        "REPEATED: elbow (A) drifts -0.50 deg every pass; it reaches its lower end stop (-120.0 deg) "
                        "in pass 210",
                        "LINE: elbow (A): the replay adds -41.7 ms every pass at 2400 baud; the precise replay "
-                       "removes it"};
+                       "removes it"}
+        << false;
+    QTest::newRow("the line alone drifts, precise")
+        << "C" << QByteArray("RCAUC1500\r\nRCADC1500\r\n")
+        << QStringList{"--line-rate", "2400", "--speed", "A=12", "--precise"} << 0
+        << QStringList{"Repeated in the precise replay, the arm comes back to its start pose: every joint within 0.1 "
+                       "deg a pass."}
+        << true;
     // 10.42 ms at 24 deg/s: 0.25 deg a pass at 9600 baud, at the stop in pass 420.
     QTest::newRow("with a speed of its own")
         << "C" << QByteArray("RCAUC1500\r\nRCADC1500\r\n") << QStringList{"--speed", "A=24"} << 0
-        << QStringList{"REPEATED: elbow (A) drifts -0.25 deg every pass; it reaches its lower end stop (-120.0 deg) "
-                       "in pass 420"};
+        << QStringList{"DRIFTS: elbow (A) drifts -10.4 ms (-0.25 deg) every pass in the plain replay at 9600 baud; "
+                       "the precise replay removes it",
+                       "REPEATED: elbow (A) drifts -0.25 deg every pass; it reaches its lower end stop (-120.0 deg) "
+                       "in pass 420"}
+        << false;
+    // The report's program: 101 base rows, evened out by 釣り合わせる (the last left turn 400 ms).
+    QByteArray oneHundredAndOne("RCRRC200\r\n");
+    for (int pair = 0; pair < 50; ++pair)
+        oneHundredAndOne += pair < 49 ? "RCRRC200\r\nRCRLC200\r\n" : "RCRRC200\r\nRCRLC400\r\n";
+    QTest::newRow("101 base rows evened out")
+        << "C" << oneHundredAndOne << QStringList{} << 0
+        << QStringList{"DRIFTS: base (R) drifts -429.2 ms (-8.58 deg) every pass in the plain replay at 9600 baud; "
+                       "the precise replay removes it",
+                       "REPEATED: base (R) drifts -8.58 deg every pass; it reaches its lower end stop (-135.0 deg) "
+                       "in pass 16"}
+        << false;
+    QTest::newRow("101 base rows evened out, in Japanese")
+        << "ja_JP.UTF-8" << oneHundredAndOne << QStringList{} << 0
+        << QStringList{"ずれる: 土台 (R)は9600 bps の回線で通常の再生をすると 1 回ごとに -429.2 ms（-8.58 度）ずれます。"
+                       "正確な再生にすると無くなります"}
+        << false;
     // Seven rows up of 1150 ms and six down of 1350: no drift on the line, but 50 ms taught
     // apart, and the elbow runs into its upper end stop within the first pass.
     const QByteArray sevenUpSixDown = QByteArray("RCAUC1150\r\n").repeated(7) + QByteArray("RCADC1350\r\n").repeated(6);
@@ -569,13 +600,15 @@ void TestBoardSimDevice::checkTellsWhetherAProgramComesHome_data()
         << "C" << sevenUpSixDown << QStringList{} << 3
         << QStringList{"CHANGE: elbow (A) is driven down 50.0 ms (0.75 deg) more than up every pass; change row 13 "
                        "from 1350 to 1300 ms",
-                       "END STOP: elbow (A) reaches its upper end stop (60.0 deg) within the first pass"};
+                       "END STOP: elbow (A) reaches its upper end stop (60.0 deg) within the first pass"}
+        << false;
     QTest::newRow("taught apart, end stop in one pass, in Japanese")
         << "ja_JP.UTF-8" << sevenUpSixDown << QStringList{} << 3
         << QStringList{"要修正: 肘 (A)は 1 回ごとに「下げる」が「上げる」より 50.0 ms（0.75 度）長く動きます。"
                        "13 行目を 1350 から 1300 ms に変えてください",
-                       "端に当たる: 肘 (A)は最初の 1 回のうちに上の端（60.0 度）に当たります"};
-    QTest::newRow("missing file") << "C" << QByteArray() << QStringList{} << 1 << QStringList{};
+                       "端に当たる: 肘 (A)は最初の 1 回のうちに上の端（60.0 度）に当たります"}
+        << false;
+    QTest::newRow("missing file") << "C" << QByteArray() << QStringList{} << 1 << QStringList{} << false;
 }
 
 void TestBoardSimDevice::checkTellsWhetherAProgramComesHome()
@@ -585,6 +618,7 @@ void TestBoardSimDevice::checkTellsWhetherAProgramComesHome()
     QFETCH(QStringList, options);
     QFETCH(int, exitCode);
     QFETCH(QStringList, verdicts);
+    QFETCH(bool, comesHome);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("program.txt"));
@@ -607,7 +641,8 @@ void TestBoardSimDevice::checkTellsWhetherAProgramComesHome()
         QVERIFY(!check.readAllStandardError().isEmpty());
     for (const QString &verdict : verdicts)
         QVERIFY2(output.contains(verdict), qPrintable(output));
-    // A program the teacher must change is never said to come home, in either language.
+    // Said to come home only when it does, in either language; never when the teacher must change it.
+    QVERIFY2((output.contains(kComesHome) || output.contains(kComesHomeJapanese)) == comesHome, qPrintable(output));
     if (exitCode == 3)
         QVERIFY2(!output.contains(kComesHome) && !output.contains(kComesHomeJapanese), qPrintable(output));
 }

@@ -53,6 +53,8 @@ private slots:
     void balancing();
     void refusalSaysWhatToLengthen_data();
     void refusalSaysWhatToLengthen();
+    void verdict_data();
+    void verdict();
 };
 
 void TestReplayBalance::replayWait_data()
@@ -289,6 +291,97 @@ void TestReplayBalance::refusalSaysWhatToLengthen()
         QVERIFY(replayBalance(followed, LineTiming{}, ReplayMode::Precise).joints[static_cast<std::size_t>(joint)]
                     .taughtBalanced());
     }
+}
+
+// Whether a repeated program comes home in the replay chosen: within a tenth of a degree's worth of
+// driving per pass at the simulated board's speeds (F 10, A 15, R 20, S 12, N 30 deg/s: 10, 6.67,
+// 5, 8.33 and 3.33 ms). Each drift reads "motor net-per-pass cure", the cure with the row to change.
+void TestReplayBalance::verdict_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<ReplayMode>("mode");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QStringList>("drifts");
+
+    const QByteArray elbowBalanced("RCAUC1500\r\nRCADC1500\r\n");
+    QTest::newRow("balanced, precise") << elbowBalanced << ReplayMode::Precise << 9600 << QStringList{};
+    QTest::newRow("balanced, plain, ideal line") << elbowBalanced << ReplayMode::Plain << 0 << QStringList{};
+    // Down waits one stop code more than up: 10.4 ms a pass, more than the elbow's 6.67.
+    QTest::newRow("line imbalance, plain") << elbowBalanced << ReplayMode::Plain << 9600
+                                           << QStringList{"A -10.42 precise"};
+    QTest::newRow("line imbalance, precise") << elbowBalanced << ReplayMode::Precise << 9600 << QStringList{};
+    const QByteArray base("RCRRC1000\r\nRCRLC800\r\n");
+    QTest::newRow("taught imbalance, precise") << base << ReplayMode::Precise << 9600
+                                               << QStringList{"R +200.00 rows 2=1000"};
+    // Evened out, the plain replay still drifts by the line's -10.4: the row and the precise replay.
+    QTest::newRow("taught and line imbalance, plain") << base << ReplayMode::Plain << 9600
+                                                      << QStringList{"R +189.58 rows+precise 2=1000"};
+    // Taught -50 and the line's +50: the plain replay comes home, the precise one does not.
+    const QByteArray sevenUpSixDown =
+        QByteArray("RCAUC1150\r\n").repeated(7) + QByteArray("RCADC1350\r\n").repeated(6);
+    QTest::newRow("taught imbalance hidden by the line, plain") << sevenUpSixDown << ReplayMode::Plain << 9600
+                                                                << QStringList{};
+    QTest::newRow("taught imbalance hidden by the line, precise") << sevenUpSixDown << ReplayMode::Precise << 9600
+                                                                  << QStringList{"A -50.00 rows 13=1300"};
+    // 9 ms a pass is under a tenth of a degree for the slow gripper, over it for the fast wrist.
+    QTest::newRow("9 ms, gripper") << QByteArray("RCFOC109\r\nRCFCC100\r\n") << ReplayMode::Precise << 9600
+                                   << QStringList{};
+    QTest::newRow("11 ms, gripper") << QByteArray("RCFOC111\r\nRCFCC100\r\n") << ReplayMode::Precise << 9600
+                                    << QStringList{"F +11.00 rows 2=111"};
+    QTest::newRow("3 ms, wrist") << QByteArray("RCNRC103\r\nRCNLC100\r\n") << ReplayMode::Precise << 9600
+                                 << QStringList{};
+    QTest::newRow("4 ms, wrist") << QByteArray("RCNRC104\r\nRCNLC100\r\n") << ReplayMode::Precise << 9600
+                                 << QStringList{"N +4.00 rows 2=104"};
+    // The last opening row cannot give up 500 ms: the closing row is to grow; the line adds 70.8.
+    QTest::newRow("refused, plain") << QByteArray("RCFCC100\r\nRCFOC500\r\nRCFOC100\r\n") << ReplayMode::Plain
+                                    << 9600 << QStringList{"F +570.83 rows+precise lengthen 1 by 500"};
+    // 101 base rows as 釣り合わせる leaves them (the last left turn grown from 200 to 400): right
+    // 51 x (50 + 4 stop codes) against left 50 x (50 + 5), -429.17 ms a pass in the plain replay.
+    QByteArray oneHundredAndOne("RCRRC200\r\n");
+    for (int pair = 0; pair < 50; ++pair)
+        oneHundredAndOne += pair < 49 ? "RCRRC200\r\nRCRLC200\r\n" : "RCRRC200\r\nRCRLC400\r\n";
+    QTest::newRow("101 base rows, plain") << oneHundredAndOne << ReplayMode::Plain << 9600
+                                          << QStringList{"R -429.17 precise"};
+    QTest::newRow("101 base rows, precise") << oneHundredAndOne << ReplayMode::Precise << 9600 << QStringList{};
+    // Two joints, each with its own cure: the shoulder's down stop code, too, comes one after its up one.
+    QTest::newRow("two joints, plain")
+        << QByteArray("RCSUC400\r\nRCAUC1500\r\nRCADC1500\r\nRCSDC300\r\n") << ReplayMode::Plain << 9600
+        << QStringList{"A -10.42 precise", "S +89.58 rows+precise 4=400"};
+}
+
+void TestReplayBalance::verdict()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(ReplayMode, mode);
+    QFETCH(int, baud);
+    QFETCH(QStringList, drifts);
+
+    const StepProgram program = programOf(file);
+    QCOMPARE(program.StepCount, qint16(file.count('\n')));
+    const ReplayVerdict verdict = replayVerdict(program, replayBalance(program, LineTiming::atBaud(baud), mode));
+    static const char motors[] = "FARSN";
+    QStringList shown;
+    for (const JointDrift &drift : verdict.drifts) {
+        QString text = QStringLiteral("%1 %2%3 ")
+                           .arg(QLatin1Char(motors[static_cast<int>(drift.joint)]))
+                           .arg(drift.netMs > 0 ? QStringLiteral("+") : QString())
+                           .arg(drift.netMs, 0, 'f', 2);
+        text += drift.cure == DriftCure::PreciseReplay ? QStringLiteral("precise")
+                : drift.cure == DriftCure::ChangeRows  ? QStringLiteral("rows")
+                                                       : QStringLiteral("rows+precise");
+        QCOMPARE(drift.cure == DriftCure::PreciseReplay, !drift.change && !drift.refusal);
+        if (drift.change)
+            text += QStringLiteral(" %1=%2").arg(drift.change->row + 1).arg(drift.change->duration);
+        if (drift.refusal) {
+            QStringList rows;
+            for (const int row : drift.refusal->rowsToLengthen)
+                rows.append(QString::number(row + 1));
+            text += QStringLiteral(" lengthen %1 by %2").arg(rows.join(QLatin1Char(','))).arg(drift.refusal->lengthenByMs);
+        }
+        shown.append(text);
+    }
+    QCOMPARE(shown, drifts);
+    QCOMPARE(verdict.comesBack(), drifts.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestReplayBalance)

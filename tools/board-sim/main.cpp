@@ -55,6 +55,7 @@ struct Settings {
     ArmSettings arm = defaultArmSettings();
     QString linkPath;
     QString checkFile;
+    bool checkPrecise = false;
     bool quiet = false;
     bool show = false;
     std::optional<WindowPosition> windowAt;
@@ -208,6 +209,9 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
                                    QStringLiteral("Work out what replaying the step program FILE does to the arm "
                                                   "(at 9600 baud unless --line-rate), print it and exit."),
                                    QStringLiteral("FILE"));
+    const QCommandLineOption precise(QStringLiteral("precise"),
+                                     QStringLiteral("With --check, work the program out for the precise replay "
+                                                    "(the program's precise replay item) instead of the plain one."));
     const QCommandLineOption speed(QStringLiteral("speed"),
                                    QStringLiteral("A joint's speed, e.g. A=20 (degrees a second); repeatable."),
                                    QStringLiteral("M=DEG"));
@@ -219,7 +223,7 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
         "Enter on standard input presses the board's stop switch. Ends on SIGINT or SIGTERM."));
     parser.addHelpOption();
     parser.addOptions({link, errorOn, silentFrom, silentUntil, delay, byteGap, noise, exitAfter, resetAfter, flood,
-                       quiet, show, showAt, lineRate, check, speed, endStops});
+                       quiet, show, showAt, lineRate, check, precise, speed, endStops});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -234,6 +238,11 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
     settings.helpText = parser.helpText() + armDefaultsHelp();
     settings.linkPath = parser.value(link);
     settings.checkFile = parser.value(check);
+    settings.checkPrecise = parser.isSet(precise);
+    if (settings.checkPrecise && settings.checkFile.isEmpty()) {
+        error = QStringLiteral("--precise chooses the replay --check works out, which is not given");
+        return std::nullopt;
+    }
     settings.quiet = parser.isSet(quiet);
     settings.show = parser.isSet(show);
     if (parser.isSet(showAt)) {
@@ -297,7 +306,8 @@ int checkProgramFile(int argc, char *argv[], const Settings &settings)
     if (!file.ok)
         return fail(QStringLiteral("--check %1: %2").arg(settings.checkFile, file.error), kSystemError);
     const int baud = settings.lineFaults.baud > 0 ? settings.lineFaults.baud : kRealLineBaud;
-    const ProgramCheck check = checkProgram(file.program, baud);
+    const ProgramCheck check =
+        checkProgram(file.program, baud, settings.checkPrecise ? kt540::ReplayMode::Precise : kt540::ReplayMode::Plain);
     CheckVerdict verdict = checkReport(settings.checkFile, file.program, check, settings.arm);
     if (file.droppedRows > 0)
         verdict.report += QCoreApplication::translate("ProgramCheck",

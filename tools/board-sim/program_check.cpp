@@ -72,6 +72,46 @@ QString endStopName(const EndStopReached &reached, const JointSettings &joint)
         .arg(QString::number(reached.upper ? joint.maximum : joint.minimum, 'f', 1));
 }
 
+QString replayName(const ProgramCheck &check)
+{
+    return check.mode == ReplayMode::Precise ? CheckText::tr("in the precise replay")
+                                             : CheckText::tr("in the plain replay %1").arg(lineName(check.baud));
+}
+
+// A joint that does not come back each pass, and what removes its drift.
+QString driftText(const JointDrift &drift, const QString &name, const ProgramCheck &check, const StepProgram &program,
+                  const JointSettings &settings)
+{
+    const auto joint = static_cast<std::size_t>(drift.joint);
+    QString rows;
+    if (drift.change)
+        rows = CheckText::tr("changing row %1 from %2 to %3 ms")
+                   .arg(drift.change->row + 1)
+                   .arg(program.Steps[static_cast<std::size_t>(drift.change->row)].duration, drift.change->duration);
+    else if (drift.refusal && drift.refusal->rowsToLengthen.empty())
+        rows = CheckText::tr("adding a row %1 of %2 ms")
+                   .arg(CheckText::tr(kWays[joint][drift.refusal->shorterSign > 0 ? 0 : 1]))
+                   .arg(QString::number(drift.refusal->lengthenByMs, 'f', 1));
+    else if (drift.refusal)
+        rows = CheckText::tr("lengthening the rows %1 (%2) by %3 ms together")
+                   .arg(CheckText::tr(kWays[joint][drift.refusal->shorterSign > 0 ? 0 : 1]),
+                        rowNumbers(drift.refusal->rowsToLengthen), QString::number(drift.refusal->lengthenByMs, 'f', 1));
+    QString cure;
+    switch (drift.cure) {
+    case DriftCure::ChangeRows:
+        cure = CheckText::tr("%1 removes it").arg(rows);
+        break;
+    case DriftCure::PreciseReplay:
+        cure = CheckText::tr("the precise replay removes it");
+        break;
+    case DriftCure::ChangeRowsAndPreciseReplay:
+        cure = CheckText::tr("%1 and the precise replay remove it").arg(rows);
+        break;
+    }
+    return CheckText::tr("%1 drifts %2 ms (%3 deg) every pass %4; %5")
+        .arg(name, signedText(drift.netMs, 1), signedText(degrees(drift.netMs, settings), 2), replayName(check), cure);
+}
+
 // What the teacher should change for a joint whose taught times do not balance.
 QString taughtAdvice(std::size_t joint, const QString &name, const JointBalance &balance, const StepProgram &program,
                      const BalancingPlan &plan, const JointSettings &settings)
@@ -95,10 +135,17 @@ QString taughtAdvice(std::size_t joint, const QString &name, const JointBalance 
 
 } // namespace
 
-ProgramCheck checkProgram(const StepProgram &program, int baud)
+ProgramCheck checkProgram(const StepProgram &program, int baud, ReplayMode mode)
 {
-    return ProgramCheck{baud, replayBalance(program, LineTiming::atBaud(baud), ReplayMode::Plain),
-                        balancingPlan(program)};
+    return ProgramCheck{baud, mode, replayBalance(program, LineTiming::atBaud(baud), mode), balancingPlan(program)};
+}
+
+JointTolerances comesBackWithinMs(const ArmSettings &settings)
+{
+    JointSpeeds speeds{};
+    for (std::size_t i = 0; i < speeds.size(); ++i)
+        speeds[i] = settings[i].degreesPerSecond;
+    return kt540::comesBackWithinMs(speeds);
 }
 
 std::optional<EndStopReached> passReachingEndStop(const JointBalance &pass, const JointSettings &joint)
@@ -138,16 +185,24 @@ CheckVerdict checkReport(const QString &fileName, const StepProgram &program, co
         text += wayRow(jointName(i, settings), i, joint.positive.taughtMs, joint.negative.taughtMs);
     }
     text += QLatin1Char('\n')
-            + CheckText::tr("What the replay adds each pass %1 (the wait ends at a whole 50 ms poll; each stop code sent "
-                 "before the joint's own keeps it running):")
-                  .arg(lineName(check.baud))
+            + (check.mode == ReplayMode::Precise
+                   ? CheckText::tr("What the precise replay adds each pass (it waits each row's time and stops the row's "
+                                   "own joint first):")
+                   : CheckText::tr("What the replay adds each pass %1 (the wait ends at a whole 50 ms poll; each stop "
+                                   "code sent before the joint's own keeps it running):")
+                         .arg(lineName(check.baud)))
             + QLatin1Char('\n');
     for (std::size_t i = 0; i < replay.joints.size(); ++i) {
         const JointBalance &joint = replay.joints[i];
         text += wayRow(jointName(i, settings), i, joint.positive.lineMs, joint.negative.lineMs);
     }
 
-    QStringList taught, endStops, repeated, line;
+    const ReplayVerdict comesBack = replayVerdict(program, replay, comesBackWithinMs(settings));
+    QStringList drifts, taught, endStops, repeated, line;
+    for (const JointDrift &drift : comesBack.drifts) {
+        const auto i = static_cast<std::size_t>(drift.joint);
+        drifts.append(driftText(drift, jointName(i, settings), check, program, settings[i]));
+    }
     for (std::size_t i = 0; i < replay.joints.size(); ++i) {
         const JointBalance &joint = replay.joints[i];
         const QString name = jointName(i, settings);
@@ -169,8 +224,12 @@ CheckVerdict checkReport(const QString &fileName, const StepProgram &program, co
 
     text += QLatin1Char('\n');
     verdict.needsChange = !taught.isEmpty() || !endStops.isEmpty();
-    if (!verdict.needsChange)
-        text += CheckText::tr("The taught times balance: repeated, the arm comes back to its start pose.") + QLatin1Char('\n');
+    if (comesBack.comesBack() && endStops.isEmpty())
+        text += CheckText::tr("Repeated %1, the arm comes back to its start pose: every joint within %2 deg a pass.")
+                    .arg(replayName(check), QString::number(kComesBackWithinDegrees, 'f', 1))
+                + QLatin1Char('\n');
+    for (const QString &drift : drifts)
+        text += CheckText::tr("DRIFTS: %1").arg(drift) + QLatin1Char('\n');
     for (const QString &advice : taught)
         text += CheckText::tr("CHANGE: %1").arg(advice) + QLatin1Char('\n');
     for (const QString &warning : endStops)

@@ -2,8 +2,9 @@
 
 // What a step program does to the simulated arm when it is replayed, worked out without the arm
 // from the program's own replay model: per joint, the taught part (what the teacher can change)
-// and the line's part (what the plain replay adds at the line's rate), in degrees with the
-// simulator's speeds, and whether a joint reaches an end stop.
+// and the line's part (what the replay adds at the line's rate), in degrees with the simulator's
+// speeds, whether each pass brings every joint back (within a tenth of a degree), and whether a
+// joint reaches an end stop.
 
 #include "arm_model.h"
 #include "replay_balance.h"
@@ -17,11 +18,15 @@ namespace kt540::boardsim {
 
 struct ProgramCheck {
     int baud = 0; // 0: an ideal line, on which bytes take no time
-    ProgramBalance replay; // the plain replay on that line
+    ReplayMode mode = ReplayMode::Plain;
+    ProgramBalance replay; // the replay in that mode on that line
     BalancingPlan balancing;
 };
 
-ProgramCheck checkProgram(const StepProgram &program, int baud);
+ProgramCheck checkProgram(const StepProgram &program, int baud, ReplayMode mode = ReplayMode::Plain);
+
+// A tenth of a degree's worth of driving for each joint at the simulator's speeds.
+JointTolerances comesBackWithinMs(const ArmSettings &settings);
 
 // In which pass, counted from 1, a repeated program first drives the joint to an end stop from
 // its start angle, and to which; nothing when it never does.

@@ -125,8 +125,52 @@
       <translation>%1: 再生が 1 回ごとに %2 ms 加えます（%3）。正確な再生にすると無くなります</translation>
     </message>
     <message>
-      <source>The taught times balance: repeated, the arm comes back to its start pose.</source>
-      <translation>教えた時間は釣り合っています。繰り返しても元の姿勢に戻ります。</translation>
+      <source>in the precise replay</source>
+      <translation>正確な再生をすると</translation>
+    </message>
+    <message>
+      <source>in the plain replay %1</source>
+      <translation>%1通常の再生をすると</translation>
+    </message>
+    <message>
+      <source>changing row %1 from %2 to %3 ms</source>
+      <translation>%1 行目を %2 から %3 ms に変える</translation>
+    </message>
+    <message>
+      <source>adding a row %1 of %2 ms</source>
+      <translation>「%1」の行を %2 ms 加える</translation>
+    </message>
+    <message>
+      <source>lengthening the rows %1 (%2) by %3 ms together</source>
+      <translation>「%1」の行（%2 行目）を合わせて %3 ms 長くする</translation>
+    </message>
+    <message>
+      <source>%1 removes it</source>
+      <translation>%1と無くなります</translation>
+    </message>
+    <message>
+      <source>the precise replay removes it</source>
+      <translation>正確な再生にすると無くなります</translation>
+    </message>
+    <message>
+      <source>%1 and the precise replay remove it</source>
+      <translation>%1ことと、正確な再生にすることで無くなります</translation>
+    </message>
+    <message>
+      <source>%1 drifts %2 ms (%3 deg) every pass %4; %5</source>
+      <translation>%1は%4 1 回ごとに %2 ms（%3 度）ずれます。%5</translation>
+    </message>
+    <message>
+      <source>What the precise replay adds each pass (it waits each row's time and stops the row's own joint first):</source>
+      <translation>正確な再生が加える時間（1 回ごと。各行の時間だけ待ち、その行の関節を最初に止めます）:</translation>
+    </message>
+    <message>
+      <source>Repeated %1, the arm comes back to its start pose: every joint within %2 deg a pass.</source>
+      <translation>%1、繰り返しても元の姿勢に戻ります（どの関節も 1 回ごとのずれは %2 度以内）。</translation>
+    </message>
+    <message>
+      <source>DRIFTS: %1</source>
+      <translation>ずれる: %1</translation>
     </message>
     <message>
       <source>CHANGE: %1</source>
