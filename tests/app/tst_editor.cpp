@@ -212,7 +212,8 @@ void Editor::opensWithCtrlEAndFromTheMenuOnce()
     QVERIFY(editor);
     QVERIFY(editor->isVisible());
     QVERIFY(!editor->isModal());
-    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集"));
+    // The rows put in here are no file's yet: the auto-run program with changes no save wrote.
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - 自動実行ファイル*"));
     QCOMPARE(QApplication::focusWidget(), tableOf(editor));
     QCOMPARE(selectedRows(editor), QList<int>{0});
     // Home and End choose the first and last row, whatever column is current.
@@ -445,7 +446,7 @@ void Editor::typedTimes()
     QCOMPARE(table->model()->index(2, 3).data().toString(), shown);
     QCOMPARE(f->steps()[2].duration, shown);
     QCOMPARE(reasonShown(editor), reason);
-    QCOMPARE(editor->windowTitle(), reason.isEmpty() ? u("ﾌﾟﾛｸﾞﾗﾑ編集*") : u("ﾌﾟﾛｸﾞﾗﾑ編集"));
+    QCOMPARE(editor->windowTitle(), reason.isEmpty() ? u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt*") : u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt"));
     // The edit ended: the keys are the table's again.
     QCOMPARE(QApplication::focusWidget(), table);
 }
@@ -555,13 +556,13 @@ void Editor::editsWithUndoAndRedo()
     auto *redo = editor->findChild<QAction *>(QStringLiteral("redo"));
     QCOMPARE(undo->text(), undoName);
     QCOMPARE(editorButton(editor, QStringLiteral("undo"))->text(), undoName);
-    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集*"));
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt*"));
 
     QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+Z")));
     QCOMPARE(codesAndTimes(*f), before);
     QCOMPARE(redo->text(), u("やり直し ") + undoName.mid(5));
-    // Undone to the state of the last save (the opened file was not saved yet: none).
-    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集"));
+    // Undone to what the opened file holds.
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt"));
     QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+Y")));
     QCOMPARE(codesAndTimes(*f), after);
     QTest::mouseClick(editorButton(editor, QStringLiteral("undo")), Qt::LeftButton);
@@ -607,20 +608,28 @@ void Editor::saveGivesAnOpenedFileBackByteForByte()
     ProgramEditor *editor = openEditor(*f);
     QVERIFY(editor);
     QTableView *table = tableOf(editor);
+    const QString opened = f->dir.filePath(QStringLiteral("opened.txt"));
+    // Nothing differs from the file: 保存 is off, and its key writes nothing anywhere.
+    QVERIFY(!editorButton(editor, QStringLiteral("save"))->isEnabled());
     QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+S")));
-    QCOMPARE(readAll(f->autoRunPath()), kOpenedFile);
+    QCOMPARE(readAll(opened), kOpenedFile);
+    QCOMPARE(readAll(f->autoRunPath()), QByteArray());
 
-    // A changed row is written as a recorded row is; the rows around it as they were read.
+    // A changed row is written as a recorded row is; the rows around it as they were read. The
+    // program is the opened file's: 保存 writes that file, and the auto-run program stays.
     selectWithKeys(editor, 1, 1);
     typeTime(editor, QStringLiteral("900"));
-    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集*"));
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt*"));
     QTest::mouseClick(editorButton(editor, QStringLiteral("save")), Qt::LeftButton);
-    QCOMPARE(readAll(f->autoRunPath()), QByteArray("RCFCC300\nwaitT900\r\nRCAUC1500\r\nrcsuc200\r\nRCNLC400"));
-    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集"));
-    QCOMPARE(reasonShown(editor), u("自動実行ファイルに保存しました"));
+    QCOMPARE(readAll(opened), QByteArray("RCFCC300\nwaitT900\r\nRCAUC1500\r\nrcsuc200\r\nRCNLC400"));
+    QCOMPARE(readAll(f->autoRunPath()), QByteArray());
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt"));
+    QCOMPARE(reasonShown(editor), u("%1 に保存しました").arg(opened));
+    QVERIFY(!editorButton(editor, QStringLiteral("save"))->isEnabled());
     // Undoing past the save leaves changes no save has written.
     QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+Z")));
-    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集*"));
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt*"));
+    QVERIFY(editorButton(editor, QStringLiteral("save"))->isEnabled());
 }
 
 void Editor::exitWithUnsavedEdits_data()
@@ -660,8 +669,12 @@ void Editor::exitWithUnsavedEdits()
     else
         f->button("End")->click();
     QCOMPARE(f->prompts.count(QStringLiteral("question")), questions);
+    // The question says which file はい writes, when it writes one.
     if (questions > 0)
-        QCOMPARE(f->prompts.shown.back().text, u("終了しますか？"));
+        QCOMPARE(f->prompts.shown.back().text,
+                 edit ? u("終了しますか？\r\n「はい」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから終了します")
+                            .arg(f->autoRunPath())
+                      : u("終了しますか？"));
     QCOMPARE(readAll(f->autoRunPath()), saved ? QByteArray("RCFCC450\r\nwaitT800\r\n") : original);
     QCOMPARE(titleBar ? !f->form->isVisible() : f->endCalls == 1, ended);
 }
@@ -672,9 +685,11 @@ void Editor::changesFromOutsideAfterAnEdit_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QByteArray>("savedAtExit");
     // A row recorded after the edit keeps the edit unsaved: the exit writes both.
-    QTest::newRow("a recorded pause") << "record" << u("ﾌﾟﾛｸﾞﾗﾑ編集*") << QByteArray("RCFCC450\r\nwaitT800\r\nwaitT500\r\n");
-    // An opened file replaces the edited program: nothing of the edit is left to save.
-    QTest::newRow("an opened file") << "open" << u("ﾌﾟﾛｸﾞﾗﾑ編集") << QByteArray("RCFCC300\r\nwaitT800\r\n");
+    QTest::newRow("a recorded pause") << "record" << u("ﾌﾟﾛｸﾞﾗﾑ編集 - 自動実行ファイル*")
+                                      << QByteArray("RCFCC450\r\nwaitT800\r\nwaitT500\r\n");
+    // An opened file replaces the edited program, once the operator agreed to lose the edit:
+    // nothing of the edit is left to save.
+    QTest::newRow("an opened file") << "open" << u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt") << QByteArray("RCFCC300\r\nwaitT800\r\n");
 }
 
 void Editor::changesFromOutsideAfterAnEdit()
@@ -687,10 +702,12 @@ void Editor::changesFromOutsideAfterAnEdit()
     ProgramEditor *editor = openEditor(*f);
     QVERIFY(editor);
     typeTime(editor, QStringLiteral("450"));
-    if (change == "record")
+    if (change == "record") {
         f->hold(ArmButton::cmdWait, 500);
-    else
+    } else {
+        f->prompts.yesNoAnswers = {true};
         openFile(*f, "RCNLC100\r\n");
+    }
     QCOMPARE(editor->windowTitle(), title);
     // Undo would work on rows that moved under it: the history is given up.
     QVERIFY(!editor->findChild<QAction *>(QStringLiteral("undo"))->isEnabled());
@@ -717,11 +734,11 @@ void Editor::tabReachesEveryControl()
         QVERIFY2(!name.isEmpty(), qPrintable(focus->objectName()));
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    // Nothing was undone yet, so 元に戻す and やり直し are off and not reached. The program does not
-    // balance, so the balance panel's 釣り合わせる is on.
+    // Nothing was changed yet, so 元に戻す, やり直し and 保存 are off and not reached. The program
+    // does not balance, so the balance panel's 釣り合わせる is on.
     QCOMPARE(reached, (QStringList{"steps", "deleteRowsButton", "insertPauseButton", "moveUpButton",
-                                   "moveDownButton", "duplicateButton", "saveButton", "playRowButton",
-                                   "runFromButton", "balanceButton"}));
+                                   "moveDownButton", "duplicateButton", "playRowButton", "runFromButton",
+                                   "balanceButton"}));
     QCOMPARE(QApplication::focusWidget(), tableOf(editor));
 }
 
