@@ -169,6 +169,14 @@ void BalancePanel::refresh()
     balanceButton_->setEnabled(!balance.taughtBalanced());
 }
 
+void BalancePanel::programReplaced(const std::optional<JointNets> &measured)
+{
+    refusal_->clear();
+    refusal_->hide();
+    setMeasured(measured);
+    refresh();
+}
+
 void BalancePanel::setMeasured(const std::optional<JointNets> &nets)
 {
     for (int row = 0; row < kJointCount; ++row) {

@@ -31,6 +31,8 @@ public:
     void setReplay(ReplayMode mode, LineTiming line);
     // Shows the program as it is now.
     void refresh();
+    // Another program took the place of the one shown: what was said of that one goes.
+    void programReplaced(const std::optional<JointNets> &measured);
     // The nets measured on the line over the last whole pass; nothing before one was played.
     void setMeasured(const std::optional<JointNets> &nets);
 

@@ -260,11 +260,11 @@ void Form1::End_Click()
     link_.beginOperatorAction();
     // A run is cancelled, not paused: after No the window stands idle.
     stopBeforeAsking();
-    if (!services_.prompts->askYesNo(text::t(text::ExitTitle), text::t(text::ExitQuestion)))
+    if (!services_.prompts->askYesNo(text::t(text::ExitTitle), exitQuestion()))
         return;
     // The arm first: writing the file takes a moment in which no joint may still be moving.
     stopEveryJoint();
-    if ((engine_.recordingStarted() != 0 || programEditsUnsaved()) && !saveRecordingBeforeExit())
+    if (!saveBeforeExit())
         return;
     endNow();
 }
@@ -297,12 +297,11 @@ void Form1::stopAndLetGo()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // Closing from the title bar saves nothing unless a recording is open or the editor has
-    // changes no save wrote: then it asks and saves as 終了 does. The window is only hidden
-    // here, never destroyed, so a replay still on the stack unwinds safely.
+    // Closing from the title bar saves nothing unless 終了 would save (a recording was started,
+    // or the program has changes no save wrote): then it asks and saves as 終了 does. The window
+    // is only hidden here, never destroyed, so a replay still on the stack unwinds safely.
     link_.beginOperatorAction();
-    if ((engine_.recordingStarted() != 0 || programEditsUnsaved()) && !engine_.ending()
-        && !confirmCloseBeforeSaving()) {
+    if (!engine_.exitSave().path.isEmpty() && !engine_.ending() && !confirmCloseBeforeSaving()) {
         event->ignore();
         return;
     }
@@ -315,10 +314,10 @@ bool Form1::confirmCloseBeforeSaving()
     HandlerScope running(*this);
     // No joint may run while the question waits for a person.
     stopBeforeAsking();
-    if (!services_.prompts->askYesNo(text::t(text::ExitTitle), text::t(text::ExitQuestion)))
+    if (!services_.prompts->askYesNo(text::t(text::ExitTitle), exitQuestion()))
         return false;
     stopEveryJoint();
-    return saveRecordingBeforeExit();
+    return saveBeforeExit();
 }
 
 void Form1::endOnSignal()

@@ -86,8 +86,6 @@ public:
     // A termination signal (log-out, kill, Ctrl+C) ends the program as the title-bar close
     // does, with only the short wait for each stop code's answer.
     void endOnSignal();
-    // Edits made in the program editor that no save of the auto-run file has written.
-    bool programEditsUnsaved() const;
 
 signals:
     // The program changed outside the editor: rows appended, or a new program (replaced).
@@ -198,11 +196,16 @@ private:
     void LoadAutoRunFile();
     FileResult SaveAutoRunFile();
     bool runActive() const { return engine_.runActive(); }
-    // Asks before a save would empty an auto-run file that holds a program; false: keep it.
-    bool mayEmptyAutoRun();
-    // The save of an open recording on the way out; false when the operator chose to stay.
-    bool saveRecordingBeforeExit();
-    // A title-bar close with a recording open or unsaved edits asks as 終了 does; false: the window stays.
+    // Asks before a save would empty the file at path that holds a program; false: keep it.
+    bool mayEmpty(const QString &path);
+    // Asks before 記録開始 or 開く replaces a program holding rows no save wrote; false: keep it.
+    bool mayReplaceProgram(const char *question, const QString &replacement = QString());
+    // The exit question, naming the file はい writes, if it writes one.
+    QString exitQuestion() const;
+    // The exit's save, when it has one; false when the operator chose to stay.
+    bool saveBeforeExit();
+    bool isAutoRunFile(const QString &path) const;
+    // A title-bar close whose exit would save asks as 終了 does; false: the window stays.
     bool confirmCloseBeforeSaving();
 
     Form1Services services_;

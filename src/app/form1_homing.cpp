@@ -14,6 +14,8 @@ void Form1::addHomingItem(QMenu *menu)
     mnuGoHome = menu->addAction(text::t(text::GoHomeItem));
     mnuGoHome->setObjectName(QStringLiteral("mnuGoHome"));
     connect(mnuGoHome, &QAction::triggered, this, &Form1::goHome);
+    // Why the item is off, when the way back was measured on an arm no longer on the line.
+    menu->setToolTipsVisible(true);
     connect(this, &Form1::runningChanged, this, &Form1::refreshHomingItem);
     refreshHomingItem();
 }
@@ -23,6 +25,7 @@ void Form1::refreshHomingItem()
     if (!mnuGoHome)
         return;
     mnuGoHome->setEnabled(!runActive() && engine_.canGoHome());
+    mnuGoHome->setToolTip(engine_.wayBackLostReason());
 }
 
 void Form1::goHome()

@@ -32,13 +32,17 @@ void Form1::cmdWait_MouseUp()
 
 void Form1::cmdSave_Start_Click()
 {
+    HandlerScope running(*this);
+    // The new recording takes the program's place: rows no save wrote are not dropped unasked.
+    if (!mayReplaceProgram(text::UnsavedLostByRecording))
+        return;
     engine_.startRecording();
 }
 
 void Form1::cmdSave_End_Click()
 {
     HandlerScope running(*this);
-    if (mayEmptyAutoRun()) {
+    if (mayEmpty(services_.autoRunPath)) {
         const FileResult saved = SaveAutoRunFile();
         if (!saved.ok) {
             stopBeforeAsking();

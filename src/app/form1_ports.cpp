@@ -76,6 +76,7 @@ void Form1::choosePort(const QString &device)
     // Only a port that opened is kept for the next start: a failed choice must not replace one
     // that worked, and a name that will not find the same board again is not kept at all.
     if (link_.switchTo(device)) {
+        engine_.armReplaced();
         if (const auto lasting = lastingPortName(device, services_.ports->ports()))
             services_.portMemory->remember(*lasting);
     }

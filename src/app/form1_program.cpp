@@ -30,15 +30,17 @@ void Form1::openProgramEditor()
 {
     if (!editor_) {
         ProgramEditorHost host;
-        host.program = &engine_.program();
+        host.document = &engine_.document();
         host.prompts = services_.prompts;
         host.runGoingOn = [this] { return runActive(); };
         host.playRow = [this](int row) { playFromEditor(static_cast<qint16>(row), true); };
         host.runFromRow = [this](int row) { playFromEditor(static_cast<qint16>(row), false); };
         host.stopRun = [this] { cancelGesture(); };
-        host.saveProgram = [this] {
+        host.saveProgram = [this]() -> std::optional<FileResult> {
             HandlerScope running(*this);
-            return SaveAutoRunFile();
+            if (!mayEmpty(engine_.document().filePath()))
+                return std::nullopt;
+            return engine_.saveProgram();
         };
         if (services_.portMemory)
             host.settingsPath = services_.portMemory->settingsPath();
@@ -51,11 +53,6 @@ void Form1::openProgramEditor()
         runGate_->addStopPlace(editor_, editor_->stopButton(), editor_->stopAction());
     }
     editor_->open();
-}
-
-bool Form1::programEditsUnsaved() const
-{
-    return editor_ && editor_->hasUnsavedEdits();
 }
 
 void Form1::playFromEditor(qint16 firstRow, bool oneRow)

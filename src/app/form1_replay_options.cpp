@@ -48,7 +48,12 @@ void Form1::addBalancePanel(ProgramEditor &editor)
             [this, panel] { panel->setMeasured(engine_.motionLedger().lastCompletePass()); });
     editor.belowTable()->addWidget(panel);
     connect(&editor.edits(), &ProgramEdits::edited, panel, &BalancePanel::refresh);
-    connect(this, &Form1::programChanged, panel, &BalancePanel::refresh);
+    connect(this, &Form1::programChanged, panel, [this, panel](bool replaced) {
+        if (replaced)
+            panel->programReplaced(engine_.motionLedger().lastCompletePass());
+        else
+            panel->refresh();
+    });
     // The table shows what 釣り合わせる changed, as it shows the editor's own changes.
     connect(panel, &BalancePanel::programEdited, &editor, [&editor](int row) { emit editor.edits().edited(row, 1); });
     connect(&engine_, &ArmEngine::replayModeChanged, panel, showReplay);

@@ -57,11 +57,16 @@ bool Form1::openSimulatedBoard()
     // the place the simulator's window was aligned with.
     if (starting)
         moveFrameTo(this, places.main);
-    if (link_.isOpen() && link_.device() == started.device)
+    if (link_.isOpen() && link_.device() == started.device) {
+        if (starting)
+            engine_.armReplaced(); // a fresh arm in its start pose behind the same device
         return true;
+    }
     // Opened before the old port closes, as any chosen port: a board that fails keeps the old one.
-    if (link_.switchTo(started.device))
+    if (link_.switchTo(started.device)) {
+        engine_.armReplaced();
         return true;
+    }
     // A board the program cannot talk to must not stay behind.
     services_.simulatedBoard->stop();
     return false;

@@ -119,7 +119,7 @@ void Player::actOnStop()
 
 int Player::play(const PlayRequest &request, const StepProgram &program)
 {
-    engine_.replaceProgram(program);
+    engine_.replaceProgram(program, request.file);
     engine_.setReplayMode(request.precise ? ReplayMode::Precise : ReplayMode::Plain);
     engine_.setRepeat(request.passes != 1);
     engine_.setPassCount(request.passes > 1 ? request.passes : 0);

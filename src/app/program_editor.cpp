@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -72,7 +73,7 @@ QPushButton *buttonFor(QAction *action, QWidget *parent)
 } // namespace
 
 ProgramEditor::ProgramEditor(ProgramEditorHost host, QWidget *parent)
-    : QMainWindow(parent, Qt::Window), host_(std::move(host)), edits_(*host_.program)
+    : QMainWindow(parent, Qt::Window), host_(std::move(host)), edits_(host_.document->rows())
 {
     setObjectName(QStringLiteral("ProgramEditor"));
     createTable();
@@ -95,8 +96,13 @@ ProgramEditor::ProgramEditor(ProgramEditorHost host, QWidget *parent)
     connect(&edits_, &ProgramEdits::edited, this, [this](int first, int count) {
         model_->reload();
         selectRows(first, count);
+        host_.document->touched();
     });
-    connect(&undoStack_, &QUndoStack::cleanChanged, this, &ProgramEditor::updateTitle);
+    // The title and 保存 follow the program: whether it differs from its file, and which file.
+    connect(host_.document, &ProgramDocument::stateChanged, this, [this] {
+        updateTitle();
+        updateActions();
+    });
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ProgramEditor::updateActions);
     connect(model_, &QAbstractItemModel::modelReset, this, &ProgramEditor::updateActions);
     running_ = host_.runGoingOn && host_.runGoingOn();
@@ -109,7 +115,7 @@ ProgramEditor::~ProgramEditor() = default;
 void ProgramEditor::createTable()
 {
     model_ = new ProgramTableModel(
-        *host_.program, [this](int row, const QString &typed) { return changeTime(row, typed); }, this);
+        program(), [this](int row, const QString &typed) { return changeTime(row, typed); }, this);
     table_ = new StepTableView(this);
     table_->setObjectName(QStringLiteral("steps"));
     table_->setAccessibleName(text::t(text::EditorTableName));
@@ -244,17 +250,16 @@ void ProgramEditor::rememberPlace() const
 
 bool ProgramEditor::hasUnsavedEdits() const
 {
-    return unsavedBeforeHistory_ || !undoStack_.isClean();
+    return host_.document->modified();
 }
 
 void ProgramEditor::programChangedOutside(bool replaced)
 {
     // Undo works on rows where this window left them; after a change from outside it would not.
-    if (replaced)
-        unsavedBeforeHistory_ = false; // the edited program is gone with the old one
-    else if (!undoStack_.isClean())
-        unsavedBeforeHistory_ = true;
     const Range kept = selectedRows();
+    // What was said of the program before (saved, a refused time) is no longer true of it.
+    if (!running_)
+        showReason({});
     undoStack_.clear();
     model_->reload();
     const int rows = model_->rowCount();
@@ -271,8 +276,8 @@ void ProgramEditor::programChangedOutside(bool replaced)
 void ProgramEditor::programSaved()
 {
     undoStack_.setClean();
-    unsavedBeforeHistory_ = false;
     updateTitle();
+    updateActions();
 }
 
 void ProgramEditor::runningChanged(bool running)
@@ -307,7 +312,7 @@ void ProgramEditor::insertPause()
 {
     const Range rows = selectedRows();
     const int at = rows.first < 0 ? model_->rowCount() : rows.first;
-    if (host_.program->isFull()) {
+    if (program().isFull()) {
         showReason(text::t(text::ProgramFull)); // refused before its time is asked for nothing
         return;
     }
@@ -343,11 +348,19 @@ bool ProgramEditor::apply(EditRequest request)
 
 void ProgramEditor::save()
 {
-    const FileResult saved = host_.saveProgram();
-    if (saved.ok)
-        showReason(text::t(text::EditorSaved));
-    else
-        host_.prompts->critical(text::t(text::ErrorTitle), saved.error);
+    if (!host_.document->modified())
+        return; // nothing a save would write: the shortcut does nothing, as the button
+    const std::optional<FileResult> saved = host_.saveProgram();
+    if (!saved)
+        return; // the operator kept the file as it was
+    if (!saved->ok) {
+        host_.prompts->critical(text::t(text::ErrorTitle), saved->error);
+        return;
+    }
+    const ProgramDocument &document = *host_.document;
+    showReason(document.origin() == ProgramOrigin::AutoRun
+                   ? text::t(text::EditorSaved)
+                   : text::t(text::EditorSavedTo).arg(QDir::toNativeSeparators(document.filePath())));
 }
 
 void ProgramEditor::playSelected()
@@ -408,7 +421,8 @@ void ProgramEditor::updateActions()
     duplicate_->setEnabled(editable && rowChosen);
     playRow_->setEnabled(editable && rowChosen);
     runFrom_->setEnabled(editable && rowChosen);
-    save_->setEnabled(editable);
+    // Only when the program differs from what its file holds: there is something to write.
+    save_->setEnabled(editable && host_.document->modified());
     stop_->setEnabled(running_);
     // The stack enables these by what it holds; a run keeps them off.
     undo_->setEnabled(editable && undoStack_.canUndo());
@@ -417,7 +431,7 @@ void ProgramEditor::updateActions()
 
 void ProgramEditor::updateTitle()
 {
-    const QString title = text::t(text::EditorTitle);
+    const QString title = text::t(text::EditorTitleOf).arg(host_.document->shownName());
     setWindowTitle(hasUnsavedEdits() ? title + QLatin1Char('*') : title);
 }
 

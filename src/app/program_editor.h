@@ -1,11 +1,13 @@
 #pragma once
 
+#include "program_document.h"
 #include "program_edits.h"
 #include "step_file.h"
 
 #include <QMainWindow>
 #include <QUndoStack>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QAction;
@@ -21,13 +23,14 @@ class ProgramTableModel;
 // What the editor needs of the main window: the program, and the main window's own replay and
 // save, so that a row tried from here is played and saved exactly as the main window does it.
 struct ProgramEditorHost {
-    StepProgram *program = nullptr;
+    ProgramDocument *document = nullptr; // the program, where it came from, whether it is saved
     Prompts *prompts = nullptr;
     std::function<bool()> runGoingOn;
     std::function<void(int row)> playRow;    // plays the row once
     std::function<void(int row)> runFromRow; // runs from the row to the end
     std::function<void()> stopRun;           // cancels the run that plays, as the main window's Cancel
-    std::function<FileResult()> saveProgram; // writes the auto-run file
+    // Writes the program to its file; nothing when the operator chose to keep the file as it is.
+    std::function<std::optional<FileResult>()> saveProgram;
     QString settingsPath; // where the window's size and place are kept; empty keeps nothing
 };
 
@@ -41,7 +44,7 @@ public:
 
     // Shows the window, or brings it to the front; the table takes the focus.
     void open();
-    // Changes made here that no save of the auto-run file has written yet.
+    // The program differs from what its file holds: changes made here, or rows recorded.
     bool hasUnsavedEdits() const;
     // Under the table: room for panels that show more about the program.
     QVBoxLayout *belowTable() const { return belowTable_; }
@@ -90,13 +93,13 @@ private:
     void updateTitle();
     void showReason(const QString &reason);
 
+    StepProgram &program() { return host_.document->rows(); }
+
     ProgramEditorHost host_;
     ProgramEdits edits_;
     QUndoStack undoStack_;
     bool running_ = false;
     bool placed_ = false;
-    // Edits no save has written whose undo history was given up when the program changed outside.
-    bool unsavedBeforeHistory_ = false;
     ProgramTableModel *model_ = nullptr;
     QTableView *table_ = nullptr;
     QLabel *reason_ = nullptr;

@@ -14,6 +14,7 @@
 #include "texts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -35,11 +36,14 @@ ArmEngine::ArmEngine(ArmEngineServices services, QObject *parent)
     : QObject(parent),
       services_(std::move(services)),
       link_(*services_.line, *services_.prompts, [this](const QString &line) { emit logLine(line); },
-            services_.timings)
+            services_.timings),
+      document_(services_.autoRunPath)
 {
     link_.watchWrites({[this](const QString &code) { noteWrite(code); },
                        [this] {
                            motion_.everyMotorOff(services_.clock->tickMs());
+                           // Stopped by its switch, the arm stands where nothing measured it.
+                           forgetWayBack(text::t(text::WayBackLostBoardRestarted));
                            emit motionChanged();
                        }});
 }
@@ -160,8 +164,10 @@ void ArmEngine::measureElapsed(std::optional<qint64> inputSpanMs)
 
 void ArmEngine::recordStep(const QString &code)
 {
-    if (program_.append(code, durationTextForSpan(elapsedMilliseconds(ElapsedTime))))
+    if (program().append(code, durationTextForSpan(elapsedMilliseconds(ElapsedTime)))) {
+        document_.touched();
         emit programChanged(false);
+    }
     else
         emit logLine(text::t(text::ProgramFull));
 }
@@ -181,7 +187,8 @@ void ArmEngine::releasePause(std::optional<qint64> inputSpanMs)
 
 void ArmEngine::startRecording()
 {
-    program_.clear();
+    document_.beginRecording();
+    motion_.forgetLastPass();
     setRecordMode(RecordMode::Automatic);
     emit logCleared();
     emit logLine(text::t(text::RecordingStarted));
@@ -242,7 +249,7 @@ void ArmEngine::startRun(qint16 firstRow, bool oneRow)
     // at once: the cancel still stands.
     if (state_ != ArmState::Cancelling)
         setState(ArmState::Playing);
-    playRows(program_, firstRow, oneRow, false);
+    playRows(program(), firstRow, oneRow, false);
 }
 
 bool ArmEngine::canGoHome() const
@@ -275,8 +282,10 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
             host_->runOpening();
         link_.setReplayRunning(true);
         // The way back is measured from here: a cancelled run and the jogs after it count.
-        if (!homing)
+        if (!homing) {
             motion_.runStarted();
+            wayBackLost_.clear();
+        }
     }
     ++runDepth_;
     emit runningChanged(true);
@@ -439,6 +448,22 @@ void ArmEngine::StopAllAxes(const QString &ownStartCodeFirst)
     }
 }
 
+void ArmEngine::armReplaced()
+{
+    forgetWayBack(text::t(text::WayBackLostBoardChosen));
+}
+
+void ArmEngine::forgetWayBack(const QString &reason)
+{
+    // Only a way back that was there is lost; the next run measures a new one.
+    if (!motion_.runHasStarted())
+        return;
+    motion_.forgetRun();
+    wayBackLost_ = reason;
+    emit logLine(reason);
+    emit motionChanged();
+}
+
 void ArmEngine::noteWrite(const QString &code)
 {
     motion_.written(code, services_.clock->tickMs());
@@ -477,7 +502,7 @@ void ArmEngine::loadAutoRunFile()
     const AutoRunLoad load = kt540::loadAutoRunFile(services_.autoRunPath);
     switch (load.kind) {
     case AutoRunLoad::Loaded:
-        program_ = load.program;
+        document_.read(services_.autoRunPath, load.program);
         if (load.droppedRows > 0) {
             emit logLine(text::t(text::AutoRunTruncatedLog).arg(load.droppedRows));
             // The rows left out are still in the file: the first save must not drop them unseen.
@@ -513,29 +538,64 @@ FileResult ArmEngine::saveAutoRunFile()
         keepRefusedAutoRun_ = false;
         keepOverlongAutoRun_ = false;
     }
-    const FileResult saved = kt540::saveAutoRunFile(path, program_);
+    const FileResult saved = kt540::saveAutoRunFile(path, program());
     if (!saved.notice.isEmpty())
         emit logLine(saved.notice);
-    if (saved.ok)
+    if (saved.ok) {
+        document_.savedTo(path);
         emit programSaved();
+    }
     return saved;
 }
 
 bool ArmEngine::saveWouldEmptyAutoRun() const
 {
-    return program_.StepCount == 0 && fileHoldsSomething(services_.autoRunPath);
+    return saveWouldEmpty(services_.autoRunPath);
 }
 
-void ArmEngine::replaceProgram(const StepProgram &program)
+bool ArmEngine::saveWouldEmpty(const QString &path) const
 {
-    program_ = program;
+    return program().StepCount == 0 && fileHoldsSomething(path);
+}
+
+void ArmEngine::replaceProgram(const StepProgram &program, const QString &path)
+{
+    document_.read(path, program);
+    // The last pass measured was another program's.
+    motion_.forgetLastPass();
     emit programChanged(true);
     tellRowsSetAside();
 }
 
+FileResult ArmEngine::saveProgram()
+{
+    return saveProgramAs(document_.filePath());
+}
+
+FileResult ArmEngine::saveProgramAs(const QString &path)
+{
+    if (QFileInfo(path) == QFileInfo(services_.autoRunPath))
+        return saveAutoRunFile();
+    const FileResult written = writeStepFile(path, program());
+    if (written.ok) {
+        document_.savedTo(path);
+        emit programSaved();
+    }
+    return written;
+}
+
+ArmEngine::ExitSave ArmEngine::exitSave() const
+{
+    if (RecordingStarted != 0)
+        return {services_.autoRunPath, !document_.savesToAutoRun()};
+    if (document_.modified())
+        return {document_.filePath(), false};
+    return {};
+}
+
 void ArmEngine::tellRowsSetAside()
 {
-    const QList<int> rows = rowsSetAsideForTime(program_);
+    const QList<int> rows = rowsSetAsideForTime(program());
     if (rows.isEmpty())
         return;
     QStringList numbers;

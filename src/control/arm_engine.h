@@ -4,6 +4,7 @@
 #include "file_writing.h"
 #include "motion_codes.h"
 #include "motion_ledger.h"
+#include "program_document.h"
 #include "replay_balance.h"
 #include "step_program.h"
 
@@ -71,8 +72,11 @@ public:
     const QString &autoRunPath() const { return services_.autoRunPath; }
 
     // The taught program and what the recorder and the run keep, named as the design names them.
-    StepProgram &program() { return program_; }
-    const StepProgram &program() const { return program_; }
+    StepProgram &program() { return document_.rows(); }
+    const StepProgram &program() const { return document_.rows(); }
+    // The program with where it came from and whether a save has written it.
+    ProgramDocument &document() { return document_; }
+    const ProgramDocument &document() const { return document_; }
     const MotionLedger &motionLedger() const { return motion_; }
     qint16 recordingStarted() const { return RecordingStarted; }
     double startTick() const { return StartTick; }
@@ -123,6 +127,11 @@ public:
     // Back to the start pose: each joint driven back by its measured net since the last run began.
     void goHome();
     bool canGoHome() const;
+    // The way back was measured on an arm that is no longer the one on the line: why, for the
+    // operator; empty while it belongs to this arm.
+    const QString &wayBackLostReason() const { return wayBackLost_; }
+    // Another port, or a simulated board started afresh: the way back measured before is forgotten.
+    void armReplaced();
 
     // Every way out: the joints a run or a hold may have started are stopped and answered.
     void stopEveryJoint();
@@ -137,8 +146,21 @@ public:
     FileResult saveAutoRunFile();
     // A save now would empty an auto-run file that holds a program.
     bool saveWouldEmptyAutoRun() const;
-    // A program read from a file replaces the taught one.
-    void replaceProgram(const StepProgram &program);
+    // A program read from the file at path replaces the taught one.
+    void replaceProgram(const StepProgram &program, const QString &path);
+    // 保存: the program to its own file (a recording's is the auto-run file).
+    FileResult saveProgram();
+    // 名前を付けて保存: onto the auto-run file it goes the auto-run way, with its copies.
+    FileResult saveProgramAs(const QString &path);
+    // A save of the program to the file at path would empty a file that holds a program.
+    bool saveWouldEmpty(const QString &path) const;
+    // What the exit's はい writes: after 記録開始 the auto-run file, as it always has; else changes
+    // no save wrote, to the program's own file; else nothing (an empty path).
+    struct ExitSave {
+        QString path;
+        bool otherFilesRows = false; // the auto-run file gets the rows of another file
+    };
+    ExitSave exitSave() const;
     // Tells the log which rows the replay will skip for an impossible time.
     void tellRowsSetAside();
 
@@ -187,13 +209,15 @@ private:
     void markHoldStart();
     void measureElapsed(std::optional<qint64> inputSpanMs);
     void noteWrite(const QString &code);
+    void forgetWayBack(const QString &reason);
 
     ArmEngineServices services_;
     BoardLink link_;
     RunHost *host_ = nullptr;
 
-    StepProgram program_;
+    ProgramDocument document_;
     MotionLedger motion_;
+    QString wayBackLost_;
     RecordMode recordMode_ = RecordMode::Manual;
     bool repeat_ = false;
     int passCount_ = 0;

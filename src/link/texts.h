@@ -74,6 +74,12 @@ inline constexpr char PortTypeByHandLabel[] = "ボードのシリアルデバイ
 inline constexpr char WindowTitle[] = "KT540 ARM CTRL";
 inline constexpr char ExitTitle[] = "KT540 CTRL";
 inline constexpr char ExitQuestion[] = "終了しますか？";
+// Under the exit question, when はい writes a file: which one (%1), or, after 記録開始 with
+// another file's program open, that its rows (%1) go over the auto-run file's (%2).
+inline constexpr char ExitSavesTo[] = "\r\n「はい」を選ぶと、プログラムを %1 に保存してから終了します";
+inline constexpr char ExitWritesOtherFile[] =
+    "\r\n「はい」を選ぶと、%1 のプログラムを自動実行ファイル %2 に書き込んでから終了します";
+inline constexpr char AutoRunFileNamed[] = "自動実行ファイル %1";
 inline constexpr char ExecuteFirst[] = "実　　　行(&G)";
 inline constexpr char Execute[] = "実　　行(&G)";
 inline constexpr char Cancel[] = "キャンセル(&C)";
@@ -90,6 +96,12 @@ inline constexpr char PreciseReplayItem[] = "正確な再生(&A)";
 inline constexpr char GoHomeItem[] = "開始位置に戻す(&H)";
 inline constexpr char HomingLog[] = "開始位置に戻します";
 inline constexpr char HomingDone[] = "開始位置に戻しました";
+// The way back was measured on the arm the program no longer drives: why it is off, in the
+// item's tooltip and in the log when it happens.
+inline constexpr char WayBackLostBoardChosen[] =
+    "ボードにつなぎ直したため、前の実行の開始位置には戻せません。次の実行から使えます";
+inline constexpr char WayBackLostBoardRestarted[] =
+    "ボードが再起動したため、前の実行の開始位置には戻せません。次の実行から使えます";
 
 // The balance panel: per joint, the taught time each way in one pass and the drift the replay adds.
 inline constexpr char BalanceTitle[] = "釣り合い (1 回の再生ごと)";
@@ -169,6 +181,7 @@ inline constexpr char FileErrorTitle[] = "KT540 ARM CTRL";
 inline constexpr char FilterAllFiles[] = "すべてのファイル (*.*)";
 inline constexpr char FilterTextFiles[] = "テキスト ファイル (*.txt)";
 inline constexpr char ExitWithoutSaving[] = "\r\n教示したプログラムを自動実行ファイルに保存できませんでした。保存せずに終了しますか？";
+inline constexpr char ExitWithoutSavingFile[] = "\r\nプログラムを保存できませんでした。保存せずに終了しますか？";
 inline constexpr char AutoRunLoadFailedLog[] = "自動実行ファイルを使えません。空のプログラムで起動しました: %1";
 // Before the first save over an auto-run file that could not be used at start: it is copied
 // beside itself (%1 is the copy), or the save is refused with the reason (%1).
@@ -184,11 +197,23 @@ inline constexpr char AutoRunOverlongKeptLog[] = "101ステップを超える自
 // (%1 the copy, %2 the reason when it could not be made).
 inline constexpr char AutoRunBackupFailed[] = "前の自動実行ファイルを %1 に残せません (%2)";
 inline constexpr char EmptyProgramQuestion[] = "記録したステップがありません。自動実行ファイルを空にしますか？";
+// The editor's save of an empty program over another file (%1) that holds one.
+inline constexpr char EmptyFileQuestion[] = "プログラムにステップがありません。%1 を空にしますか？";
+// Before 記録開始 or 開く replaces a program that holds rows no save has written: what would be
+// lost (%1: the program's changes, or the recording), and for 開く the file that replaces it (%2).
+inline constexpr char UnsavedChangesOf[] = "「%1」の保存していない変更";
+inline constexpr char UnsavedRecording[] = "保存していない記録 (%1 ステップ)";
+inline constexpr char UnsavedLostByRecording[] = "%1があります。記録を開始すると失われます。記録を開始しますか？";
+inline constexpr char UnsavedLostByOpen[] = "%1があります。%2 を開くと失われます。開きますか？";
 
 // The program editor: its window, its table, its changes (named for undo and redo) and its refusals.
 inline constexpr char ProgramMenu[] = "ﾌﾟﾛｸﾞﾗﾑ(&R)";
 inline constexpr char ProgramEditItem[] = "編集(&E)...";
 inline constexpr char EditorTitle[] = "ﾌﾟﾛｸﾞﾗﾑ編集";
+// The editor's title names the program (%1): the auto-run file's, a file's name, or a new recording.
+inline constexpr char EditorTitleOf[] = "ﾌﾟﾛｸﾞﾗﾑ編集 - %1";
+inline constexpr char ProgramNameAutoRun[] = "自動実行ファイル";
+inline constexpr char ProgramNameRecording[] = "新しい記録";
 inline constexpr char EditorEditMenu[] = "編集(&E)";
 inline constexpr char EditorTableName[] = "ステップの一覧";
 inline constexpr char EditorColumnRow[] = "行";
@@ -223,6 +248,7 @@ inline constexpr char EditorPauseTimeTitle[] = "一時停止を挿入";
 inline constexpr char EditorPauseTimeLabel[] = "一時停止の時間 (ms, 0 から 600000):";
 inline constexpr char EditorPauseTimeSuggestion[] = "1000";
 inline constexpr char EditorSaved[] = "自動実行ファイルに保存しました";
+inline constexpr char EditorSavedTo[] = "%1 に保存しました";
 inline constexpr char EditorRunning[] = "再生中は変更できません";
 // Names of the changes, shown after 元に戻す and やり直し.
 inline constexpr char EditChangeTime[] = "時間の変更";

@@ -45,6 +45,12 @@ void MotionLedger::runStarted()
     sinceRun_ = {};
 }
 
+void MotionLedger::forgetRun()
+{
+    runStarted_ = false;
+    sinceRun_ = {};
+}
+
 void MotionLedger::passStarted()
 {
     pass_ = JointNets{};

@@ -30,6 +30,8 @@ public:
     // A run begins: the nets since then start from 0.
     void runStarted();
     bool runHasStarted() const { return runStarted_; }
+    // The arm measured is gone (another board, a restart): nothing since the run counts any more.
+    void forgetRun();
     const JointNets &sinceRunStarted() const { return sinceRun_; }
 
     // A replay pass from the program's first row; only one that reaches the end counts.
@@ -37,6 +39,8 @@ public:
     void passCompleted();
     void passAbandoned();
     const std::optional<JointNets> &lastCompletePass() const { return lastPass_; }
+    // The program the last pass played was replaced: its figures are no other program's.
+    void forgetLastPass() { lastPass_.reset(); }
 
 private:
     void close(std::size_t place, std::int64_t tickMs);

@@ -11,6 +11,9 @@
 #include "wrapping_label.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QPainterPath>
@@ -84,6 +87,8 @@ private slots:
     void balancingIsOneUndoableEdit();
     void refusesWhereNoRowCanTakeTheDifference();
     void underTheEditorsTable();
+    void startsAfreshWhenTheProgramIsReplaced_data();
+    void startsAfreshWhenTheProgramIsReplaced();
     void linesPartFollowsTheMeasuredRoundTrip();
     void everyColumnHasAHeading();
     void figuresInTheFaceOfTheWords();
@@ -308,6 +313,63 @@ void TestBalancePanel::namesEachRowByTheJogButtonsJoint()
     QCOMPARE(panel.verdictText(),
              QStringLiteral("%1: 1 回ごとに「%2」が 500 ms 長く、その分ずれていきます。%3")
                  .arg(jointAndWay[0], jointAndWay[1], cureByRow(1, "0")));
+}
+
+void TestBalancePanel::startsAfreshWhenTheProgramIsReplaced_data()
+{
+    QTest::addColumn<QString>("replacedBy");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a file opened") << "open" << QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ編集 - three-pauses.txt");
+    QTest::newRow("記録開始") << "record" << QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ編集 - 新しい記録");
+}
+
+// What the panel, its messages, 実測 (前回) and the editor's status line said of one program is
+// not shown beside the next: a file opened or 記録開始 starts them afresh.
+void TestBalancePanel::startsAfreshWhenTheProgramIsReplaced()
+{
+    QFETCH(QString, replacedBy);
+    QFETCH(QString, title);
+    const auto f = test::Form1Fixture::withBoard({}, {}, [](test::Form1Fixture &g) {
+        QDir().mkpath(QFileInfo(g.autoRunPath()).absolutePath());
+        QFile file(g.autoRunPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("RCFCC100\r\nRCRRC700\r\nRCFOC500\r\nRCFOC100\r\nRCRLC300\r\n");
+    });
+    QVERIFY(f);
+    QCOMPARE(f->form->program().StepCount, qint16(5));
+    f->button("cmd")->click(); // one whole pass: measured
+    f->form->findChild<QAction *>(QStringLiteral("mnuProgramEdit"))->trigger();
+    auto *editor = f->form->findChild<ProgramEditor *>();
+    QVERIFY(editor);
+    auto *panel = editor->findChild<BalancePanel *>();
+    QVERIFY(panel);
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("balanceButton")), Qt::LeftButton);
+    editor->findChild<QAction *>(QStringLiteral("save"))->trigger();
+    auto *status = editor->findChild<QLabel *>(QStringLiteral("reason"));
+    // What there is to start afresh: a refusal, a measured pass, a save told.
+    QVERIFY(shownText(*panel, "balanceRefusal").startsWith(QStringLiteral("指 は釣り合わせられません")));
+    QVERIFY(panel->measuredText(0) != QStringLiteral("—"));
+    QCOMPARE(status->text(), QStringLiteral("自動実行ファイルに保存しました"));
+
+    if (replacedBy == QLatin1String("open")) {
+        const QString path = f->dir.filePath(QStringLiteral("three-pauses.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("waitT100\r\nwaitT200\r\nwaitT300\r\n");
+        file.close();
+        f->prompts.fileAnswers = {path};
+        f->form->findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
+    } else {
+        f->button("cmdSave_Start")->click();
+    }
+    QCOMPARE(f->prompts.count(QStringLiteral("question")), 0); // the program was saved: nothing lost
+    QCOMPARE(editor->windowTitle(), title);
+    QCOMPARE(shownText(*panel, "balanceRefusal"), QString());
+    QVERIFY(!panel->findChild<QLabel *>(QStringLiteral("balanceRefusal"))->isVisibleTo(panel));
+    QCOMPARE(panel->verdictText(), kComesHome);
+    for (int row = 0; row < kJointCount; ++row)
+        QCOMPARE(panel->measuredText(row), QStringLiteral("—"));
+    QCOMPARE(status->text(), QString());
 }
 
 // A board that answers 40 ms late, as a slow USB adapter would: once a replay has timed the line,

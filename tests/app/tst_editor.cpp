@@ -189,6 +189,8 @@ private slots:
     void exitWithUnsavedEdits();
     void changesFromOutsideAfterAnEdit_data();
     void changesFromOutsideAfterAnEdit();
+    void oneQuestionBeforeTheProgramIsLostOrAFileEmptied_data();
+    void oneQuestionBeforeTheProgramIsLostOrAFileEmptied();
     void tabReachesEveryControl();
     void tryingRowsOnTheBoard_data();
     void tryingRowsOnTheBoard();
@@ -217,7 +219,8 @@ void Editor::opensWithCtrlEAndFromTheMenuOnce()
     QVERIFY(editor);
     QVERIFY(editor->isVisible());
     QVERIFY(!editor->isModal());
-    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集"));
+    // The rows put in here are no file's yet: the auto-run program with changes no save wrote.
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - 自動実行ファイル*"));
     QCOMPARE(QApplication::focusWidget(), tableOf(editor));
     QCOMPARE(selectedRows(editor), QList<int>{0});
     // Home and End choose the first and last row, whatever column is current.
@@ -487,7 +490,7 @@ void Editor::typedTimes()
     QCOMPARE(table->model()->index(2, 3).data().toString(), shown);
     QCOMPARE(f->steps()[2].duration, shown);
     QCOMPARE(reasonShown(editor), reason);
-    QCOMPARE(editor->windowTitle(), reason.isEmpty() ? u("ﾌﾟﾛｸﾞﾗﾑ編集*") : u("ﾌﾟﾛｸﾞﾗﾑ編集"));
+    QCOMPARE(editor->windowTitle(), reason.isEmpty() ? u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt*") : u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt"));
     // The edit ended: the keys are the table's again.
     QCOMPARE(QApplication::focusWidget(), table);
 }
@@ -597,13 +600,13 @@ void Editor::editsWithUndoAndRedo()
     auto *redo = editor->findChild<QAction *>(QStringLiteral("redo"));
     QCOMPARE(undo->text(), undoName);
     QCOMPARE(editorButton(editor, QStringLiteral("undo"))->text(), undoName);
-    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集*"));
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt*"));
 
     QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+Z")));
     QCOMPARE(codesAndTimes(*f), before);
     QCOMPARE(redo->text(), u("やり直し ") + undoName.mid(5));
-    // Undone to the state of the last save (the opened file was not saved yet: none).
-    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集"));
+    // Undone to what the opened file holds.
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt"));
     QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+Y")));
     QCOMPARE(codesAndTimes(*f), after);
     QTest::mouseClick(editorButton(editor, QStringLiteral("undo")), Qt::LeftButton);
@@ -649,20 +652,28 @@ void Editor::saveGivesAnOpenedFileBackByteForByte()
     ProgramEditor *editor = openEditor(*f);
     QVERIFY(editor);
     QTableView *table = tableOf(editor);
+    const QString opened = f->dir.filePath(QStringLiteral("opened.txt"));
+    // Nothing differs from the file: 保存 is off, and its key writes nothing anywhere.
+    QVERIFY(!editorButton(editor, QStringLiteral("save"))->isEnabled());
     QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+S")));
-    QCOMPARE(readAll(f->autoRunPath()), kOpenedFile);
+    QCOMPARE(readAll(opened), kOpenedFile);
+    QCOMPARE(readAll(f->autoRunPath()), QByteArray());
 
-    // A changed row is written as a recorded row is; the rows around it as they were read.
+    // A changed row is written as a recorded row is; the rows around it as they were read. The
+    // program is the opened file's: 保存 writes that file, and the auto-run program stays.
     selectWithKeys(editor, 1, 1);
     typeTime(editor, QStringLiteral("900"));
-    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集*"));
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt*"));
     QTest::mouseClick(editorButton(editor, QStringLiteral("save")), Qt::LeftButton);
-    QCOMPARE(readAll(f->autoRunPath()), QByteArray("RCFCC300\nwaitT900\r\nRCAUC1500\r\nrcsuc200\r\nRCNLC400"));
-    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集"));
-    QCOMPARE(reasonShown(editor), u("自動実行ファイルに保存しました"));
+    QCOMPARE(readAll(opened), QByteArray("RCFCC300\nwaitT900\r\nRCAUC1500\r\nrcsuc200\r\nRCNLC400"));
+    QCOMPARE(readAll(f->autoRunPath()), QByteArray());
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt"));
+    QCOMPARE(reasonShown(editor), u("%1 に保存しました").arg(opened));
+    QVERIFY(!editorButton(editor, QStringLiteral("save"))->isEnabled());
     // Undoing past the save leaves changes no save has written.
     QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+Z")));
-    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集*"));
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt*"));
+    QVERIFY(editorButton(editor, QStringLiteral("save"))->isEnabled());
 }
 
 void Editor::exitWithUnsavedEdits_data()
@@ -702,8 +713,12 @@ void Editor::exitWithUnsavedEdits()
     else
         f->button("End")->click();
     QCOMPARE(f->prompts.count(QStringLiteral("question")), questions);
+    // The question says which file はい writes, when it writes one.
     if (questions > 0)
-        QCOMPARE(f->prompts.shown.back().text, u("終了しますか？"));
+        QCOMPARE(f->prompts.shown.back().text,
+                 edit ? u("終了しますか？\r\n「はい」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから終了します")
+                            .arg(f->autoRunPath())
+                      : u("終了しますか？"));
     QCOMPARE(readAll(f->autoRunPath()), saved ? QByteArray("RCFCC450\r\nwaitT800\r\n") : original);
     QCOMPARE(titleBar ? !f->form->isVisible() : f->endCalls == 1, ended);
 }
@@ -714,9 +729,11 @@ void Editor::changesFromOutsideAfterAnEdit_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QByteArray>("savedAtExit");
     // A row recorded after the edit keeps the edit unsaved: the exit writes both.
-    QTest::newRow("a recorded pause") << "record" << u("ﾌﾟﾛｸﾞﾗﾑ編集*") << QByteArray("RCFCC450\r\nwaitT800\r\nwaitT500\r\n");
-    // An opened file replaces the edited program: nothing of the edit is left to save.
-    QTest::newRow("an opened file") << "open" << u("ﾌﾟﾛｸﾞﾗﾑ編集") << QByteArray("RCFCC300\r\nwaitT800\r\n");
+    QTest::newRow("a recorded pause") << "record" << u("ﾌﾟﾛｸﾞﾗﾑ編集 - 自動実行ファイル*")
+                                      << QByteArray("RCFCC450\r\nwaitT800\r\nwaitT500\r\n");
+    // An opened file replaces the edited program, once the operator agreed to lose the edit:
+    // nothing of the edit is left to save.
+    QTest::newRow("an opened file") << "open" << u("ﾌﾟﾛｸﾞﾗﾑ編集 - opened.txt") << QByteArray("RCFCC300\r\nwaitT800\r\n");
 }
 
 void Editor::changesFromOutsideAfterAnEdit()
@@ -729,10 +746,12 @@ void Editor::changesFromOutsideAfterAnEdit()
     ProgramEditor *editor = openEditor(*f);
     QVERIFY(editor);
     typeTime(editor, QStringLiteral("450"));
-    if (change == "record")
+    if (change == "record") {
         f->hold(ArmButton::cmdWait, 500);
-    else
+    } else {
+        f->prompts.yesNoAnswers = {true};
         openFile(*f, "RCNLC100\r\n");
+    }
     QCOMPARE(editor->windowTitle(), title);
     // Undo would work on rows that moved under it: the history is given up.
     QVERIFY(!editor->findChild<QAction *>(QStringLiteral("undo"))->isEnabled());
@@ -740,6 +759,221 @@ void Editor::changesFromOutsideAfterAnEdit()
     f->button("End")->click();
     QCOMPARE(f->endCalls, 1);
     QCOMPARE(readAll(f->autoRunPath()), savedAtExit);
+}
+
+namespace {
+
+// The program of the table below: the auto-run file of three rows, another file of three rows.
+const QByteArray kAutoRun = "RCFCC1500\r\nwaitT500\r\nRCNLC300\r\n";
+const QByteArray kAutoRunEdited = "RCFCC1500\r\nwaitT500\r\nRCNLC900\r\n";
+const QByteArray kAutoRunRecorded = kAutoRun + "RCFOC400\r\n";
+const QByteArray kRefused("RCFCC\0" "1500\r\n", 12);
+const QByteArray kOther = "RCAUC2000\r\nwaitT100\r\nRCADC2000\r\n";
+const QByteArray kOtherEdited = "RCAUC2000\r\nwaitT100\r\nRCADC900\r\n";
+const QByteArray kNext = "waitT100\r\nwaitT200\r\n";
+const QByteArray kMissing = "<missing>";
+
+// The questions, as shown; %AUTO%, %OTHER% and %NEXT% stand for the files' paths.
+const char *const kExit = "終了しますか？";
+const char *const kExitSavesAutoRun =
+    "終了しますか？\r\n「はい」を選ぶと、プログラムを 自動実行ファイル %AUTO% に保存してから終了します";
+const char *const kExitSavesOther = "終了しますか？\r\n「はい」を選ぶと、プログラムを %OTHER% に保存してから終了します";
+const char *const kExitWritesOtherOverAutoRun =
+    "終了しますか？\r\n「はい」を選ぶと、%OTHER% のプログラムを自動実行ファイル %AUTO% に書き込んでから終了します";
+const char *const kEmptyAutoRun = "記録したステップがありません。自動実行ファイルを空にしますか？";
+const char *const kRecordingLosesAutoRun =
+    "「自動実行ファイル」の保存していない変更があります。記録を開始すると失われます。記録を開始しますか？";
+const char *const kRecordingLosesOther =
+    "「other.txt」の保存していない変更があります。記録を開始すると失われます。記録を開始しますか？";
+const char *const kOpenLosesAutoRun =
+    "「自動実行ファイル」の保存していない変更があります。%NEXT% を開くと失われます。開きますか？";
+const char *const kOpenLosesOther = "「other.txt」の保存していない変更があります。%NEXT% を開くと失われます。開きますか？";
+
+} // namespace
+
+void Editor::oneQuestionBeforeTheProgramIsLostOrAFileEmptied_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<int>("rowsAfter");
+    QTest::addColumn<QByteArray>("autoRunAfter");
+    QTest::addColumn<QByteArray>("bakAfter");
+    QTest::addColumn<QByteArray>("otherAfter");
+
+    const QList<bool> none, yes{true}, no{false}, yesNo{true, false};
+    const auto q = [](std::initializer_list<const char *> texts) {
+        QStringList list;
+        for (const char *text : texts)
+            list.append(QString::fromUtf8(text));
+        return list;
+    };
+    struct Row {
+        const char *state;
+        const char *action;
+        QList<bool> answers;
+        QStringList questions;
+        int rowsAfter;
+        QByteArray autoRun;
+        QByteArray bak;
+        QByteArray other;
+    };
+    // States: the auto-run program unchanged, a row's time edited, a row recorded in 自動 without
+    // 記録開始, every row deleted, the auto-run file refused at start (a NUL byte), another file
+    // opened and edited, and 記録開始 followed by another file opened. A question that would lose
+    // rows is answered いいえ: nothing changes.
+    const Row rows[] = {
+        {"unchanged", "記録開始", none, {}, 0, kAutoRun, kMissing, kOther},
+        {"unchanged", "開く", none, {}, 2, kAutoRun, kMissing, kOther},
+        {"unchanged", "記録終了", none, {}, 3, kAutoRun, kMissing, kOther},
+        {"unchanged", "終了", yes, q({kExit}), 3, kAutoRun, kMissing, kOther},
+        {"unchanged", "title-bar close", none, {}, 3, kAutoRun, kMissing, kOther},
+        {"unchanged", "保存", none, {}, 3, kAutoRun, kMissing, kOther},
+
+        {"edited", "記録開始", no, q({kRecordingLosesAutoRun}), 3, kAutoRun, kMissing, kOther},
+        {"edited", "開く", no, q({kOpenLosesAutoRun}), 3, kAutoRun, kMissing, kOther},
+        {"edited", "記録終了", none, {}, 3, kAutoRunEdited, kAutoRun, kOther},
+        {"edited", "終了", yes, q({kExitSavesAutoRun}), 3, kAutoRunEdited, kAutoRun, kOther},
+        {"edited", "title-bar close", yes, q({kExitSavesAutoRun}), 3, kAutoRunEdited, kAutoRun, kOther},
+        {"edited", "保存", none, {}, 3, kAutoRunEdited, kAutoRun, kOther},
+
+        {"recorded in 自動", "記録開始", no, q({kRecordingLosesAutoRun}), 4, kAutoRun, kMissing, kOther},
+        {"recorded in 自動", "開く", no, q({kOpenLosesAutoRun}), 4, kAutoRun, kMissing, kOther},
+        {"recorded in 自動", "記録終了", none, {}, 4, kAutoRunRecorded, kAutoRun, kOther},
+        {"recorded in 自動", "終了", yes, q({kExitSavesAutoRun}), 4, kAutoRunRecorded, kAutoRun, kOther},
+        {"recorded in 自動", "title-bar close", yes, q({kExitSavesAutoRun}), 4, kAutoRunRecorded, kAutoRun, kOther},
+        {"recorded in 自動", "保存", none, {}, 4, kAutoRunRecorded, kAutoRun, kOther},
+
+        // An emptied program loses nothing its file does not hold; emptying the file is asked.
+        {"emptied", "記録開始", none, {}, 0, kAutoRun, kMissing, kOther},
+        {"emptied", "開く", none, {}, 2, kAutoRun, kMissing, kOther},
+        {"emptied", "記録終了", no, q({kEmptyAutoRun}), 0, kAutoRun, kMissing, kOther},
+        {"emptied", "終了", yesNo, q({kExitSavesAutoRun, kEmptyAutoRun}), 0, kAutoRun, kMissing, kOther},
+        {"emptied", "title-bar close", yesNo, q({kExitSavesAutoRun, kEmptyAutoRun}), 0, kAutoRun, kMissing, kOther},
+        {"emptied", "保存", no, q({kEmptyAutoRun}), 0, kAutoRun, kMissing, kOther},
+
+        // Nothing was read, so nothing differs from the file: only 記録終了 writes, and asks first.
+        {"refused", "記録開始", none, {}, 0, kRefused, kMissing, kOther},
+        {"refused", "開く", none, {}, 2, kRefused, kMissing, kOther},
+        {"refused", "記録終了", no, q({kEmptyAutoRun}), 0, kRefused, kMissing, kOther},
+        {"refused", "終了", yes, q({kExit}), 0, kRefused, kMissing, kOther},
+        {"refused", "title-bar close", none, {}, 0, kRefused, kMissing, kOther},
+        {"refused", "保存", none, {}, 0, kRefused, kMissing, kOther},
+
+        // The opened file's changes go to the opened file; the auto-run program stays.
+        {"opened, edited", "記録開始", no, q({kRecordingLosesOther}), 3, kAutoRun, kMissing, kOther},
+        {"opened, edited", "開く", no, q({kOpenLosesOther}), 3, kAutoRun, kMissing, kOther},
+        {"opened, edited", "記録終了", none, {}, 3, kOtherEdited, kAutoRun, kOther},
+        {"opened, edited", "終了", yes, q({kExitSavesOther}), 3, kAutoRun, kMissing, kOtherEdited},
+        {"opened, edited", "title-bar close", yes, q({kExitSavesOther}), 3, kAutoRun, kMissing, kOtherEdited},
+        {"opened, edited", "保存", none, {}, 3, kAutoRun, kMissing, kOtherEdited},
+
+        // After 記録開始 the exit writes the auto-run file, as it always has: the question names both.
+        {"記録開始, then opened", "記録開始", none, {}, 0, kAutoRun, kMissing, kOther},
+        {"記録開始, then opened", "開く", none, {}, 2, kAutoRun, kMissing, kOther},
+        {"記録開始, then opened", "記録終了", none, {}, 3, kOther, kAutoRun, kOther},
+        {"記録開始, then opened", "終了", yes, q({kExitWritesOtherOverAutoRun}), 3, kOther, kAutoRun, kOther},
+        {"記録開始, then opened", "title-bar close", yes, q({kExitWritesOtherOverAutoRun}), 3, kOther, kAutoRun, kOther},
+        {"記録開始, then opened", "保存", none, {}, 3, kAutoRun, kMissing, kOther},
+    };
+    for (const Row &row : rows)
+        QTest::addRow("%s, %s", row.state, row.action) << QString::fromUtf8(row.state) << QString::fromUtf8(row.action)
+                                                       << row.answers << row.questions << row.rowsAfter << row.autoRun
+                                                       << row.bak << row.other;
+}
+
+// Each action that replaces or writes the program, from each state of the program: which
+// question it asks, and what the files hold afterwards.
+void Editor::oneQuestionBeforeTheProgramIsLostOrAFileEmptied()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, action);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(int, rowsAfter);
+    QFETCH(QByteArray, autoRunAfter);
+    QFETCH(QByteArray, bakAfter);
+    QFETCH(QByteArray, otherAfter);
+    auto f = Form1Fixture::withBoard({}, {}, [&](Form1Fixture &g) {
+        writeFile(g.autoRunPath(), state == QLatin1String("refused") ? kRefused : kAutoRun);
+        writeFile(g.dir.filePath(QStringLiteral("other.txt")), kOther);
+        writeFile(g.dir.filePath(QStringLiteral("next.txt")), kNext);
+    });
+    QVERIFY(f);
+    const QString other = f->dir.filePath(QStringLiteral("other.txt"));
+    const QString next = f->dir.filePath(QStringLiteral("next.txt"));
+    ProgramEditor *editor = openEditor(*f);
+    QVERIFY(editor);
+    QTableView *table = tableOf(editor);
+    auto open = [&](const QString &path) {
+        f->prompts.fileAnswers = {path};
+        f->form->findChild<QAction *>(QStringLiteral("mnuFileOpen"))->trigger();
+    };
+
+    if (state == QLatin1String("edited") || state == QLatin1String("opened, edited")) {
+        if (state != QLatin1String("edited"))
+            open(other);
+        selectWithKeys(editor, 2, 1);
+        typeTime(editor, QStringLiteral("900"));
+    } else if (state == u("recorded in 自動")) {
+        f->setAutomatic(true);
+        f->hold(ArmButton::Gripper_open, 400);
+        f->setAutomatic(false);
+    } else if (state == QLatin1String("emptied")) {
+        QTest::keyClick(table, Qt::Key_Home);
+        QTest::keyClick(table, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(table, Qt::Key_Delete);
+    } else if (state == u("記録開始, then opened")) {
+        f->button("cmdSave_Start")->click();
+        open(other);
+    }
+    QCOMPARE(f->prompts.count(QStringLiteral("question")), 0);
+    // The title names the program and shows whether it differs from its file; 保存 is on then only.
+    const bool opened = state == u("opened, edited") || state == u("記録開始, then opened");
+    const bool differs = state != u("unchanged") && state != u("refused") && state != u("記録開始, then opened");
+    QCOMPARE(editor->windowTitle(), u("ﾌﾟﾛｸﾞﾗﾑ編集 - ") + (opened ? u("other.txt") : u("自動実行ファイル"))
+                                        + (differs ? QStringLiteral("*") : QString()));
+    QCOMPARE(editorButton(editor, QStringLiteral("save"))->isEnabled(), differs);
+    const int rowsBefore = f->form->program().StepCount;
+    f->prompts.shown.clear();
+    f->prompts.yesNoAnswers.assign(answers.begin(), answers.end());
+
+    if (action == u("記録開始")) {
+        f->button("cmdSave_Start")->click();
+    } else if (action == u("開く")) {
+        open(next);
+    } else if (action == u("記録終了")) {
+        f->button("cmdSave_End")->click();
+    } else if (action == u("終了")) {
+        f->button("End")->click();
+    } else if (action == QLatin1String("title-bar close")) {
+        f->form->close();
+    } else {
+        editor->activateWindow();
+        QVERIFY(frontWindowBecomes(editor));
+        QTest::keySequence(table, QKeySequence(QStringLiteral("Ctrl+S")));
+    }
+
+    QStringList asked;
+    for (const auto &shown : f->prompts.shown)
+        if (shown.kind == QLatin1String("question"))
+            asked.append(shown.text);
+    for (QString &question : questions)
+        question.replace(QStringLiteral("%AUTO%"), f->autoRunPath())
+            .replace(QStringLiteral("%OTHER%"), other)
+            .replace(QStringLiteral("%NEXT%"), next);
+    QCOMPARE(asked, questions);
+    QVERIFY(f->prompts.yesNoAnswers.empty()); // every answer scripted was asked for
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+    if (action != u("終了") && action != QLatin1String("title-bar close"))
+        QCOMPARE(int(f->form->program().StepCount), rowsAfter);
+    else
+        QCOMPARE(rowsBefore, rowsAfter);
+    QCOMPARE(readAll(f->autoRunPath()), autoRunAfter);
+    QCOMPARE(readAll(f->autoRunPath() + ".bak"), bakAfter);
+    QCOMPARE(readAll(other), otherAfter);
+    QCOMPARE(readAll(next), kNext);
 }
 
 void Editor::tabReachesEveryControl()
@@ -759,11 +993,11 @@ void Editor::tabReachesEveryControl()
         QVERIFY2(!name.isEmpty(), qPrintable(focus->objectName()));
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    // Nothing was undone yet, so 元に戻す and やり直し are off and not reached. The program does not
-    // balance, so the balance panel's 釣り合わせる is on.
+    // Nothing was changed yet, so 元に戻す, やり直し and 保存 are off and not reached. The program
+    // does not balance, so the balance panel's 釣り合わせる is on.
     QCOMPARE(reached, (QStringList{"steps", "deleteRowsButton", "insertPauseButton", "moveUpButton",
-                                   "moveDownButton", "duplicateButton", "saveButton", "playRowButton",
-                                   "runFromButton", "balanceButton"}));
+                                   "moveDownButton", "duplicateButton", "playRowButton", "runFromButton",
+                                   "balanceButton"}));
     QCOMPARE(QApplication::focusWidget(), tableOf(editor));
 }
 

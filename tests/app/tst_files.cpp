@@ -311,7 +311,10 @@ void ProgramFiles::titleBarCloseDuringARecordingAsksAndSaves()
     f->form->windowHandle()->close();
 
     QCOMPARE(f->prompts.count(QStringLiteral("question")), 1);
-    QCOMPARE(f->prompts.shown.back().text, QString::fromUtf8("終了しますか？"));
+    // The question says which file はい writes.
+    QCOMPARE(f->prompts.shown.back().text,
+             QString::fromUtf8("終了しますか？\r\n「はい」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから終了します")
+                 .arg(f->autoRunPath()));
     QCOMPARE(f->form->isVisible(), !answer);
     QCOMPARE(f->form->isLinkOpen(), !answer);
     QCOMPARE(readAll(f->autoRunPath()), answer ? QByteArray("RCAUC700\r\n") : kTwoRows);
@@ -490,10 +493,8 @@ void ProgramFiles::openAndSaveAsAreOffDuringPlayback()
 {
     // Their dialogs wait for a person while the row's joint would run on: during a run the
     // items (and their shortcuts) do nothing, and the run plays the rows it started with.
-    auto f = Form1Fixture::withBoard();
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun("waitT100\r\nwaitT100\r\n"));
     QVERIFY(f);
-    f->form->program().append("waitT", "100");
-    f->form->program().append("waitT", "100");
     const QString path = f->dir.filePath("next.txt");
     writeFile(path, "waitT100\r\nRCFCC100\r\n");
     EventPoints points;

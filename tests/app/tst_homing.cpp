@@ -113,6 +113,8 @@ private slots:
     void cancelStopsTheWayBackAtOnce();
     void jointNotConfirmedStoppedIsStoppedFirst();
     void logNamesEachDriveAsItsJogWasLogged();
+    void wayBackEndsWithTheArmItMeasured_data();
+    void wayBackEndsWithTheArmItMeasured();
 };
 
 void Homing::measuredPassFollowsTheBoardsTrace_data()
@@ -329,6 +331,65 @@ void Homing::logNamesEachDriveAsItsJogWasLogged()
                                  + ownStopFirst("RCSUC");
     QCOMPARE(framesOfHoming(*f, int(expected.size())), expected);
     QCOMPARE(f->log(), (QStringList{"開始位置に戻します", "肘を下げる", "0.2秒", "肩を上げる", "0.3秒", "開始位置に戻しました"}));
+}
+
+void Homing::wayBackEndsWithTheArmItMeasured_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+    const QString chosen = QStringLiteral("ボードにつなぎ直したため、前の実行の開始位置には戻せません。次の実行から使えます");
+    QTest::newRow("another board typed in the port menu") << "other" << chosen;
+    QTest::newRow("the same port chosen again") << "same" << chosen;
+    QTest::newRow("the board restarted after ERROR")
+        << "error" << QStringLiteral("ボードが再起動したため、前の実行の開始位置には戻せません。次の実行から使えます");
+}
+
+// The way back was measured on one arm: after another port, or a restart of the board by its stop
+// switch, 開始位置に戻す is off, says why, and drives nothing, until a run on the new board.
+void Homing::wayBackEndsWithTheArmItMeasured()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    // The restart: the board answers ERROR to the jog after the run, and its switch is pressed.
+    const QStringList options = change == QLatin1String("error")
+        ? QStringList{QStringLiteral("--error-on"), QStringLiteral("12"), QStringLiteral("--reset-after"),
+                      QStringLiteral("100")}
+        : QStringList{};
+    auto f = Form1Fixture::withBoard(options);
+    QVERIFY(f);
+    BoardSimProcess other;
+    QVERIFY(other.start());
+    load(*f, {{"RCFOC", "200"}});
+    f->button("cmd")->click(); // 11 frames: the row and its stop-all
+    QVERIFY(homeItem(*f)->isEnabled());
+    QCOMPARE(homeItem(*f)->toolTip(), QStringLiteral("開始位置に戻す(H)")); // its name, no reason
+
+    if (change == QLatin1String("error")) {
+        f->hold(ArmButton::Base_right, 100); // frame 12 is answered ERROR
+        QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    } else {
+        const QString device = change == QLatin1String("other") ? other.device() : f->board->device();
+        f->prompts.textAnswers = {device};
+        auto *portMenu = f->child<QMenu>("port");
+        emit portMenu->aboutToShow(); // the menu lists its items as it opens
+        portMenu->findChild<QAction *>(QStringLiteral("mnuPortByHand"))->trigger();
+        QCOMPARE(f->form->link().device(), device);
+        QVERIFY(f->form->isLinkOpen());
+    }
+    QVERIFY(!homeItem(*f)->isEnabled());
+    QCOMPARE(homeItem(*f)->toolTip(), reason);
+    QCOMPARE(f->log().count(reason), 1);
+    BoardSimProcess &now = change == QLatin1String("other") ? other : *f->board;
+    QTest::qWait(100); // the board's trace has caught up
+    const int framesOnNow = int(now.frames().size());
+    homeItem(*f)->trigger(); // a disabled item does nothing
+    QTest::qWait(100);
+    QCOMPARE(int(now.frames().size()), framesOnNow);
+
+    // A run on this board measures a way back of its own.
+    f->button("cmd")->click();
+    QVERIFY(homeItem(*f)->isEnabled());
+    QCOMPARE(homeItem(*f)->toolTip(), QStringLiteral("開始位置に戻す(H)")); // its name, no reason
 }
 
 QTEST_MAIN(Homing)

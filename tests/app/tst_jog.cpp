@@ -2,6 +2,7 @@
 #include "event_points.h"
 #include "form1_fixture.h"
 #include "jog_button.h"
+#include "step_file_bytes.h"
 #include "texts.h"
 
 #include <QMouseEvent>
@@ -475,11 +476,12 @@ void Jogging::releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner()
 
 void Jogging::startRecordingResetsEverything()
 {
-    auto f = Form1Fixture::withBoard();
+    // The program as the auto-run file gave it: nothing unsaved, so 記録開始 asks nothing.
+    auto f = Form1Fixture::withBoard({}, {}, [](Form1Fixture &g) { writeFile(g.autoRunPath(), "RCFCC900\r\nwaitT100\r\n"); });
     QVERIFY(f);
-    f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("900"));
-    f->form->program().append(QStringLiteral("waitT"), QStringLiteral("100"));
+    QCOMPARE(f->form->program().StepCount, qint16(2));
     f->button("cmdSave_Start")->click();
+    QVERIFY(f->prompts.shown.empty());
     QCOMPARE(f->log(), QStringList{QString::fromUtf8("記録開始")});
     QCOMPARE(f->form->program().StepCount, qint16(0));
     for (const Step &step : f->form->program().Steps)

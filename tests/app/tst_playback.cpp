@@ -2,6 +2,7 @@
 // and everything that may run nested at a row's event point.
 #include "event_points.h"
 #include "form1_fixture.h"
+#include "step_file_bytes.h"
 #include "termination_signals.h"
 #include "duration_text.h"
 #include "texts.h"
@@ -462,8 +463,8 @@ void Playback::nestedEditsTakeEffectAtTheirReads()
 
 void Playback::clearAndAboutMayRunNested()
 {
-    auto f = Form1Fixture::withMissingDevice();
-    load(*f, {{"waitT", "100"}, {"waitT", "100"}});
+    // The program as the auto-run file gave it: nothing unsaved, so 記録開始 asks nothing.
+    auto f = Form1Fixture::withMissingDevice([](Form1Fixture &g) { writeFile(g.autoRunPath(), "waitT100\r\nwaitT100\r\n"); });
     EventPoints points;
     points.at(1, [&] { f->button("cmdCls")->click(); });
     points.at(2, [&] { f->button("cmdSave_Start")->click(); });
@@ -875,10 +876,10 @@ void Playback::titleBarCloseDuringRunStopsEveryJoint()
 {
     QFETCH(bool, jointHeld);
     QFETCH(QStringList, frames);
-    auto f = Form1Fixture::withBoard();
+    // The program as the auto-run file gave it: nothing unsaved, so the close asks nothing.
+    auto f = Form1Fixture::withBoard({}, {}, [](Form1Fixture &g) { writeFile(g.autoRunPath(), "RCFCC1000\r\nRCFOC1000\r\n"); });
     QVERIFY(f);
     f->form->show();
-    load(*f, {{"RCFCC", "1000"}, {"RCFOC", "1000"}});
     QWidget *w = f->arm(ArmButton::Elbow_down);
     EventPoints points;
     const int closeAt = jointHeld ? 2 : 1;

@@ -918,7 +918,13 @@ void PortMenu::simulatedBoardThatEndsIsToldAndOfferedAgain()
         QVERIFY(rig.simulated->processId() != pid);
         QCOMPARE(f->form->link().device(), rig.simulated->device());
         QVERIFY(f->form->isLinkOpen());
-        QCOMPARE(f->log().constLast(), QStringLiteral("Port Open"));
+        // The new board opened last; after a run, a fresh board stands in its start pose, so the
+        // way back measured on the old one is given up, and the log says so.
+        const QStringList log = f->log();
+        const QStringList afterOpen = log.mid(log.lastIndexOf(QStringLiteral("Port Open")) + 1);
+        QCOMPARE(afterOpen, during == QLatin1String("run")
+                                ? QStringList{u("ボードにつなぎ直したため、前の実行の開始位置には戻せません。次の実行から使えます")}
+                                : QStringList{});
         QCOMPARE(f->portMemory.remembered(), simulatedBoardChoice());
         // The new board first hears the stop code of a joint the old one never confirmed stopped.
         f->hold(ArmButton::Elbow_down, 300);

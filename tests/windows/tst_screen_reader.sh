@@ -71,7 +71,7 @@ echo "the exit question and the open dialog read in Japanese"
 # The program editor: each cell reads as its row (number, motion, time), the row the replay
 # skips says so, and the buttons are named.
 xdotool key ctrl+e
-title="ﾌﾟﾛｸﾞﾗﾑ編集" expect_read frame "1, 指を閉じる, 300" "2, 再生されません (不明なコード \"rcsuc\"), 200" \
+title="ﾌﾟﾛｸﾞﾗﾑ編集 - 自動実行ファイル" expect_read frame "1, 指を閉じる, 300" "2, 再生されません (不明なコード \"rcsuc\"), 200" \
   "3, 一時停止, 800" "削除(D)" "一時停止を挿入(I)" "この行を再生(P)" "ここから再生(F)" "保存(S)" \
   "指: 1 回ごとに「閉じる」が 350 ms 長く、その分ずれていきます。釣り合わせる で 1 行目を 0 ms にし、ﾌﾟﾛｸﾞﾗﾑ → 正確な再生 にすると無くなります" \
   "一方の向き" "逆の向き" "再生のずれ" \

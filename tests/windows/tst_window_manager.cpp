@@ -5,6 +5,7 @@
 #include "program_editor.h"
 #include "shell_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -267,7 +268,10 @@ void WindowManager::altF4DuringARecordingAsksAndSaves()
 
     QVERIFY(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")}) == 0);
     QTRY_COMPARE(f->prompts.count(QStringLiteral("question")), 1);
-    QCOMPARE(f->prompts.shown.back().text, QString::fromUtf8("終了しますか？"));
+    // The question names the file はい writes.
+    QCOMPARE(f->prompts.shown.back().text,
+             QString::fromUtf8("終了しますか？\r\n「はい」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから終了します")
+                 .arg(QDir::toNativeSeparators(autoRun)));
     QTRY_COMPARE(form->isVisible(), !answer);
     QFile file(autoRun);
     QVERIFY(file.open(QIODevice::ReadOnly));
