@@ -84,6 +84,9 @@ inline constexpr char ExecuteFirst[] = "実　　　行(&G)";
 inline constexpr char Execute[] = "実　　行(&G)";
 inline constexpr char Cancel[] = "キャンセル(&C)";
 inline constexpr char Cancelled[] = "キャンセルしました";
+// Nothing goes out without an open port: the jog (%2) or the run is not done, and the log says so.
+inline constexpr char JogWithoutPort[] = "ポート %1 が開いていないため、「%2」は行いませんでした";
+inline constexpr char RunWithoutPort[] = "ポート %1 が開いていないため、再生しませんでした";
 // The window-less player (kt540-arm-ctrl --play FILE).
 inline constexpr char PlayerErrorReturned[] = "ボードが ERROR を返しました。ボードのストップスイッチを押してください";
 inline constexpr char PlayerNothingToPlay[] = "%1 には再生できる行がありません";
