@@ -165,6 +165,7 @@ private:
     // The replay's choices in the program menu (form1_replay_options.cpp).
     void addReplayItems(QMenu *menu);
     void setPreciseReplay(bool precise);
+    void askPassCount();
     // The balance panel under the editor's table, following the program and the replay choice.
     void addBalancePanel(ProgramEditor &editor);
     // Back to the start pose: each joint driven back by its measured net since the last run began.
@@ -232,6 +233,7 @@ private:
     QAction *mnuProgramEdit = nullptr;
     ProgramEditor *editor_ = nullptr; // made when first opened, then kept with its undo history
     QAction *mnuPreciseReplay = nullptr;
+    QAction *mnuPassCount = nullptr;
     QAction *mnuGoHome = nullptr;
 };
 
