@@ -84,7 +84,7 @@ bool KeyboardJog::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (!key->isAutoRepeat())
         emit jogKeyPressed(*button, timestamp);
-    return true; // not for the focused widget: a letter would move the log's selection
+    return true; // the jog's key: no other control of the window acts on it
 }
 
 } // namespace kt540

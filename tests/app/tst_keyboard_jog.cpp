@@ -352,8 +352,14 @@ void KeyboardJogging::heldKeysJointStops()
     QVERIFY(f->board->waitForFrames(2));
     QCOMPARE(f->board->frames(), (QStringList{"RCSUC", "RCSU0"}));
     QVERIFY(!isHeld(*f, ArmButton::Shoulder_up));
-    f->clock.advance(5000); // the key stays down a while
+    f->clock.advance(5000); // the key stays down a while, repeating
     box.hide();
+    if (how == QLatin1String("activate another window")) {
+        f->form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    }
+    sendKey(log, QEvent::KeyRelease, Qt::Key_R, 0, true);
+    sendKey(log, QEvent::KeyPress, Qt::Key_R, 0, true); // no new press: the joint stays stopped
     sendKey(log, QEvent::KeyRelease, Qt::Key_R);
     QTest::qWait(100);
     QCOMPARE(f->board->frames().size(), 2);
