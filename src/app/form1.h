@@ -171,6 +171,7 @@ private:
     void addKeyboardJogItem(QMenu *menu);
     void setKeyboardJog(bool on);
     void showKeyboardJog(bool on);
+    void settleKeyboardJog();
     // The balance panel under the editor's table, following the program and the replay choice.
     void addBalancePanel(ProgramEditor &editor);
     // Back to the start pose: each joint driven back by its measured net since the last run began.

@@ -26,7 +26,12 @@ void Form1::addKeyboardJogItem(QMenu *menu)
     connect(keyboardJog_, &KeyboardJog::jogKeyPressed, this,
             [this](ArmButton button, qint64 timestamp) { armButtons_[static_cast<size_t>(button)]->holdFromKey(timestamp); });
     connect(keyboardJog_, &KeyboardJog::jogKeyReleased, this, [this](ArmButton button, qint64 timestamp) {
-        armButtons_[static_cast<size_t>(button)]->releaseFromKey(timestamp);
+        JogButton *held = armButtons_[static_cast<size_t>(button)];
+        // Settled while a row's wait holds the input, the release waits for the event point.
+        if (holdingInput_ && held->heldByKey())
+            held->releaseLater();
+        else
+            held->releaseFromKey(timestamp);
     });
 
     mnuKeyboardJog = menu->addAction(text::t(text::KeyboardJogItem));
@@ -38,6 +43,12 @@ void Form1::addKeyboardJogItem(QMenu *menu)
     if (services_.portMemory && rememberedKeyboardJog(services_.portMemory->settingsPath()))
         keyboardJog_->setOn(true);
     showKeyboardJog(keyboardJog_->isOn());
+}
+
+void Form1::settleKeyboardJog()
+{
+    if (keyboardJog_)
+        keyboardJog_->settlePendingRelease();
 }
 
 void Form1::setKeyboardJog(bool on)

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace kt540 {
 
@@ -41,8 +42,12 @@ void rememberKeyboardJog(const QString &settingsPath, bool on)
     settings.setValue(QLatin1String(kKeyboardJogKey), on);
 }
 
-KeyboardJog::KeyboardJog(QWidget *window, QObject *parent) : QObject(parent), window_(window)
+KeyboardJog::KeyboardJog(QWidget *window, QObject *parent)
+    : QObject(parent), window_(window), pairTimer_(new QTimer(this))
 {
+    pairTimer_->setSingleShot(true);
+    pairTimer_->setInterval(kRepeatPairMs);
+    connect(pairTimer_, &QTimer::timeout, this, &KeyboardJog::settlePendingRelease);
     // Installed for good, before the run's gate is ever installed: the gate, installed later,
     // sees every key event first, and keeps it during a row's wait.
     QCoreApplication::instance()->installEventFilter(this);
@@ -58,7 +63,17 @@ void KeyboardJog::setOn(bool on)
     if (on_ == on)
         return;
     on_ = on;
+    // Off, the key's release is no longer looked for: whoever turned it off ends the hold.
+    pending_.reset();
+    pairTimer_->stop();
     emit onChanged(on);
+}
+
+void KeyboardJog::settlePendingRelease()
+{
+    pairTimer_->stop();
+    if (const std::optional<PendingRelease> release = std::exchange(pending_, std::nullopt))
+        emit jogKeyReleased(release->button, release->timestamp);
 }
 
 bool KeyboardJog::eventFilter(QObject *watched, QEvent *event)
@@ -74,10 +89,23 @@ bool KeyboardJog::eventFilter(QObject *watched, QEvent *event)
         return false;
     const bool inWindow = window_ && widget->window() == window_;
     const auto timestamp = static_cast<qint64>(key->timestamp());
+    if (pending_) {
+        if (event->type() == QEvent::KeyPress && pending_->key == key->key() && pending_->timestamp == timestamp) {
+            // The press of a repeat pair: the key never came up.
+            pending_.reset();
+            pairTimer_->stop();
+            return true;
+        }
+        // Any other jog key event comes after a real release.
+        settlePendingRelease();
+    }
     if (event->type() == QEvent::KeyRelease) {
-        // A release is the end of a hold whatever keys are held with it and wherever it lands.
-        if (!key->isAutoRepeat())
-            emit jogKeyReleased(*button, timestamp);
+        // A release is the end of a hold whatever keys are held with it and wherever it lands,
+        // once no repeat press comes with it.
+        if (!key->isAutoRepeat()) {
+            pending_ = PendingRelease{*button, key->key(), timestamp};
+            pairTimer_->start();
+        }
         return inWindow;
     }
     if (!inWindow || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <optional>
 
@@ -45,17 +46,28 @@ void rememberKeyboardJog(const QString &settingsPath, bool on);
 // Watches the application's key events for the jog keys while the keyboard may jog. A key pressed
 // in the main window (without Ctrl, Alt or Meta, which belong to its shortcuts and access keys)
 // asks for its button's hold; the key's release, wherever it lands (a menu opened meanwhile takes
-// the keyboard), asks for the hold's end. The keys' auto-repeat is swallowed: a held key is one
-// press. Off, it lets every key through untouched. Input the run's gate keeps reaches it only when
-// the gate hands it on, so jog keys act at a row's event point, in their order, as the mouse does.
+// the keyboard), asks for the hold's end. Off, it lets every key through untouched. Input the
+// run's gate keeps reaches it only when the gate hands it on, so jog keys act at a row's event
+// point, in their order, as the mouse does.
+//
+// A held key repeats. X11 repeats it as a release and a press with one time stamp, and Qt marks
+// the pair as auto-repeat only when it sees the press already queued behind the release, which it
+// often does not: a release Qt does not mark is therefore settled only when the next jog key event
+// shows it was no repeat pair, or when no press has followed it for a moment.
 class KeyboardJog : public QObject {
     Q_OBJECT
 public:
+    // How long a release waits for the press of its repeat pair: the two are sent together.
+    static constexpr int kRepeatPairMs = 25;
+
     explicit KeyboardJog(QWidget *window, QObject *parent = nullptr);
     ~KeyboardJog() override;
 
     bool isOn() const { return on_; }
     void setOn(bool on);
+    // The input made so far has all been handled (a row's event point is over): a release whose
+    // repeat press did not come with it was a real one.
+    void settlePendingRelease();
 
 signals:
     void onChanged(bool on);
@@ -67,8 +79,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct PendingRelease {
+        ArmButton button;
+        int key;
+        qint64 timestamp;
+    };
+
     QPointer<QWidget> window_;
     bool on_ = false;
+    std::optional<PendingRelease> pending_;
+    QTimer *pairTimer_ = nullptr;
 };
 
 } // namespace kt540

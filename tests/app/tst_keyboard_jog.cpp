@@ -3,6 +3,7 @@
 // a time, every way a held key's joint is stopped, and keys made during a replay's wait.
 #include "form1_fixture.h"
 #include "jog_button.h"
+#include "keyboard_jog.h"
 #include "program_editor.h"
 
 #include <QAction>
@@ -60,6 +61,12 @@ std::unique_ptr<Form1Fixture> withKeyboardJog(bool on, bool automatic = true)
     return f;
 }
 
+// A release not followed by its repeat press acts once the pair's moment has passed.
+void letTheReleaseSettle()
+{
+    QTest::qWait(KeyboardJog::kRepeatPairMs * 3);
+}
+
 bool showActive(Form1Fixture &f)
 {
     f.form->show();
@@ -82,7 +89,10 @@ private slots:
     void eachKeyHoldsItsButton();
     void keyboardDoesNothingWhenOffNorSpaceOrEnterEver_data();
     void keyboardDoesNothingWhenOffNorSpaceOrEnterEver();
+    void autoRepeatIsOneHold_data();
     void autoRepeatIsOneHold();
+    void nextKeyRightAfterARelease_data();
+    void nextKeyRightAfterARelease();
     void oneHoldAtATime_data();
     void oneHoldAtATime();
     void heldKeysJointStops_data();
@@ -161,6 +171,7 @@ void KeyboardJogging::eachKeyHoldsItsButton()
     QVERIFY(f->arm(button)->property("down").toBool()); // looks pressed, as under the mouse
     f->clock.advance(1460);
     sendKey(logList(*f), QEvent::KeyRelease, k, 11'460);
+    letTheReleaseSettle();
     QVERIFY(!isHeld(*f, button));
     QCOMPARE(f->log().mid(1), (QStringList{label, QString::fromUtf8("1.5秒")}));
     QVERIFY(f->board->waitForFrames(2));
@@ -220,10 +231,22 @@ void KeyboardJogging::keyboardDoesNothingWhenOffNorSpaceOrEnterEver()
     QVERIFY(f->steps().isEmpty());
 }
 
-// X11 repeats a held key as release and press pairs marked auto-repeat: they are no release and
+void KeyboardJogging::autoRepeatIsOneHold_data()
+{
+    QTest::addColumn<bool>("marked"); // Qt marks the pair as auto-repeat
+    QTest::addColumn<int>("pressBehindMs"); // real time between the pair's release and its press
+    QTest::newRow("marked auto-repeat") << true << 0;
+    // Qt marks the pair only when it finds the press already queued behind the release.
+    QTest::newRow("unmarked pairs, one time stamp") << false << 0;
+    QTest::newRow("unmarked pairs, the press a moment behind") << false << 5;
+}
+
+// X11 repeats a held key as release and press pairs with one time stamp: they are no release and
 // no new press. One start, one stop, one step of the time the key was really held.
 void KeyboardJogging::autoRepeatIsOneHold()
 {
+    QFETCH(bool, marked);
+    QFETCH(int, pressBehindMs);
     const auto f = withKeyboardJog(true);
     QVERIFY(f);
     QWidget *log = logList(*f);
@@ -232,17 +255,54 @@ void KeyboardJogging::autoRepeatIsOneHold()
     for (int i = 0; i < 30; ++i) {
         f->clock.advance(33);
         at += 33;
-        sendKey(log, QEvent::KeyRelease, Qt::Key_D, at, true);
-        sendKey(log, QEvent::KeyPress, Qt::Key_D, at, true);
+        sendKey(log, QEvent::KeyRelease, Qt::Key_D, at, marked);
+        if (pressBehindMs > 0)
+            QTest::qWait(pressBehindMs);
+        sendKey(log, QEvent::KeyPress, Qt::Key_D, at, marked);
         QVERIFY(isHeld(*f, ArmButton::Elbow_down));
     }
+    letTheReleaseSettle();
+    QVERIFY(isHeld(*f, ArmButton::Elbow_down));
     f->clock.advance(10);
     sendKey(log, QEvent::KeyRelease, Qt::Key_D, at + 10);
+    letTheReleaseSettle();
     QVERIFY(f->board->waitForFrames(2));
     QTest::qWait(100); // a second start would be on the line by now
     QCOMPARE(f->board->frames(), (QStringList{"RCADC", "RCAD0"}));
     QCOMPARE(f->log().mid(1), (QStringList{QString::fromUtf8("肘を下げる"), QString::fromUtf8("1.0秒")}));
     QCOMPARE(f->steps(), (QList<Step>{{QStringLiteral("RCADC"), QStringLiteral("1000")}}));
+}
+
+void KeyboardJogging::nextKeyRightAfterARelease_data()
+{
+    QTest::addColumn<int>("next");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("another key") << int(Qt::Key_D) << "RCADC" << "RCAD0";
+    QTest::newRow("the same key again") << int(Qt::Key_E) << "RCAUC" << "RCAU0";
+}
+
+// A key pressed 1 ms after a release, before the release has settled: its own time stamp shows
+// the release was real, so the first hold ends and a second begins.
+void KeyboardJogging::nextKeyRightAfterARelease()
+{
+    QFETCH(int, next);
+    QFETCH(QString, start);
+    QFETCH(QString, stop);
+    const auto f = withKeyboardJog(true);
+    QVERIFY(f);
+    QWidget *log = logList(*f);
+    sendKey(log, QEvent::KeyPress, Qt::Key_E, 1000);
+    f->clock.advance(300);
+    sendKey(log, QEvent::KeyRelease, Qt::Key_E, 1300);
+    sendKey(log, QEvent::KeyPress, Qt::Key(next), 1301);
+    QVERIFY(f->board->waitForFrames(3));
+    f->clock.advance(200);
+    sendKey(log, QEvent::KeyRelease, Qt::Key(next), 1501);
+    letTheReleaseSettle();
+    QVERIFY(f->board->waitForFrames(4));
+    QCOMPARE(f->board->frames(), (QStringList{"RCAUC", "RCAU0", start, stop}));
+    QCOMPARE(f->steps(), (QList<Step>{{QStringLiteral("RCAUC"), QStringLiteral("300")}, {start, QStringLiteral("200")}}));
 }
 
 void KeyboardJogging::oneHoldAtATime_data()
@@ -305,6 +365,7 @@ void KeyboardJogging::oneHoldAtATime()
         f->clock.advance(300);
         sendKey(log, QEvent::KeyRelease, Qt::Key_E);
     }
+    letTheReleaseSettle();
     QVERIFY(f->board->waitForFrames(int(frames.size())));
     QTest::qWait(100); // a second hold's codes would be on the line by now
     QCOMPARE(f->board->frames(), frames);
@@ -380,6 +441,7 @@ void KeyboardJogging::releaseInAnOpenMenuStillStops()
     QVERIFY(QTest::qWaitForWindowExposed(program));
     QCOMPARE(QApplication::activePopupWidget(), program);
     sendKey(program, QEvent::KeyRelease, Qt::Key_C);
+    letTheReleaseSettle();
     program->close();
     QVERIFY(f->board->waitForFrames(2));
     QCOMPARE(f->board->frames(), (QStringList{"RCRLC", "RCRL0"}));
