@@ -26,12 +26,7 @@ void Form1::addKeyboardJogItem(QMenu *menu)
     connect(keyboardJog_, &KeyboardJog::jogKeyPressed, this,
             [this](ArmButton button, qint64 timestamp) { armButtons_[static_cast<size_t>(button)]->holdFromKey(timestamp); });
     connect(keyboardJog_, &KeyboardJog::jogKeyReleased, this, [this](ArmButton button, qint64 timestamp) {
-        JogButton *held = armButtons_[static_cast<size_t>(button)];
-        // Settled while a row's wait holds the input, the release waits for the event point.
-        if (holdingInput_ && held->heldByKey())
-            held->releaseLater();
-        else
-            held->releaseFromKey(timestamp);
+        armButtons_[static_cast<size_t>(button)]->releaseFromKey(timestamp);
     });
 
     mnuKeyboardJog = menu->addAction(text::t(text::KeyboardJogItem));

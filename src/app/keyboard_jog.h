@@ -53,7 +53,8 @@ void rememberKeyboardJog(const QString &settingsPath, bool on);
 // A held key repeats. X11 repeats it as a release and a press with one time stamp, and Qt marks
 // the pair as auto-repeat only when it sees the press already queued behind the release, which it
 // often does not: a release Qt does not mark is therefore settled only when the next jog key event
-// shows it was no repeat pair, or when no press has followed it for a moment.
+// shows it was no repeat pair, or when no press has followed it for a moment, or at the end of a
+// run's event point (its input has all been handled), so none waits into a row's wait.
 class KeyboardJog : public QObject {
     Q_OBJECT
 public:
