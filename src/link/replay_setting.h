@@ -9,4 +9,9 @@ namespace kt540 {
 bool rememberedPreciseReplay(const QString &settingsPath);
 void rememberPreciseReplay(const QString &settingsPath, bool precise);
 
+// How many passes a repeating run plays, kept beside it; 0 (until cancelled) until chosen.
+inline constexpr int kMostPasses = 9999;
+int rememberedPassCount(const QString &settingsPath);
+void rememberPassCount(const QString &settingsPath, int passes);
+
 } // namespace kt540

@@ -95,6 +95,19 @@ inline constexpr char PassesPlayed[] = "%1 回再生しました";
 
 // The replay's choices in the program menu.
 inline constexpr char PreciseReplayItem[] = "正確な再生(&A)";
+// How many passes a repeating run plays: the item shows the count chosen (%1) and asks for another.
+inline constexpr char PassCountItem[] = "繰り返しの回数: %1(&N)...";
+inline constexpr char PassCountTimes[] = "%1 回";
+inline constexpr char PassCountUntilCancelled[] = "キャンセルするまで";
+inline constexpr char PassCountTitle[] = "繰り返しの回数";
+inline constexpr char PassCountLabel[] = "繰り返し にチェックしたときの再生の回数 (1 から 9999。0 または空欄: キャンセルするまで):";
+inline constexpr char PassCountRefused[] = "回数は 0 から 9999 までの整数で入力してください。";
+// The repeat box's tooltip: what ticking it does with the count chosen (%1).
+inline constexpr char RepeatTip[] = "繰り返し: %1 (ﾌﾟﾛｸﾞﾗﾑ → 繰り返しの回数)";
+// Jogging from the keyboard, off until chosen; each jog button's tooltip names its key (%1).
+inline constexpr char KeyboardJogItem[] = "キーボードで動かす(&K)";
+inline constexpr char JogKeyTip[] = "%1 キーを押している間も動きます";
+inline constexpr char JogKeyTipOff[] = "%1 キー (ﾌﾟﾛｸﾞﾗﾑ → キーボードで動かす にチェックすると使えます)";
 // The way back to the start pose, and what the log says of it.
 inline constexpr char GoHomeItem[] = "開始位置に戻す(&H)";
 inline constexpr char HomingLog[] = "開始位置に戻します";
