@@ -6,6 +6,7 @@
 #include "fake_clock.h"
 #include "scripted_line.h"
 #include "scripted_prompts.h"
+#include "stop_all_codes.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -14,16 +15,6 @@ using namespace kt540;
 using namespace kt540::test;
 
 namespace {
-
-const QStringList kStopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
-
-// The stop-all after a row of the precise replay: the row's own stop code first.
-QStringList ownStopFirst(const QString &stopCode)
-{
-    QStringList codes = kStopAll;
-    codes.removeOne(stopCode);
-    return QStringList{stopCode} + codes;
-}
 
 enum class StopAt {
     RowWait,       // during the first row's wait
