@@ -24,6 +24,8 @@ namespace kt540 {
 
 class Clock;
 class JogButton;
+class JointPlacesWindow;
+class TravelDialog;
 class PortCatalog;
 class PortMemory;
 class ProgramEditor;
@@ -169,6 +171,12 @@ private:
     void addHomingItem(QMenu *menu);
     void goHome();
     void refreshHomingItem();
+    // Each joint's travel and where it stands (form1_travel.cpp); the travel is the board's own.
+    void addTravelItems(QMenu *menu);
+    QString travelBoardKey() const;
+    void useTravelOfBoard();
+    void openTravelDialog();
+    void openJointPlaces();
 
     // The port menu.
     void listPorts();
@@ -242,6 +250,11 @@ private:
     ProgramEditor *editor_ = nullptr; // made when first opened, then kept with its undo history
     QAction *mnuPreciseReplay = nullptr;
     QAction *mnuGoHome = nullptr;
+    QAction *mnuTravel = nullptr;
+    QAction *mnuJointPlaces = nullptr;
+    QAction *mnuLimits = nullptr;
+    TravelDialog *travelDialog_ = nullptr;
+    JointPlacesWindow *placesWindow_ = nullptr;
 };
 
 } // namespace kt540

@@ -24,6 +24,7 @@ void Form1::createProgramMenu()
     connect(mnuProgramEdit, &QAction::triggered, this, &Form1::openProgramEditor);
     addReplayItems(programMenu_);
     addHomingItem(programMenu_);
+    addTravelItems(programMenu_);
 }
 
 void Form1::openProgramEditor()
