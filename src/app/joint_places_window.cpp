@@ -18,7 +18,8 @@ namespace {
 
 constexpr std::array<Joint, kJointCount> kShownOrder{Joint::Gripper, Joint::Wrist, Joint::Elbow, Joint::Shoulder,
                                                      Joint::Base};
-constexpr int kBarSteps = 1000;
+// In whole percent: what a screen reader reads as the bar's value is that number.
+constexpr int kBarSteps = 100;
 constexpr int kLiveEveryMs = 100;
 
 QString name(Joint joint, int column)

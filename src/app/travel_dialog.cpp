@@ -244,14 +244,18 @@ void TravelDialog::showStage()
         return;
     }
     const Joint joint = measurement_->joint();
+    // Each drive that ends asks for the next one: the teacher lets go at an end, then goes on.
+    const bool firstDriven = measurement_->firstSign() != 0;
     switch (measurement_->stage()) {
     case TravelMeasurement::Stage::ToFirstEnd:
+        if (firstDriven) {
+            stage_->setText(text::t(text::TravelStageOtherEnd).arg(jointName(joint), endName(joint, -measurement_->firstSign())));
+            break;
+        }
         stage_->setText(text::t(text::TravelStageFirstEnd)
                             .arg(jointName(joint), text::t(text::TravelEndsOr).arg(endName(joint, +1), endName(joint, -1))));
         break;
     case TravelMeasurement::Stage::ToOtherEnd:
-        stage_->setText(text::t(text::TravelStageOtherEnd).arg(jointName(joint), endName(joint, -measurement_->firstSign())));
-        break;
     case TravelMeasurement::Stage::BackToStart:
         stage_->setText(text::t(text::TravelStageBack).arg(jointName(joint)));
         break;

@@ -139,8 +139,8 @@ inline constexpr char TravelMarginLabel[] = "端の手前で止める余裕 (可
 inline constexpr char TravelNotMeasured[] = "未測定";
 // The measurement of one joint (%1), stage by stage; %2 its two ends' names, "上の端か下の端".
 inline constexpr char TravelStageFirstEnd[] = "%1: 開始位置から、どちらかの端 (%2) まで動かしてください";
-inline constexpr char TravelStageOtherEnd[] = "%1: 反対の端 (%2) まで動かしてください";
-inline constexpr char TravelStageBack[] = "%1: 開始位置まで戻し、「確定」を押してください";
+inline constexpr char TravelStageOtherEnd[] = "%1: 端に着いたら、反対の端 (%2) まで動かしてください";
+inline constexpr char TravelStageBack[] = "%1: 反対の端に着いたら、開始位置まで戻し、「確定」を押してください";
 inline constexpr char TravelEndsOr[] = "%1か%2";
 inline constexpr char TravelMeasuredLog[] = "%1の可動範囲を測りました: %2 %3 ms、%4 %5 ms、開始位置 %6 %";
 inline constexpr char TravelIdle[] = "測る関節の「測る」を押してください";
