@@ -94,6 +94,8 @@ private slots:
     void measuredAgainstTheBoardsOwnSpeeds();
     void jogHeldPastTheMarginIsStoppedBeforeTheEnd_data();
     void jogHeldPastTheMarginIsStoppedBeforeTheEnd();
+    void rowPastTheMarginEndsThere_data();
+    void rowPastTheMarginEndsThere();
     void driftingLoopStopsBeforeThePassThatWouldHitAnEnd_data();
     void driftingLoopStopsBeforeThePassThatWouldHitAnEnd();
     void placesReadByAScreenReader();
@@ -224,6 +226,36 @@ void Travel::jogHeldPastTheMarginIsStoppedBeforeTheEnd()
     QVERIFY(f->board->waitForFrames(4));
     QCOMPARE(f->board->frames(), (QStringList{"RCAUC", "RCAU0", "RCADC", "RCAD0"}));
     QCOMPARE(f->steps().size(), 2);
+}
+
+void Travel::rowPastTheMarginEndsThere_data()
+{
+    QTest::addColumn<bool>("precise");
+    QTest::newRow("plain replay") << false;
+    QTest::newRow("precise replay") << true;
+}
+
+// A row of 2000 ms up would take the elbow into its upper end after 1250 ms: its wait ends at the
+// margin (1100 ms), its own stop code goes out first whatever the replay, and the log says why.
+void Travel::rowPastTheMarginEndsThere()
+{
+    QFETCH(bool, precise);
+    auto f = onRealClock(kElbowAt60);
+    QVERIFY(f);
+    f->form->engine().setTravel(elbowAt60());
+    f->form->engine().armAtStartPose();
+    f->form->findChild<QAction *>(QStringLiteral("mnuPreciseReplay"))->setChecked(precise);
+    f->form->program().clear();
+    f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("2000"));
+    f->button("cmd")->click();
+    QVERIFY(f->board->waitForFrames(11));
+    QVERIFY(waitForTraceCount(*f, QStringLiteral("ANGLE A"), 1));
+    const QStringList trace = f->board->trace();
+    QCOMPARE(count(trace, QStringLiteral("STALL")), 0);
+    QCOMPARE(f->board->frames().mid(0, 2), (QStringList{"RCAUC", "RCAU0"}));
+    const double degrees = trace.filter(QStringLiteral("ANGLE A")).constFirst().section(QLatin1Char(' '), -2, -2).toDouble();
+    QVERIFY2(degrees > 48 && degrees < 54, qPrintable(QString::number(degrees)));
+    QVERIFY(f->log().contains(QStringLiteral("肘を上の端の手前で止めました (端まで可動範囲の 5 %)")));
 }
 
 void Travel::driftingLoopStopsBeforeThePassThatWouldHitAnEnd_data()
