@@ -330,8 +330,8 @@ void Travel::placesReadByAScreenReader()
     QCOMPARE(window->placeText(Joint::Shoulder), QStringLiteral("開始位置から 0.0 秒 (可動範囲は未測定)"));
 }
 
-// Typed into the window, the travel is the board's: the next start on the same port finds it,
-// and the margin with it.
+// Typed into the window, the travel is kept under the board's lasting name, where the next start
+// on the same port reads it, and the margin with it; another board's stays apart.
 void Travel::travelKeptForTheBoard()
 {
     auto f = Form1Fixture::withAnsweringLine();
@@ -342,7 +342,6 @@ void Travel::travelKeptForTheBoard()
     dialog->marginBox()->setValue(8);
     QCOMPARE(f->form->engine().travel()[size_t(Joint::Base)].negativeMs, 12000.0);
 
-    Form1Fixture again;
     const QString settings = f->portMemory.settingsPath();
     const ArmTravel kept = rememberedTravel(settings, QStringLiteral("/dev/scripted"));
     QCOMPARE(kept[size_t(Joint::Base)].positiveMs, 13500.0);
