@@ -25,6 +25,8 @@ namespace kt540 {
 class Clock;
 class JogButton;
 class KeyboardJog;
+class JointPlacesWindow;
+class TravelDialog;
 class PortCatalog;
 class PortMemory;
 class ProgramEditor;
@@ -176,6 +178,12 @@ private:
     void addHomingItem(QMenu *menu);
     void goHome();
     void refreshHomingItem();
+    // Each joint's travel and where it stands (form1_travel.cpp); the travel is the board's own.
+    void addTravelItems(QMenu *menu);
+    QString travelBoardKey() const;
+    void useTravelOfBoard();
+    void openTravelDialog();
+    void openJointPlaces();
 
     // The port menu.
     void listPorts();
@@ -252,6 +260,11 @@ private:
     QAction *mnuKeyboardJog = nullptr;
     KeyboardJog *keyboardJog_ = nullptr;
     QAction *mnuGoHome = nullptr;
+    QAction *mnuTravel = nullptr;
+    QAction *mnuJointPlaces = nullptr;
+    QAction *mnuLimits = nullptr;
+    TravelDialog *travelDialog_ = nullptr;
+    JointPlacesWindow *placesWindow_ = nullptr;
 };
 
 } // namespace kt540

@@ -25,6 +25,7 @@ void Form1::createProgramMenu()
     addReplayItems(programMenu_);
     addHomingItem(programMenu_);
     addKeyboardJogItem(programMenu_);
+    addTravelItems(programMenu_);
 }
 
 void Form1::openProgramEditor()

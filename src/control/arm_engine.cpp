@@ -12,11 +12,13 @@
 #include "serial_line.h"
 #include "step_file.h"
 #include "texts.h"
+#include "travel_guard.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kt540 {
 
@@ -42,10 +44,15 @@ ArmEngine::ArmEngine(ArmEngineServices services, QObject *parent)
     link_.watchWrites({[this](const QString &code) { noteWrite(code); },
                        [this] {
                            motion_.everyMotorOff(services_.clock->tickMs());
+                           for (const EndedDrive &ended : places_.everyMotorOff(services_.clock->tickMs()))
+                               emit driveEnded(ended.joint, ended.sign, ended.ms);
                            // Stopped by its switch, the arm stands where nothing measured it.
                            forgetWayBack(text::t(text::WayBackLostBoardRestarted));
                            emit motionChanged();
                        }});
+    jogLimitTimer_.setSingleShot(true);
+    jogLimitTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&jogLimitTimer_, &QTimer::timeout, this, &ArmEngine::stopJogAtLimit);
 }
 
 ArmEngine::~ArmEngine() = default;
@@ -113,7 +120,16 @@ void ArmEngine::pressJog(ArmButton button)
     }
     jogWithoutPort_.reset();
     emit logLine(QString::fromUtf8(motion->label));
-    SendStartCommand(QLatin1String(motion->startCode));
+    jogStoppedAtLimit_ = false;
+    jogRefusedAtLimit_ = false;
+    const QString startCode = QLatin1String(motion->startCode);
+    if (const std::optional<double> allowance = rowAllowanceMs(startCode); allowance && *allowance <= 0) {
+        jogRefusedAtLimit_ = true;
+        logLimit(text::LimitRefusedLog, startCode);
+        return;
+    }
+    SendStartCommand(startCode);
+    watchJogLimit();
 }
 
 void ArmEngine::releaseJog(ArmButton button, std::optional<qint64> inputSpanMs)
@@ -124,6 +140,15 @@ void ArmEngine::releaseJog(ArmButton button, std::optional<qint64> inputSpanMs)
     }
     // The release ends the action its press began: a board that did not answer the press is
     // not reported twice, and the stop code gets only the short wait.
+    jogLimitTimer_.stop();
+    if (std::exchange(jogRefusedAtLimit_, false))
+        return;
+    if (std::exchange(jogStoppedAtLimit_, false)) {
+        // Stopped at its limit: the time driven was taken then, and is what a recording keeps.
+        if (recordMode_ == RecordMode::Automatic)
+            recordStep(LastStartCommand);
+        return;
+    }
     SendStopCommand(QLatin1String(manualMotion(button)->stopCode), inputSpanMs);
 }
 
@@ -358,7 +383,7 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
         const bool again = completed && !homing && !oneRow && playedAny && repeat_;
         if (again && countReached)
             emit logLine(text::t(text::PassesPlayed).arg(passesPlayed));
-        running = again && !countReached;
+        running = again && !countReached && !nextPassWouldReachEnd(rows);
         firstRow = 0; // a repeated pass plays the whole program
     }
     if (homing && !stopping())
@@ -396,7 +421,7 @@ bool ArmEngine::playPass(const StepProgram &rows, qint16 firstRow, qint16 passRo
             // A cancel has sent the stop-all already; it is repeated only for a joint the
             // board has not confirmed stopped.
             if (entry->kind == StepKind::Motion && (!stopping() || link_.anyJointMayMove()))
-                StopAllAxes(rowMode(homing) == ReplayMode::Precise ? code : QString());
+                StopAllAxes(rowMode(homing) == ReplayMode::Precise || rowStoppedAtLimit_ ? code : QString());
             else
                 emit highlightChanged(entry->highlight, false);
         }
@@ -429,6 +454,15 @@ void ArmEngine::PlayStep(const Step &step, bool homing)
             WaitStepDuration(step, homing);
         return;
     }
+    rowStoppedAtLimit_ = false;
+    if (const std::optional<double> allowance = rowAllowanceMs(step.code); allowance && *allowance <= 0) {
+        // Its joint stands at its limit already: the row is not begun, its event point still comes.
+        rowStoppedAtLimit_ = true;
+        logLimit(text::LimitRefusedLog, step.code);
+        if (host_)
+            host_->eventPoint();
+        return;
+    }
     link_.sendCode(step.code);
     if (host_)
         host_->eventPoint();
@@ -450,8 +484,18 @@ void ArmEngine::WaitStepDuration(const Step &step, bool homing)
     for (;;) {
         if (stopping())
             return; // the rest of the row is not waited
+        // A motion row ends early where its joint reaches its limit; nothing for a pause.
+        const std::optional<double> allowance = rowAllowanceMs(step.code);
+        if (allowance && *allowance <= 0) {
+            rowStoppedAtLimit_ = true;
+            logLimit(text::LimitStoppedLog, step.code);
+            return;
+        }
+        int sleepMs = replaySleepMs(leadingNumber(step.duration), elapsed, mode);
+        if (allowance)
+            sleepMs = std::min(sleepMs, std::max(1, static_cast<int>(std::ceil(*allowance))));
         // The operator's stop is looked for during the sleep, not only at its end.
-        clock.sleepWatchingMs(replaySleepMs(leadingNumber(step.duration), elapsed, mode), [this] {
+        clock.sleepWatchingMs(sleepMs, [this] {
             if (host_)
                 host_->lookForStop();
             return stopping();
@@ -493,8 +537,89 @@ void ArmEngine::forgetWayBack(const QString &reason)
 
 void ArmEngine::noteWrite(const QString &code)
 {
-    motion_.written(code, services_.clock->tickMs());
+    const std::int64_t now = services_.clock->tickMs();
+    motion_.written(code, now);
+    if (const std::optional<EndedDrive> ended = places_.written(code, now))
+        emit driveEnded(ended->joint, ended->sign, ended->ms);
     emit motionChanged();
+}
+
+// ---- Where the joints stand, and their limits --------------------------------------------------
+
+void ArmEngine::setTravel(const ArmTravel &travel)
+{
+    places_.setTravel(travel);
+    emit travelChanged();
+    emit motionChanged();
+}
+
+void ArmEngine::setTravelLimits(const TravelLimits &limits)
+{
+    limits_ = limits;
+    emit travelChanged();
+}
+
+void ArmEngine::armAtStartPose()
+{
+    places_.atStartPose();
+    emit motionChanged();
+}
+
+std::optional<double> ArmEngine::rowAllowanceMs(const QString &code) const
+{
+    const std::optional<JointDrive> drive = jointDrivenBy(code);
+    if (!drive)
+        return std::nullopt;
+    return driveAllowanceMs(places_, drive->joint, drive->sign, limits_, services_.clock->tickMs());
+}
+
+void ArmEngine::watchJogLimit()
+{
+    // Looked at again and again rather than once: the clock is the engine's, not the timer's.
+    const std::optional<double> allowance = rowAllowanceMs(LastStartCommand);
+    if (!allowance)
+        return;
+    jogLimitTimer_.start(std::clamp(static_cast<int>(std::ceil(*allowance)), 0, 20));
+}
+
+void ArmEngine::stopJogAtLimit()
+{
+    const std::optional<JointDrive> drive = jointDrivenBy(LastStartCommand);
+    const std::optional<double> allowance = rowAllowanceMs(LastStartCommand);
+    // Nothing of the hold runs any more (a run's stop-all stopped it), or the limits went off.
+    if (!drive || places_.runningSign(drive->joint) != drive->sign || !allowance)
+        return;
+    if (*allowance > 0) {
+        watchJogLimit();
+        return;
+    }
+    jogStoppedAtLimit_ = true;
+    measureElapsed(std::nullopt);
+    link_.sendCode(LastStartCommand.left(4) + QLatin1Char('0'));
+    link_.WaitForReply();
+    logLimit(text::LimitStoppedLog, LastStartCommand);
+}
+
+bool ArmEngine::nextPassWouldReachEnd(const StepProgram &rows)
+{
+    const std::optional<EndAhead> ahead = passWouldReachEnd(rows, places_, limits_, services_.clock->tickMs());
+    if (!ahead)
+        return false;
+    const auto names = text::TravelJoint[static_cast<std::size_t>(ahead->joint)];
+    emit logLine(text::t(text::LimitLoopStoppedLog)
+                     .arg(QString::fromUtf8(names[0]), QString::fromUtf8(names[ahead->sign > 0 ? 1 : 2]))
+                     .arg(std::lround(limits_.marginShare * 100))
+                     .arg(ahead->row + 1));
+    return true;
+}
+
+void ArmEngine::logLimit(const char *line, const QString &code)
+{
+    const JointDrive drive = *jointDrivenBy(code);
+    const auto names = text::TravelJoint[static_cast<std::size_t>(drive.joint)];
+    emit logLine(text::t(line)
+                     .arg(QString::fromUtf8(names[0]), QString::fromUtf8(names[drive.sign > 0 ? 1 : 2]))
+                     .arg(std::lround(limits_.marginShare * 100)));
 }
 
 // ---- Every way out ---------------------------------------------------------------------------

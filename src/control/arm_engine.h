@@ -2,6 +2,8 @@
 
 #include "board_link.h"
 #include "file_writing.h"
+#include "joint_places.h"
+#include "joint_travel.h"
 #include "motion_codes.h"
 #include "motion_ledger.h"
 #include "program_document.h"
@@ -10,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <optional>
 
@@ -133,6 +136,16 @@ public:
     // Another port, or a simulated board started afresh: the way back measured before is forgotten.
     void armReplaced();
 
+    // Where each joint stands between its end stops, and the limits that keep it off them.
+    const JointPlaces &jointPlaces() const { return places_; }
+    // The travel of the arm on the line (measured, or read from the settings for this board).
+    void setTravel(const ArmTravel &travel);
+    const ArmTravel &travel() const { return places_.travel(); }
+    void setTravelLimits(const TravelLimits &limits);
+    const TravelLimits &travelLimits() const { return limits_; }
+    // The arm stands in its start pose now (a fresh arm, or the teacher says so).
+    void armAtStartPose();
+
     // Every way out: the joints a run or a hold may have started are stopped and answered.
     void stopEveryJoint();
     // Every joint stopped and the port closed; a run still on the stack plays nothing more.
@@ -186,6 +199,10 @@ signals:
     void passMeasured();
     // A code went out or the board restarted: the ledger, and with it the way back, changed.
     void motionChanged();
+    // A drive ended on the line (its stop code, or the board's restart): which joint, which way, how long.
+    void driveEnded(Joint joint, int sign, double ms);
+    // The travel or the limits changed.
+    void travelChanged();
 
 private:
     bool stopping() const { return state_ == ArmState::Cancelling || state_ == ArmState::Ending; }
@@ -213,6 +230,13 @@ private:
     void measureElapsed(std::optional<qint64> inputSpanMs);
     void noteWrite(const QString &code);
     void forgetWayBack(const QString &reason);
+    // The limits: a held jog is stopped at its joint's margin; a row's wait ends there.
+    void watchJogLimit();
+    void stopJogAtLimit();
+    std::optional<double> rowAllowanceMs(const QString &code) const;
+    void logLimit(const char *line, const QString &code);
+    // A repeated run's next pass would take a joint past its limit: the log says which.
+    bool nextPassWouldReachEnd(const StepProgram &rows);
 
     ArmEngineServices services_;
     BoardLink link_;
@@ -241,6 +265,16 @@ private:
     qint16 RecordingStarted = 0;
     // The held jog whose press found no open port: its release does nothing either.
     std::optional<ArmButton> jogWithoutPort_;
+
+    JointPlaces places_;
+    TravelLimits limits_;
+    QTimer jogLimitTimer_;
+    // The held jog was stopped at its limit (its stop code sent, its time taken), or never
+    // started because its joint stood at the limit already: its release sends nothing more.
+    bool jogStoppedAtLimit_ = false;
+    bool jogRefusedAtLimit_ = false;
+    // The row that plays was ended at its joint's limit: its own stop code goes out first.
+    bool rowStoppedAtLimit_ = false;
 
     // The start-up load refused the auto-run file: copy it aside before the first save over it.
     bool keepRefusedAutoRun_ = false;

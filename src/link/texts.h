@@ -119,6 +119,56 @@ inline constexpr char WayBackLostBoardChosen[] =
 inline constexpr char WayBackLostBoardRestarted[] =
     "ボードが再起動したため、前の実行の開始位置には戻せません。次の実行から使えます";
 
+// Each joint's travel between its end stops, where it stands, and the limits that keep it off them.
+// The joints by Joint (指, 肘, 土台, 肩, 手首: the motors F A R S N, named as their jog buttons
+// are), each with its positive end and its negative one.
+inline constexpr const char *TravelJoint[][3] = {
+    {"指", "開いた端", "閉じた端"}, {"肘", "上の端", "下の端"}, {"土台", "右の端", "左の端"},
+    {"肩", "上の端", "下の端"},     {"手首", "右の端", "左の端"},
+};
+// A jog or a row stopped where the joint (%1) came within the margin (%3 %) of its end (%2).
+inline constexpr char LimitStoppedLog[] = "%1を%2の手前で止めました (端まで可動範囲の %3 %)";
+// A jog or a row not begun: the joint stood within the margin of the end it would go to.
+inline constexpr char LimitRefusedLog[] = "%1は%2の手前にあるため、動かしませんでした (端まで可動範囲の %3 %)";
+// A repeated run not going on: its next pass would take the joint past the margin, at row %4.
+inline constexpr char LimitLoopStoppedLog[] =
+    "次の回で%1が%2の手前 (端まで可動範囲の %3 %) を越えるため、繰り返しを止めました (%4 行目)";
+inline constexpr char TravelItem[] = "関節の可動範囲(&T)...";
+inline constexpr char JointPlacesItem[] = "関節の位置(&W)...";
+inline constexpr char LimitsItem[] = "端の手前で止める(&L)";
+inline constexpr char TravelTitle[] = "関節の可動範囲";
+inline constexpr char TravelIntro[] =
+    "関節ごとに「測る」を押し、ボタンを押し続けて関節を動かしてください: 開始位置から一方の端まで、"
+    "次に反対の端まで、最後に開始位置まで。端に着いたらボタンを離します。";
+inline constexpr char TravelColumnJoint[] = "関節";
+inline constexpr char TravelColumnPositive[] = "%1まで (ms)";
+inline constexpr char TravelColumnNegative[] = "%1まで (ms)";
+inline constexpr char TravelColumnStart[] = "開始位置 (%)";
+inline constexpr char TravelColumnPositiveGeneric[] = "正の向き 端から端 (ms)";
+inline constexpr char TravelColumnNegativeGeneric[] = "逆の向き 端から端 (ms)";
+inline constexpr char TravelColumnStartGeneric[] = "開始位置 (負の端から %)";
+inline constexpr char TravelMeasureButton[] = "測る";
+inline constexpr char TravelFinishButton[] = "確定(&O)";
+inline constexpr char TravelAbandonButton[] = "やめる(&Q)";
+inline constexpr char TravelCloseButton[] = "閉じる";
+inline constexpr char TravelMarginLabel[] = "端の手前で止める余裕 (可動範囲の %)";
+inline constexpr char TravelNotMeasured[] = "未測定";
+// The measurement of one joint (%1), stage by stage; %2 its two ends' names, "上の端か下の端".
+inline constexpr char TravelStageFirstEnd[] = "%1: 開始位置から、どちらかの端 (%2) まで動かしてください";
+inline constexpr char TravelStageOtherEnd[] = "%1: 端に着いたら、反対の端 (%2) まで動かしてください";
+inline constexpr char TravelStageBack[] = "%1: 反対の端に着いたら、開始位置まで戻し、「確定」を押してください";
+inline constexpr char TravelEndsOr[] = "%1か%2";
+inline constexpr char TravelMeasuredLog[] = "%1の可動範囲を測りました: %2 %3 ms、%4 %5 ms、開始位置 %6 %";
+inline constexpr char TravelIdle[] = "測る関節の「測る」を押してください";
+inline constexpr char JointPlacesTitle[] = "関節の位置";
+inline constexpr char JointPlacesAtStart[] = "いま開始位置にある(&S)";
+// A joint whose travel is measured: its place as a share of it, from the negative end.
+inline constexpr char JointPlaceShare[] = "%1 %";
+inline constexpr char JointPlaceBarName[] = "%1の位置";
+inline constexpr char JointPlaceBarDescription[] = "%1 0 % から %2 100 %";
+// Without the joint's travel: the net time driven since the start pose, the positive way positive.
+inline constexpr char JointPlaceNet[] = "開始位置から %1 秒 (可動範囲は未測定)";
+
 // The balance panel: per joint, the taught time each way in one pass and the drift the replay adds.
 inline constexpr char BalanceTitle[] = "釣り合い (1 回の再生ごと)";
 inline constexpr char BalanceColumnJoint[] = "関節";
