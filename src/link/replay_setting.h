@@ -9,4 +9,8 @@ namespace kt540 {
 bool rememberedPreciseReplay(const QString &settingsPath);
 void rememberPreciseReplay(const QString &settingsPath, bool precise);
 
+// Whether the operator chose to play one row at a time, kept the same way; off until chosen.
+bool rememberedOneRowAtATime(const QString &settingsPath);
+void rememberOneRowAtATime(const QString &settingsPath, bool oneRow);
+
 } // namespace kt540
