@@ -289,12 +289,15 @@ void ArmEngine::pauseRun()
     setState(ArmState::Paused);
     emit logLine(text::t(text::PausedLog).arg(rowInHand_.row + 1));
     RowInHand &row = rowInHand_;
+    const std::int64_t pausedAt = services_.clock->tickMs();
     row.stopWrittenMs.reset();
-    StopAllAxes();
+    // Every joint, the row's own first: it stops with the least overrun, and its stop code goes
+    // out alone, so the board hears it as soon after its write as it heard the start code.
+    StopAllAxes(row.stopCode.isEmpty() ? QString() : row.startCode);
     // What the row drove so far, as the line saw it: from its start code's write to its stop
-    // code's write (a pause row: from its wait's start to now).
-    const std::optional<std::int64_t> end =
-        row.stopCode.isEmpty() ? std::optional<std::int64_t>(services_.clock->tickMs()) : row.stopWrittenMs;
+    // code's write (a pause row: from its wait's start to the pause).
+    const std::optional<std::int64_t> end = row.stopCode.isEmpty() ? std::optional<std::int64_t>(pausedAt)
+                                                                   : row.stopWrittenMs;
     if (row.since && end)
         row.drivenMs += static_cast<double>(*end - *row.since);
     row.since.reset();

@@ -240,7 +240,8 @@ void Pause::pauseInARowsWaitThenResume_data()
     QTest::addColumn<int>("polls");
     // 1000 ms, paused at the third 50 ms poll: 150 ms driven, 850 ms left. The plain wait ends at
     // the first poll past its time (3 + 18 polls), the precise one on it (3 + 17).
-    const QStringList motion = QStringList{"RCAUC"} + kStopAll + QStringList{"RCAUC"};
+    // The pause stops the row's own joint first, then the others, as the precise replay's row end.
+    const QStringList motion = QStringList{"RCAUC"} + ownStopFirst("RCAU0") + QStringList{"RCAUC"};
     QTest::newRow("motion row, plain") << "RCAUC" << false << motion + kStopAll << 3 + 18;
     QTest::newRow("motion row, precise") << "RCAUC" << true << motion + ownStopFirst("RCAU0") << 3 + 17;
     QTest::newRow("pause row, plain") << "waitT" << false << kStopAll << 3 + 18;
@@ -313,7 +314,8 @@ void Pause::pauseInAStopAll_data()
     // Taken at the next look for input: the next row's event point, right after its start code;
     // that row then plays whole after 再開 (200 ms: 5 polls, 300 ms: 7).
     QTest::newRow("row 1's stop-all: row 2 is paused as it starts")
-        << true << QStringList{"RCFCC"} + kStopAll + QStringList{"RCFOC"} + kStopAll + QStringList{"RCFOC"} + kStopAll
+        << true
+        << QStringList{"RCFCC"} + kStopAll + QStringList{"RCFOC"} + ownStopFirst("RCFO0") + QStringList{"RCFOC"} + kStopAll
         << 1 << 5 + 7;
     // After the last row nothing is left to pause: the run ends as it would have.
     QTest::newRow("the last row's stop-all: nothing to pause") << false << QStringList{"RCFCC"} + kStopAll << 0 << 5;
@@ -358,9 +360,7 @@ void Pause::pauseInAStopAll()
 
 // On the real clock at the real line's rate, in the precise replay: the row's stretches before
 // and after the pause add up to its taught time on the board, within one frame (a stop code and
-// its answer, 10.4 ms at 9600 baud). The wrist's stop code comes last in the stop-all, some
-// 90 ms after the pause: timed from the pause instead of from that code's write, the row would
-// run that much longer.
+// its answer, 10.4 ms at 9600 baud), as a row played without a pause does.
 void Pause::timeDrivenAcrossAPauseIsTheRowsTime()
 {
     static SystemClock realTime;
