@@ -403,6 +403,9 @@ void Pause::jogAndRecordingRefusedWhileHeld()
                                      [](Form1Fixture &g) { writeFile(g.autoRunPath(), "RCFCC500\r\nRCFOC200\r\n"); });
     QVERIFY(f);
     item(*f, "mnuStepping")->setChecked(oneRowAtATime);
+    // A change no save wrote: 記録開始 would cancel the run and ask before dropping it, were it
+    // not refused first.
+    f->form->program().Steps[1].duration = QStringLiteral("250");
     const QList<Step> taught = f->steps();
     f->clock.onSleep = [&](int) {
         if (f->clock.sleeps.size() == 2)
