@@ -24,6 +24,7 @@ namespace kt540 {
 
 class Clock;
 class JogButton;
+class KeyboardJog;
 class PortCatalog;
 class PortMemory;
 class ProgramEditor;
@@ -171,6 +172,12 @@ private:
     // The replay's choices in the program menu (form1_replay_options.cpp).
     void addReplayItems(QMenu *menu);
     void setPreciseReplay(bool precise);
+    void askPassCount();
+    // Jogging from the keyboard, off until chosen (form1_keyboard_jog.cpp).
+    void addKeyboardJogItem(QMenu *menu);
+    void setKeyboardJog(bool on);
+    void showKeyboardJog(bool on);
+    void settleKeyboardJog();
     // The balance panel under the editor's table, following the program and the replay choice.
     void addBalancePanel(ProgramEditor &editor);
     // Back to the start pose: each joint driven back by its measured net since the last run began.
@@ -249,6 +256,9 @@ private:
     QAction *mnuProgramEdit = nullptr;
     ProgramEditor *editor_ = nullptr; // made when first opened, then kept with its undo history
     QAction *mnuPreciseReplay = nullptr;
+    QAction *mnuPassCount = nullptr;
+    QAction *mnuKeyboardJog = nullptr;
+    KeyboardJog *keyboardJog_ = nullptr;
     QAction *mnuGoHome = nullptr;
     QAction *mnuPause = nullptr;
     QAction *mnuStepping = nullptr;

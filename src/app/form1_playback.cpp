@@ -120,6 +120,9 @@ void Form1::eventPoint()
     runGate_->setMode(RunInputGate::Mode::Open);
     runGate_->deliverKept();
     QCoreApplication::processEvents();
+    // A jog key's release handed in here acts here, as a mouse release does, before the row's
+    // wait holds the input again.
+    settleKeyboardJog();
 }
 
 void Form1::lookForStop()

@@ -25,6 +25,7 @@ void Form1::createProgramMenu()
     addReplayItems(programMenu_);
     addPauseItems(programMenu_);
     addHomingItem(programMenu_);
+    addKeyboardJogItem(programMenu_);
 }
 
 void Form1::openProgramEditor()

@@ -125,6 +125,13 @@ void ArmEngine::pressJog(ArmButton button)
     }
     const auto motion = manualMotion(button);
     link_.beginOperatorAction();
+    if (!link_.readyToSend()) {
+        // Nothing moved: the log must not read as if the joint had been driven.
+        emit logLine(text::t(text::JogWithoutPort).arg(link_.device(), QString::fromUtf8(motion->label)));
+        jogWithoutPort_ = button;
+        return;
+    }
+    jogWithoutPort_.reset();
     emit logLine(QString::fromUtf8(motion->label));
     SendStartCommand(QLatin1String(motion->startCode));
 }
@@ -133,6 +140,10 @@ void ArmEngine::releaseJog(ArmButton button, std::optional<qint64> inputSpanMs)
 {
     if (refusedJog_ == button) {
         refusedJog_.reset(); // nothing was started
+        return;
+    }
+    if (jogWithoutPort_ == button) {
+        jogWithoutPort_.reset();
         return;
     }
     // The release ends the action its press began: a board that did not answer the press is
@@ -342,6 +353,21 @@ void ArmEngine::playFrom(qint16 firstRow, bool oneRow)
     startRun(firstRow, oneRow);
 }
 
+bool ArmEngine::portReadyFor(const StepProgram &rows, qint16 firstRow, bool oneRow)
+{
+    const qint16 last = oneRow ? std::min<qint16>(firstRow + 1, rows.StepCount) : rows.StepCount;
+    for (qint16 i = oneRow ? firstRow : 0; i < last; ++i) {
+        const auto entry = playableEntry(rows.Steps[static_cast<std::size_t>(i)]);
+        if (entry && entry->kind == StepKind::Motion) {
+            if (link_.readyToSend())
+                return true;
+            emit logLine(text::t(text::RunWithoutPort).arg(link_.device()));
+            return false;
+        }
+    }
+    return true; // pauses alone need no board
+}
+
 void ArmEngine::startRun(qint16 firstRow, bool oneRow)
 {
     // Started right after a cancel at the same event point, the run lists the program and ends
@@ -411,7 +437,8 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
     link_.noteLossWhileIdle();
     const int lossesAtStart = link_.timesLost();
     int passesPlayed = 0;
-    bool running = true;
+    // Checked after the listing, so what the port's reopening logs stays in view.
+    bool running = stopping() || portReadyFor(rows, firstRow, oneRow);
     while (running) {
         // Only a pass over the whole taught program is measured as one.
         const bool measured = !homing && !oneRow && firstRow == 0;

@@ -212,6 +212,9 @@ private:
     bool stopping() const { return state_ == ArmState::Cancelling || state_ == ArmState::Ending; }
     // A run is on and not cancelled: playing, going back, or held for the operator.
     bool runGoingOn() const { return state_ == ArmState::Playing || state_ == ArmState::Homing || runHeld(); }
+    // A run whose rows would send codes needs an open port; without one it is not started, and the
+    // log says why.
+    bool portReadyFor(const StepProgram &rows, qint16 firstRow, bool oneRow);
     void setState(ArmState state);
     void cancelRun();
     void startRun(qint16 firstRow, bool oneRow);
@@ -283,6 +286,8 @@ private:
     std::optional<std::int64_t> holdInputLostTick_;
     QString LastStartCommand;
     qint16 RecordingStarted = 0;
+    // The held jog whose press found no open port: its release does nothing either.
+    std::optional<ArmButton> jogWithoutPort_;
 
     // The start-up load refused the auto-run file: copy it aside before the first save over it.
     bool keepRefusedAutoRun_ = false;

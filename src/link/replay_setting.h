@@ -13,4 +13,9 @@ void rememberPreciseReplay(const QString &settingsPath, bool precise);
 bool rememberedOneRowAtATime(const QString &settingsPath);
 void rememberOneRowAtATime(const QString &settingsPath, bool oneRow);
 
+// How many passes a repeating run plays, kept beside it; 0 (until cancelled) until chosen.
+inline constexpr int kMostPasses = 9999;
+int rememberedPassCount(const QString &settingsPath);
+void rememberPassCount(const QString &settingsPath, int passes);
+
 } // namespace kt540

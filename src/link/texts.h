@@ -84,6 +84,9 @@ inline constexpr char ExecuteFirst[] = "実　　　行(&G)";
 inline constexpr char Execute[] = "実　　行(&G)";
 inline constexpr char Cancel[] = "キャンセル(&C)";
 inline constexpr char Cancelled[] = "キャンセルしました";
+// Nothing goes out without an open port: the jog (%2) or the run is not done, and the log says so.
+inline constexpr char JogWithoutPort[] = "ポート %1 が開いていないため、「%2」は行いませんでした";
+inline constexpr char RunWithoutPort[] = "ポート %1 が開いていないため、再生しませんでした";
 // The window-less player (kt540-arm-ctrl --play FILE).
 inline constexpr char PlayerErrorReturned[] = "ボードが ERROR を返しました。ボードのストップスイッチを押してください";
 inline constexpr char PlayerNothingToPlay[] = "%1 には再生できる行がありません";
@@ -100,13 +103,26 @@ inline constexpr char PausedLog[] = "%1 行目で中断しました。再開 (F6
 inline constexpr char ResumedLog[] = "再開します: %1 行目の残りの時間を再生します";
 // One row at a time: the item, 次の行, and the row (%1, from 1) the run waits to play.
 inline constexpr char SteppingItem[] = "1 行ずつ再生(&O)";
-inline constexpr char NextRowItem[] = "次の行(&N)";
+inline constexpr char NextRowItem[] = "次の行(&T)";
 inline constexpr char AwaitingNextRowLog[] = "次は %1 行目です。次の行 (F10) で再生します";
 // While a run is paused or waits for 次の行, the arm must stay where the run left it.
 inline constexpr char JogRefusedWhileHeld[] =
     "再生の途中で止まっているため、関節は動かせません。動かすと、プログラムの続きが教えた位置からずれます";
 inline constexpr char RecordingRefusedWhileHeld[] =
     "再生の途中で止まっているため、記録を始められません。キャンセルで再生を終えてから記録してください";
+// How many passes a repeating run plays: the item shows the count chosen (%1) and asks for another.
+inline constexpr char PassCountItem[] = "繰り返しの回数: %1(&N)...";
+inline constexpr char PassCountTimes[] = "%1 回";
+inline constexpr char PassCountUntilCancelled[] = "キャンセルするまで";
+inline constexpr char PassCountTitle[] = "繰り返しの回数";
+inline constexpr char PassCountLabel[] = "繰り返し にチェックしたときの再生の回数 (1 から 9999。0 または空欄: キャンセルするまで):";
+inline constexpr char PassCountRefused[] = "回数は 0 から 9999 までの整数で入力してください。";
+// The repeat box's tooltip: what ticking it does with the count chosen (%1).
+inline constexpr char RepeatTip[] = "繰り返し: %1 (ﾌﾟﾛｸﾞﾗﾑ → 繰り返しの回数)";
+// Jogging from the keyboard, off until chosen; each jog button's tooltip names its key (%1).
+inline constexpr char KeyboardJogItem[] = "キーボードで動かす(&K)";
+inline constexpr char JogKeyTip[] = "%1 キーを押している間も動きます";
+inline constexpr char JogKeyTipOff[] = "%1 キー (ﾌﾟﾛｸﾞﾗﾑ → キーボードで動かす にチェックすると使えます)";
 // The way back to the start pose, and what the log says of it.
 inline constexpr char GoHomeItem[] = "開始位置に戻す(&H)";
 inline constexpr char HomingLog[] = "開始位置に戻します";

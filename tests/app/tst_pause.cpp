@@ -192,7 +192,7 @@ void Pause::itemsKeysAndTheRememberedChoice()
         QVERIFY(program->actions().contains(action));
     QCOMPARE(pause->text(), u("中断(&P)"));
     QCOMPARE(pause->shortcut(), QKeySequence(Qt::Key_F6));
-    QCOMPARE(next->text(), u("次の行(&N)"));
+    QCOMPARE(next->text(), u("次の行(&T)"));
     QCOMPARE(next->shortcut(), QKeySequence(Qt::Key_F10));
     QCOMPARE(stepping->text(), u("1 行ずつ再生(&O)"));
     QVERIFY(stepping->isCheckable());
@@ -210,7 +210,7 @@ void Pause::itemsKeysAndTheRememberedChoice()
     QCOMPARE(editorNext->shortcut(), QKeySequence(Qt::Key_F10));
     auto *nextButton = editor->findChild<QPushButton *>(QStringLiteral("nextRowButton"));
     QVERIFY(nextButton);
-    QCOMPARE(nextButton->text(), u("次の行(&N)"));
+    QCOMPARE(nextButton->text(), u("次の行(&T)"));
     QVERIFY(!nextButton->isEnabled());
     QVERIFY(!editorPause->isEnabled());
 
