@@ -158,6 +158,14 @@ private:
     void runClosing() override;
     void eventPoint() override;
     void lookForStop() override;
+    void waitForOperator() override;
+
+    // Pause and go on, and one row at a time, in the program menu (form1_pause.cpp).
+    void addPauseItems(QMenu *menu);
+    void pauseOrResume();
+    void nextRow();
+    void setStepping(bool stepping);
+    void showPauseItems();
 
     // The program menu and its editor (form1_program.cpp).
     void createProgramMenu();
@@ -265,6 +273,9 @@ private:
     QAction *mnuLimits = nullptr;
     TravelDialog *travelDialog_ = nullptr;
     JointPlacesWindow *placesWindow_ = nullptr;
+    QAction *mnuPause = nullptr;
+    QAction *mnuStepping = nullptr;
+    QAction *mnuNextRow = nullptr;
 };
 
 } // namespace kt540

@@ -27,6 +27,12 @@ namespace {
 // A net this small is the timers' own jitter: driving it back would add as much as it removes.
 constexpr double kLeaveUnderMs = 5.0;
 
+QString stopCodeOf(const QString &startCode)
+{
+    const std::optional<int> place = stopAllPlace(startCode);
+    return place ? QLatin1String(stopAllSequence()[static_cast<std::size_t>(*place - 1)].stopCode) : QString();
+}
+
 std::int64_t elapsedMilliseconds(double elapsedSeconds)
 {
     return std::llround(elapsedSeconds * 1000.0);
@@ -98,6 +104,14 @@ void ArmEngine::setReplayMode(ReplayMode mode)
     emit replayModeChanged(mode);
 }
 
+void ArmEngine::setStepping(bool stepping)
+{
+    if (stepping_ == stepping)
+        return;
+    stepping_ = stepping;
+    emit steppingChanged(stepping);
+}
+
 LineTiming ArmEngine::replayLine() const
 {
     // Until the line has been timed, what its rate alone gives.
@@ -110,6 +124,12 @@ LineTiming ArmEngine::replayLine() const
 
 void ArmEngine::pressJog(ArmButton button)
 {
+    if (runHeld()) {
+        // The rest of the program expects the arm where the run stopped it.
+        refusedJog_ = button;
+        emit logLine(text::t(text::JogRefusedWhileHeld));
+        return;
+    }
     const auto motion = manualMotion(button);
     link_.beginOperatorAction();
     if (!link_.readyToSend()) {
@@ -134,6 +154,10 @@ void ArmEngine::pressJog(ArmButton button)
 
 void ArmEngine::releaseJog(ArmButton button, std::optional<qint64> inputSpanMs)
 {
+    if (refusedJog_ == button) {
+        refusedJog_.reset(); // nothing was started
+        return;
+    }
     if (jogWithoutPort_ == button) {
         jogWithoutPort_.reset();
         return;
@@ -221,8 +245,18 @@ void ArmEngine::releasePause(std::optional<qint64> inputSpanMs)
     recordStep(QLatin1String(kWaitMarker));
 }
 
+bool ArmEngine::refuseRecordingWhileHeld()
+{
+    if (!runHeld())
+        return false;
+    emit logLine(text::t(text::RecordingRefusedWhileHeld));
+    return true;
+}
+
 void ArmEngine::startRecording()
 {
+    if (refuseRecordingWhileHeld())
+        return;
     document_.beginRecording();
     motion_.forgetLastPass();
     setRecordMode(RecordMode::Automatic);
@@ -239,8 +273,9 @@ void ArmEngine::runButton()
     if (ending())
         return;
     link_.beginOperatorAction();
-    if (state_ == ArmState::Playing || state_ == ArmState::Homing) {
-        // A second click, handled at a row's event point of the active run: cancel it.
+    if (runGoingOn()) {
+        // A second click, handled at a row's event point of the active run (or while it is
+        // held): cancel it.
         cancelRun();
         return;
     }
@@ -269,6 +304,70 @@ void ArmEngine::cancelRun()
     emit logLine(text::t(text::Cancelled));
     StopAllAxes();
     setRepeat(false);
+}
+
+void ArmEngine::pauseOrResume()
+{
+    if (!runActive())
+        return;
+    if (state_ == ArmState::Playing) {
+        link_.beginOperatorAction();
+        pauseRun();
+    } else if (state_ == ArmState::Paused) {
+        // The row goes on where the run waits in it, once this handler has returned.
+        setState(ArmState::Playing);
+        emit logLine(text::t(text::ResumedLog).arg(rowInHand_.row + 1));
+    }
+}
+
+void ArmEngine::pauseRun()
+{
+    setState(ArmState::Paused);
+    emit logLine(text::t(text::PausedLog).arg(rowInHand_.row + 1));
+    RowInHand &row = rowInHand_;
+    const std::int64_t pausedAt = services_.clock->tickMs();
+    row.stopWrittenMs.reset();
+    // Every joint, the row's own first: it stops with the least overrun, and its stop code goes
+    // out alone, so the board hears it as soon after its write as it heard the start code.
+    StopAllAxes(row.stopCode.isEmpty() ? QString() : row.startCode);
+    // What the row drove so far, as the line saw it: from its start code's write to its stop
+    // code's write (a pause row: from its wait's start to the pause).
+    const std::optional<std::int64_t> end = row.stopCode.isEmpty() ? std::optional<std::int64_t>(pausedAt)
+                                                                   : row.stopWrittenMs;
+    if (row.since && end)
+        row.drivenMs += static_cast<double>(*end - *row.since);
+    row.since.reset();
+    // The paused row stays lit: it is the one 再開 goes on with.
+    if (row.highlight)
+        emit highlightChanged(*row.highlight, true);
+}
+
+void ArmEngine::nextRow()
+{
+    if (state_ != ArmState::AwaitingNextRow)
+        return;
+    link_.beginOperatorAction();
+    setState(ArmState::Playing);
+}
+
+bool ArmEngine::waitWhileHeld()
+{
+    while (runHeld()) {
+        if (!host_) {
+            cancelRun(); // nobody can go on with it
+            break;
+        }
+        host_->waitForOperator();
+    }
+    return !stopping();
+}
+
+bool ArmEngine::awaitNextRow(qint16 row)
+{
+    setState(ArmState::AwaitingNextRow);
+    emit logLine(text::t(text::AwaitingNextRowLog).arg(row + 1));
+    emit nextRowAwaited(row);
+    return waitWhileHeld();
 }
 
 void ArmEngine::playFrom(qint16 firstRow, bool oneRow)
@@ -332,6 +431,7 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
         if (host_)
             host_->runOpening();
         link_.setReplayRunning(true);
+        rowPlayedInRun_ = false;
         // The way back is measured from here: a cancelled run and the jogs after it count.
         if (!homing) {
             motion_.runStarted();
@@ -391,6 +491,7 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
 
     --runDepth_;
     anyRunEnded_ = true;
+    rowInHand_ = {};
     setRecordMode(RecordMode::Manual);
     if (!ending()) {
         // A run nested at an event point ends at once; the run it was nested in then goes on.
@@ -411,11 +512,20 @@ bool ArmEngine::playPass(const StepProgram &rows, qint16 firstRow, qint16 passRo
     for (qint16 i = firstRow; i < passRows; ++i) {
         if (stopping())
             return false;
+        // One row at a time: each row the run plays, but its first, waits for 次の行.
+        if (stepping_ && !homing && rowPlayedInRun_ && playableEntry(rows.Steps[i]) && !awaitNextRow(i))
+            return false;
         emit rowStarting(i, homing);
         const Step &step = rows.Steps[i];
         const QString code = step.code;
         if (const auto entry = playableEntry(step)) {
             playedAny = true;
+            rowPlayedInRun_ = true;
+            rowInHand_ = {};
+            rowInHand_.row = i;
+            rowInHand_.startCode = code;
+            rowInHand_.stopCode = entry->kind == StepKind::Motion ? stopCodeOf(code) : QString();
+            rowInHand_.highlight = entry->highlight;
             emit highlightChanged(entry->highlight, true);
             PlayStep(step, homing);
             // A cancel has sent the stop-all already; it is repeated only for a joint the
@@ -479,9 +589,21 @@ void ArmEngine::WaitStepDuration(const Step &step, bool homing)
 {
     Clock &clock = *services_.clock;
     StartTick = static_cast<double>(clock.tickMs());
+    if (rowInHand_.stopCode.isEmpty() && !runHeld())
+        rowInHand_.since = clock.tickMs();
     const ReplayMode mode = rowMode(homing);
     double elapsed = 0;
     for (;;) {
+        if (runHeld()) {
+            if (!waitWhileHeld())
+                return;
+            // 再開: the row goes on for the time it has left, timed afresh.
+            if (!(rowTimeLeft(step) > 0))
+                return;
+            resumeRow(step);
+            StartTick = static_cast<double>(clock.tickMs());
+            elapsed = 0;
+        }
         if (stopping())
             return; // the rest of the row is not waited
         // A motion row ends early where its joint reaches its limit; nothing for a pause.
@@ -491,24 +613,41 @@ void ArmEngine::WaitStepDuration(const Step &step, bool homing)
             logLimit(text::LimitStoppedLog, step.code);
             return;
         }
-        int sleepMs = replaySleepMs(leadingNumber(step.duration), elapsed, mode);
+        int sleepMs = replaySleepMs(rowTimeLeft(step), elapsed, mode);
         if (allowance)
             sleepMs = std::min(sleepMs, std::max(1, static_cast<int>(std::ceil(*allowance))));
-        // The operator's stop is looked for during the sleep, not only at its end.
+        // The operator's stop (or pause) is looked for during the sleep, not only at its end.
         clock.sleepWatchingMs(sleepMs, [this] {
             if (host_)
                 host_->lookForStop();
-            return stopping();
+            return stopping() || runHeld();
         });
         if (stopping())
             return;
+        if (runHeld())
+            continue;
         ElapsedTime = static_cast<double>(clock.tickMs());
         elapsed = ElapsedTime - StartTick;
         // Read afresh at every poll: a nested edit of the row takes effect at once.
-        const double duration = leadingNumber(step.duration);
-        if (replayWaitOver(duration, elapsed, mode))
+        if (replayWaitOver(rowTimeLeft(step), elapsed, mode))
             return;
     }
+}
+
+double ArmEngine::rowTimeLeft(const Step &step) const
+{
+    // Without a pause nothing was driven before: the row's whole time, as it always was.
+    return leadingNumber(step.duration) - rowInHand_.drivenMs;
+}
+
+void ArmEngine::resumeRow(const Step &step)
+{
+    if (rowInHand_.stopCode.isEmpty()) {
+        rowInHand_.since = services_.clock->tickMs();
+        return;
+    }
+    // Its write starts the row's next stretch on the line (noteWrite).
+    link_.sendCode(step.code);
 }
 
 void ArmEngine::StopAllAxes(const QString &ownStartCodeFirst)
@@ -537,10 +676,18 @@ void ArmEngine::forgetWayBack(const QString &reason)
 
 void ArmEngine::noteWrite(const QString &code)
 {
-    const std::int64_t now = services_.clock->tickMs();
-    motion_.written(code, now);
-    if (const std::optional<EndedDrive> ended = places_.written(code, now))
+    const std::int64_t tick = services_.clock->tickMs();
+    motion_.written(code, tick);
+    if (const std::optional<EndedDrive> ended = places_.written(code, tick))
         emit driveEnded(ended->joint, ended->sign, ended->ms);
+    // The row's motion as the line sees it, for a pause: its start code written (a jog of the
+    // same joint meanwhile does not start it again) to its stop code written.
+    if (!rowInHand_.stopCode.isEmpty()) {
+        if (code == rowInHand_.startCode && !rowInHand_.since)
+            rowInHand_.since = tick;
+        else if (code == rowInHand_.stopCode)
+            rowInHand_.stopWrittenMs = tick;
+    }
     emit motionChanged();
 }
 

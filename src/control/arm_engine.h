@@ -27,6 +27,8 @@ enum class ArmState {
     Idle,       // nothing plays; a jog may be held
     Playing,    // a run of the taught program (or of rows tried from the editor)
     Homing,     // the way back to the start pose, played as a run
+    Paused,     // a run stopped by 中断: every joint stopped, the row kept with the time it has left
+    AwaitingNextRow, // one row at a time: the row before has played, the next waits for 次の行
     Cancelling, // the operator cancelled: every joint is stopped, the row in hand finishes
     Ending,     // the program is going: nothing more is played
 };
@@ -48,6 +50,9 @@ public:
     virtual void eventPoint() = 0;
     // During a row's wait: the operator's stop acts now, everything else waits.
     virtual void lookForStop() = 0;
+    // The run is held (paused, or waiting for 次の行): a wait for a person, with no time-out.
+    // Called again and again until the state moves on; each call lets the operator's input in.
+    virtual void waitForOperator() = 0;
 };
 
 struct ArmEngineServices {
@@ -86,7 +91,7 @@ public:
     double elapsedTime() const { return ElapsedTime; }
     const QString &lastStartCommand() const { return LastStartCommand; }
     // The design's click counter and cancel flag, as the state gives them.
-    qint16 runClickCount() const { return (state_ == ArmState::Playing || state_ == ArmState::Homing) ? 1 : 0; }
+    qint16 runClickCount() const { return runGoingOn() ? 1 : 0; }
     qint16 cancelRequested() const { return stopping() ? 1 : 0; }
 
     ArmState state() const { return state_; }
@@ -94,6 +99,8 @@ public:
     bool runActive() const { return runDepth_ > 0; }
     // A run has ended since the program started: the run button's caption changes for good.
     bool anyRunEnded() const { return anyRunEnded_; }
+    // The run stands still for the operator: paused, or waiting for 次の行.
+    bool runHeld() const { return state_ == ArmState::Paused || state_ == ArmState::AwaitingNextRow; }
 
     // The operator's choices.
     RecordMode recordMode() const { return recordMode_; }
@@ -105,6 +112,9 @@ public:
     void setPassCount(int passes);
     ReplayMode replayMode() const { return replayMode_; }
     void setReplayMode(ReplayMode mode);
+    // One row at a time: after each row the run waits for 次の行.
+    bool stepping() const { return stepping_; }
+    void setStepping(bool stepping);
     // What one stop code costs on the board's line: measured once it has been, else its rate's.
     LineTiming replayLine() const;
 
@@ -125,6 +135,14 @@ public:
     // The same, as part of an action already under way (before a question, on a termination
     // signal): the link's waits keep the settings that action gave them.
     void cancelInThisAction();
+    // 中断 while the program plays (every joint stopped, the row kept), 再開 while paused.
+    void pauseOrResume();
+    bool canPauseOrResume() const { return state_ == ArmState::Playing || state_ == ArmState::Paused; }
+    // 次の行: the row the run waits for plays.
+    void nextRow();
+    // While the run is held, a jog or a new recording would leave the arm where the rest of the
+    // program does not expect it: refused, and the log says why. True when refused.
+    bool refuseRecordingWhileHeld();
     // Rows tried from the editor: the row alone, or from it to the end (then again while repeating).
     void playFrom(qint16 firstRow, bool oneRow);
     // Back to the start pose: each joint driven back by its measured net since the last run began.
@@ -191,6 +209,9 @@ signals:
     void repeatChanged(bool repeat);
     void passCountChanged(int passes);
     void replayModeChanged(ReplayMode mode);
+    void steppingChanged(bool stepping);
+    // One row at a time: the run waits for 次の行 before this row (from 0).
+    void nextRowAwaited(int row);
     // The program changed: rows appended (false), or a new program (true).
     void programChanged(bool replaced);
     // The auto-run file now holds the program.
@@ -206,6 +227,8 @@ signals:
 
 private:
     bool stopping() const { return state_ == ArmState::Cancelling || state_ == ArmState::Ending; }
+    // A run is on and not cancelled: playing, going back, or held for the operator.
+    bool runGoingOn() const { return state_ == ArmState::Playing || state_ == ArmState::Homing || runHeld(); }
     // A run whose rows would send codes needs an open port; without one it is not started, and the
     // log says why.
     bool portReadyFor(const StepProgram &rows, qint16 firstRow, bool oneRow);
@@ -220,6 +243,14 @@ private:
     ReplayMode rowMode(bool homing) const;
     void PlayStep(const Step &step, bool homing);
     void WaitStepDuration(const Step &step, bool homing);
+    void pauseRun();
+    // Waits while the run is held; true when it goes on, false when it was cancelled or ends.
+    bool waitWhileHeld();
+    // After a pause the row goes on for the time it has left: its start code again for a motion.
+    void resumeRow(const Step &step);
+    // One row at a time: waits for 次の行 before the row; false when the run was cancelled meanwhile.
+    bool awaitNextRow(qint16 row);
+    double rowTimeLeft(const Step &step) const;
     // The row's own stop code first, when one is given; then the others in their order.
     void StopAllAxes(const QString &ownStartCodeFirst = QString());
 
@@ -249,12 +280,28 @@ private:
     bool repeat_ = false;
     int passCount_ = 0;
     ReplayMode replayMode_ = ReplayMode::Plain;
+    bool stepping_ = false;
 
     ArmState state_ = ArmState::Idle;
     // Runs on the stack: a click on the run button handled at an event point right after a
     // cancel starts a nested run, which ends at once.
     int runDepth_ = 0;
     bool anyRunEnded_ = false;
+    bool rowPlayedInRun_ = false; // one row at a time waits before each row but the run's first
+
+    // The row that plays, as a pause sees it on the line: the time it drove in stretches a pause
+    // ended, and since when it drives now (its start code written, or its wait begun).
+    struct RowInHand {
+        int row = -1;
+        QString startCode;
+        QString stopCode; // empty for a pause row
+        std::optional<ArmButton> highlight;
+        double drivenMs = 0;
+        std::optional<std::int64_t> since;
+        std::optional<std::int64_t> stopWrittenMs;
+    };
+    RowInHand rowInHand_;
+    std::optional<ArmButton> refusedJog_; // its press was refused: its release sends nothing
 
     // The recorder's and the replay's timing, as the design names them.
     double StartTick = 0;            // ms

@@ -95,6 +95,21 @@ inline constexpr char PassesPlayed[] = "%1 回再生しました";
 
 // The replay's choices in the program menu.
 inline constexpr char PreciseReplayItem[] = "正確な再生(&A)";
+// Pause and go on: the item's caption while the program plays, and while it is paused.
+inline constexpr char PauseItem[] = "中断(&P)";
+inline constexpr char ResumeItem[] = "再開(&P)";
+// The row (%1, from 1) where the run was paused, and where it goes on.
+inline constexpr char PausedLog[] = "%1 行目で中断しました。再開 (F6) で続きを再生します。キャンセルで終わります";
+inline constexpr char ResumedLog[] = "再開します: %1 行目の残りの時間を再生します";
+// One row at a time: the item, 次の行, and the row (%1, from 1) the run waits to play.
+inline constexpr char SteppingItem[] = "1 行ずつ再生(&O)";
+inline constexpr char NextRowItem[] = "次の行(&T)";
+inline constexpr char AwaitingNextRowLog[] = "次は %1 行目です。次の行 (F10) で再生します";
+// While a run is paused or waits for 次の行, the arm must stay where the run left it.
+inline constexpr char JogRefusedWhileHeld[] =
+    "再生の途中で止まっているため、関節は動かせません。動かすと、プログラムの続きが教えた位置からずれます";
+inline constexpr char RecordingRefusedWhileHeld[] =
+    "再生の途中で止まっているため、記録を始められません。キャンセルで再生を終えてから記録してください";
 // How many passes a repeating run plays: the item shows the count chosen (%1) and asks for another.
 inline constexpr char PassCountItem[] = "繰り返しの回数: %1(&N)...";
 inline constexpr char PassCountTimes[] = "%1 回";
@@ -310,6 +325,9 @@ inline constexpr char EditorRedo[] = "やり直し";
 inline constexpr char EditorSave[] = "保存(&S)";
 inline constexpr char EditorPlayRow[] = "この行を再生(&P)";
 inline constexpr char EditorRunFromRow[] = "ここから再生(&F)";
+// The program menu's 中断/再開 in the editor, where この行を再生 has the access key P.
+inline constexpr char EditorPause[] = "中断";
+inline constexpr char EditorResume[] = "再開";
 inline constexpr char EditorPauseTimeTitle[] = "一時停止を挿入";
 inline constexpr char EditorPauseTimeLabel[] = "一時停止の時間 (ms, 0 から 600000):";
 inline constexpr char EditorPauseTimeSuggestion[] = "1000";

@@ -36,6 +36,7 @@ private:
     void runClosing() override {}
     void eventPoint() override { look(); }
     void lookForStop() override { look(); }
+    void waitForOperator() override { look(); }
     void look()
     {
         ++looks;
