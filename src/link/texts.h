@@ -148,7 +148,7 @@ inline constexpr char LimitRefusedLog[] = "%1は%2の手前にあるため、動
 // A repeated run not going on: its next pass would take the joint past the margin, at row %4.
 inline constexpr char LimitLoopStoppedLog[] =
     "次の回で%1が%2の手前 (端まで可動範囲の %3 %) を越えるため、繰り返しを止めました (%4 行目)";
-inline constexpr char TravelItem[] = "関節の可動範囲(&T)...";
+inline constexpr char TravelItem[] = "関節の可動範囲(&M)...";
 inline constexpr char JointPlacesItem[] = "関節の位置(&W)...";
 inline constexpr char LimitsItem[] = "端の手前で止める(&L)";
 inline constexpr char TravelTitle[] = "関節の可動範囲";

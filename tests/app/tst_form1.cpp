@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
 
@@ -21,6 +22,7 @@ class MainWindow : public QObject {
     Q_OBJECT
 private slots:
     void startUpState();
+    void everyMenuItemHasAnAccessKeyOfItsOwn();
     void layoutStandsAtDesignedPlaces_data();
     void layoutStandsAtDesignedPlaces();
     void resizingMovesNothing();
@@ -568,6 +570,25 @@ void MainWindow::jointLabelsStandWholeAboveTheirButtons()
     const int whole = inkIn(alone.grab().toImage());
     QVERIFY(whole > 0);
     QCOMPARE(onScreen, whole);
+}
+
+void MainWindow::everyMenuItemHasAnAccessKeyOfItsOwn()
+{
+    // Two items of one menu with the same access key: Alt and the letter only moves between them,
+    // whichever of them is enabled now.
+    auto f = Form1Fixture::withMissingDevice();
+    for (QMenu *menu : f->form->menuBar()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly)) {
+        QMap<QChar, QString> keys;
+        for (QAction *item : menu->actions()) {
+            const QString caption = item->text();
+            const qsizetype marker = caption.indexOf(QLatin1Char('&'));
+            if (item->isSeparator() || marker < 0 || marker + 1 >= caption.size())
+                continue;
+            const QChar key = caption.at(marker + 1).toUpper();
+            QVERIFY2(!keys.contains(key), qPrintable(QStringLiteral("%1: %2 and %3").arg(menu->title(), keys.value(key), caption)));
+            keys.insert(key, caption);
+        }
+    }
 }
 
 QTEST_MAIN(MainWindow)
