@@ -41,7 +41,7 @@ ArmEngine::ArmEngine(ArmEngineServices services, QObject *parent)
 {
     link_.watchWrites({[this](const QString &code) { noteWrite(code); },
                        [this] {
-                           motion_.everyMotorOff(services_.clock->tickMs());
+                           motion_.everyMotorOff(services_.clock->fineTickMs());
                            // Stopped by its switch, the arm stands where nothing measured it.
                            forgetWayBack(text::t(text::WayBackLostBoardRestarted));
                            emit motionChanged();
@@ -319,6 +319,8 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
             motion_.passStarted();
         bool playedAny = false;
         const bool completed = playPass(rows, firstRow, endRow(), homing, lossesAtStart, playedAny);
+        if (!completed)
+            driveCorrection_.startAfresh(); // cancelled or cut off: the arm stands mid-row
         if (measured && completed && playedAny) {
             motion_.passCompleted();
             emit passMeasured();
@@ -372,6 +374,8 @@ bool ArmEngine::playPass(const StepProgram &rows, qint16 firstRow, qint16 passRo
                 StopAllAxes(rowMode(homing) == ReplayMode::Precise ? code : QString());
             else
                 emit highlightChanged(entry->highlight, false);
+            if (entry->kind == StepKind::Motion)
+                carryOverrun(step, homing);
         }
         if (stopping())
             return false;
@@ -424,7 +428,7 @@ void ArmEngine::WaitStepDuration(const Step &step, bool homing)
         if (stopping())
             return; // the rest of the row is not waited
         // The operator's stop is looked for during the sleep, not only at its end.
-        clock.sleepWatchingMs(replaySleepMs(leadingNumber(step.duration), elapsed, mode), [this] {
+        clock.sleepWatchingMs(replaySleepMs(rowWaitMs(step, homing), elapsed, mode), [this] {
             if (host_)
                 host_->lookForStop();
             return stopping();
@@ -434,10 +438,32 @@ void ArmEngine::WaitStepDuration(const Step &step, bool homing)
         ElapsedTime = static_cast<double>(clock.tickMs());
         elapsed = ElapsedTime - StartTick;
         // Read afresh at every poll: a nested edit of the row takes effect at once.
-        const double duration = leadingNumber(step.duration);
+        const double duration = rowWaitMs(step, homing);
         if (replayWaitOver(duration, elapsed, mode))
             return;
     }
+}
+
+double ArmEngine::rowWaitMs(const Step &step, bool homing) const
+{
+    const double taught = leadingNumber(step.duration);
+    // The way back's drives are worked out from the measured nets, every overrun included.
+    if (homing || rowMode(homing) != ReplayMode::Precise)
+        return taught;
+    return driveCorrection_.aimMs(step.code, taught);
+}
+
+void ArmEngine::carryOverrun(const Step &step, bool homing)
+{
+    const std::optional<double> ran = motion_.lastDriveMs(step.code);
+    // Only a row played precisely to its own stop code was measured as it ran; anything else
+    // (a plain row, the way back, a board that restarted) leaves the arm elsewhere. A cancel
+    // starts afresh when its pass ends.
+    if (homing || rowMode(homing) != ReplayMode::Precise || !ran) {
+        driveCorrection_.startAfresh();
+        return;
+    }
+    driveCorrection_.played(step.code, taughtMs(step.duration), *ran);
 }
 
 void ArmEngine::StopAllAxes(const QString &ownStartCodeFirst)
@@ -459,6 +485,7 @@ void ArmEngine::forgetWayBack(const QString &reason)
     if (!motion_.runHasStarted())
         return;
     motion_.forgetRun();
+    driveCorrection_.startAfresh();
     wayBackLost_ = reason;
     emit logLine(reason);
     emit motionChanged();
@@ -466,7 +493,7 @@ void ArmEngine::forgetWayBack(const QString &reason)
 
 void ArmEngine::noteWrite(const QString &code)
 {
-    motion_.written(code, services_.clock->tickMs());
+    motion_.written(code, services_.clock->fineTickMs());
     emit motionChanged();
 }
 

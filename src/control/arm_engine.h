@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board_link.h"
+#include "drive_correction.h"
 #include "file_writing.h"
 #include "motion_codes.h"
 #include "motion_ledger.h"
@@ -200,6 +201,10 @@ private:
     ReplayMode rowMode(bool homing) const;
     void PlayStep(const Step &step, bool homing);
     void WaitStepDuration(const Step &step, bool homing);
+    // How long a row's wait lasts: the precise replay's rows take off what their way ran over.
+    double rowWaitMs(const Step &step, bool homing) const;
+    // After a motion row's stop-all: what it ran over on the line is carried to its way's next row.
+    void carryOverrun(const Step &step, bool homing);
     // The row's own stop code first, when one is given; then the others in their order.
     void StopAllAxes(const QString &ownStartCodeFirst = QString());
 
@@ -217,6 +222,7 @@ private:
 
     ProgramDocument document_;
     MotionLedger motion_;
+    DriveCorrection driveCorrection_;
     QString wayBackLost_;
     RecordMode recordMode_ = RecordMode::Manual;
     bool repeat_ = false;
