@@ -45,7 +45,8 @@ ArmEngine::ArmEngine(ArmEngineServices services, QObject *parent)
                            // Stopped by its switch, the arm stands where nothing measured it.
                            forgetWayBack(text::t(text::WayBackLostBoardRestarted));
                            emit motionChanged();
-                       }});
+                       },
+                       [this] { codeHandedAtMs_ = services_.clock->fineTickMs(); }});
 }
 
 ArmEngine::~ArmEngine() = default;
@@ -428,7 +429,10 @@ void ArmEngine::WaitStepDuration(const Step &step, bool homing)
         if (stopping())
             return; // the rest of the row is not waited
         // The operator's stop is looked for during the sleep, not only at its end.
-        clock.sleepWatchingMs(replaySleepMs(rowWaitMs(step, homing), elapsed, mode), [this] {
+        const int asked = mode == ReplayMode::Precise && !homing
+                              ? driveCorrection_.sleepMs(step.code, leadingNumber(step.duration), elapsed)
+                              : replaySleepMs(rowWaitMs(step, homing), elapsed, mode);
+        clock.sleepWatchingMs(asked, [this] {
             if (host_)
                 host_->lookForStop();
             return stopping();
@@ -493,7 +497,7 @@ void ArmEngine::forgetWayBack(const QString &reason)
 
 void ArmEngine::noteWrite(const QString &code)
 {
-    motion_.written(code, services_.clock->fineTickMs());
+    motion_.written(code, codeHandedAtMs_);
     emit motionChanged();
 }
 

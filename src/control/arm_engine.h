@@ -223,6 +223,7 @@ private:
     ProgramDocument document_;
     MotionLedger motion_;
     DriveCorrection driveCorrection_;
+    double codeHandedAtMs_ = 0; // the clock just before the last code's write
     QString wayBackLost_;
     RecordMode recordMode_ = RecordMode::Manual;
     bool repeat_ = false;

@@ -1,5 +1,7 @@
 #include "drive_correction.h"
 
+#include <cmath>
+
 namespace kt540 {
 
 double DriveCorrection::aimMs(const QString &code, double taughtMs) const
@@ -7,6 +9,14 @@ double DriveCorrection::aimMs(const QString &code, double taughtMs) const
     const double aim = taughtMs - carriedMs(code);
     // Written so that a time that is not a number stays one, and ends the wait as it always has.
     return aim < 0 ? 0 : aim;
+}
+
+int DriveCorrection::sleepMs(const QString &code, double taughtMs, double elapsedMs) const
+{
+    if (!jointDrivenBy(code))
+        return replaySleepMs(taughtMs, elapsedMs, ReplayMode::Precise);
+    const double remaining = std::ceil(aimMs(code, taughtMs) - elapsedMs);
+    return remaining > 0 ? static_cast<int>(remaining) : 0;
 }
 
 void DriveCorrection::played(const QString &code, double taughtMs, double measuredMs)

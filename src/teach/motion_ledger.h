@@ -22,7 +22,7 @@ using JointNets = std::array<double, kJointCount>;
 
 class MotionLedger {
 public:
-    // A code handed to the board, at the tick right after its write (ms, with its fraction).
+    // A code handed to the board, at the tick of its write (ms, with its fraction).
     void written(const QString &code, double tickMs);
     // The board restarted: every motor it ran is off from this tick.
     void everyMotorOff(double tickMs);
