@@ -38,6 +38,8 @@ private slots:
     void waitsFromOverruns_data();
     void waitsFromOverruns();
     void carriedIsWhatTheWayRanOver();
+    void sleeps_data();
+    void sleeps();
 };
 
 void TestDriveCorrection::waitsFromOverruns_data()
@@ -102,6 +104,35 @@ void TestDriveCorrection::carriedIsWhatTheWayRanOver()
         QVERIFY2(ranTotal - taughtTotal <= late + 1e-6, qPrintable(QString::number(row)));
     }
     QCOMPARE(correction.carriedMs(QStringLiteral("RCRRC")), 0.0);
+}
+
+// A motion row sleeps what is left of its aim in one go; a pause a poll at a time, as before.
+void TestDriveCorrection::sleeps_data()
+{
+    QTest::addColumn<QString>("before"); // rows played before, as above
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("taughtMs");
+    QTest::addColumn<double>("elapsedMs");
+    QTest::addColumn<int>("sleepMs");
+
+    QTest::newRow("a long row in one sleep") << "" << "RCRRC" << 1500.0 << 0.0 << 1500;
+    QTest::newRow("less what its way carries") << "RCRRC 240 252" << "RCRRC" << 1500.0 << 0.0 << 1488;
+    QTest::newRow("what is left, rounded up") << "RCRRC 240 240.4" << "RCRRC" << 240.0 << 200.0 << 40;
+    QTest::newRow("past the aim: over") << "RCRRC 240 300" << "RCRRC" << 50.0 << 0.0 << 0;
+    QTest::newRow("a pause, a poll at a time") << "" << "waitT" << 500.0 << 0.0 << 50;
+    QTest::newRow("a pause's last poll") << "" << "waitT" << 500.0 << 480.0 << 20;
+}
+
+void TestDriveCorrection::sleeps()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, code);
+    QFETCH(double, taughtMs);
+    QFETCH(double, elapsedMs);
+    QFETCH(int, sleepMs);
+    DriveCorrection correction;
+    play(correction, before);
+    QCOMPARE(correction.sleepMs(code, taughtMs, elapsedMs), sleepMs);
 }
 
 QTEST_MAIN(TestDriveCorrection)
