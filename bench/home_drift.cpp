@@ -1,7 +1,8 @@
 // How far a balanced program leaves the arm from its start pose after many passes, the plain
-// replay against the precise one; and how far 開始位置に戻す brings it back after a run cancelled
-// in the middle of a row. On the simulated board at the real line's rate with its arm model; the
-// joints' angles come from the board's own trace.
+// replay against the precise one, while two threads of this program keep the machine busy (its
+// sleeps then wake late, now and then by milliseconds); and how far 開始位置に戻す brings it
+// back after a run cancelled in the middle of a row. On the simulated board at the real line's
+// rate with its arm model; the joints' angles come from the board's own trace.
 #include "bench_common.h"
 #include "bench_window.h"
 #include "texts.h"
@@ -14,8 +15,11 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <QThread>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 using namespace kt540;
 using namespace kt540::bench;
@@ -112,6 +116,32 @@ double furthestAfter(bool precise, int passes, QString &perJoint)
     return window.prompts.shown() > 0 ? -1 : furthest;
 }
 
+// Threads that spin until the object goes: the machine kept busy, as when other programs run.
+class BusyMachine {
+public:
+    explicit BusyMachine(int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            threads_.emplace_back([this] {
+                volatile unsigned long spins = 0;
+                while (!stop_.load(std::memory_order_relaxed))
+                    spins = spins + 1;
+            });
+    }
+    ~BusyMachine()
+    {
+        stop_ = true;
+        for (std::thread &thread : threads_)
+            thread.join();
+    }
+    BusyMachine(const BusyMachine &) = delete;
+    BusyMachine &operator=(const BusyMachine &) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -120,38 +150,54 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Distance from the start pose after a balanced program is "
-                                                    "replayed many times, plain and precise replay; and after "
+                                                    "replayed many times on a busy machine, plain and precise "
+                                                    "replay; and after "
                                                     "a run cancelled mid-row, the way back to the start pose."));
     parser.addHelpOption();
     const QCommandLineOption passesOption(QStringLiteral("passes"), QStringLiteral("Passes of the program."),
-                                          QStringLiteral("N"), QStringLiteral("50"));
+                                          QStringLiteral("N"), QStringLiteral("500"));
     parser.addOption(passesOption);
     const QCommandLineOption cancelOption(QStringLiteral("cancel-after"),
                                           QStringLiteral("When the cancelled run is cancelled, in ms."),
                                           QStringLiteral("MS"), QStringLiteral("900"));
     parser.addOption(cancelOption);
+    const QCommandLineOption busyOption(QStringLiteral("busy-threads"),
+                                        QStringLiteral("Threads that keep the machine busy during the replays."),
+                                        QStringLiteral("N"), QStringLiteral("2"));
+    parser.addOption(busyOption);
     parser.process(app);
     const int passes = std::max(1, parser.value(passesOption).toInt());
     const int cancelAfterMs = std::max(1, parser.value(cancelOption).toInt());
+    const int busyThreads = std::max(0, parser.value(busyOption).toInt());
 
     std::printf("home_drift: load average before %s\n", qPrintable(loadAverage()));
     QString designJoints, preciseJoints;
-    const double design = furthestAfter(false, passes, designJoints);
-    const double precise = furthestAfter(true, passes, preciseJoints);
+    double design = -1;
+    double precise = -1;
+    {
+        const BusyMachine busy(busyThreads);
+        design = furthestAfter(false, passes, designJoints);
+        precise = furthestAfter(true, passes, preciseJoints);
+        std::printf("home_drift: load average with %d busy threads %s\n", busyThreads, qPrintable(loadAverage()));
+    }
     QString homingJoints;
     const double homing = furthestAfterHoming(cancelAfterMs, homingJoints);
     if (design < 0 || precise < 0 || homing < 0) {
         std::fprintf(stderr, "a run did not complete cleanly\n");
         return 1;
     }
-    std::printf("\nBalanced six-row program, %d passes at 9600 baud; distance from the start angle, deg:\n", passes);
+    std::printf("\nBalanced six-row program, %d passes at 9600 baud, %d busy threads; distance from the start "
+                "angle, deg:\n",
+                passes, busyThreads);
     std::printf("  plain replay:%s\n  precise replay: %s\n", qPrintable(designJoints), qPrintable(preciseJoints));
-    printResultRow(QStringLiteral("Balanced program after %1 passes, plain replay: furthest joint from its start")
+    printResultRow(QStringLiteral("Balanced program after %1 passes on a busy machine, plain replay: furthest "
+                                  "joint from its start")
                        .arg(passes),
                    QStringLiteral("%1°").arg(design, 0, 'f', 2), QStringLiteral("—"), std::nullopt);
-    printResultRow(QStringLiteral("Balanced program after %1 passes, precise replay: furthest joint from its start")
+    printResultRow(QStringLiteral("Balanced program after %1 passes on a busy machine, precise replay: furthest "
+                                  "joint from its start")
                        .arg(passes),
-                   QStringLiteral("%1°").arg(precise, 0, 'f', 2), QStringLiteral("≤ 0.5°"), precise <= 0.5);
+                   QStringLiteral("%1°").arg(precise, 0, 'f', 2), QStringLiteral("≤ 0.3°"), precise <= 0.3);
     std::printf("\nBalanced program cancelled %d ms into its run, then 開始位置に戻す; distance, deg:\n  %s\n",
                 cancelAfterMs, qPrintable(homingJoints));
     printResultRow(QStringLiteral("開始位置に戻す after a run cancelled %1 ms in: furthest joint from its start")
