@@ -90,6 +90,8 @@ private slots:
     void codesOrderAndWaits();
     void balancedProgramStaysHomeOnALateMachine_data();
     void balancedProgramStaysHomeOnALateMachine();
+    void overrunCarriedToTheNextRun_data();
+    void overrunCarriedToTheNextRun();
 };
 
 void TestReplayOptions::menuItemOffByDefaultAndRemembered()
@@ -251,6 +253,50 @@ void TestReplayOptions::balancedProgramStaysHomeOnALateMachine()
         QVERIFY2(std::abs(median) <= kFrameMs,
                  qPrintable(QStringLiteral("on the board, %1 moves %2 ms a pass:").arg(it.key()).arg(median) + passes));
     }
+}
+
+// One row, base right 100 ms, on a clock that wakes 7 ms late: the row runs 107 ms on the line.
+// The next precise run takes the 7 ms off, unless something else drove the arm in between.
+void TestReplayOptions::overrunCarriedToTheNextRun_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<int>("nextSleepMs");
+    QTest::newRow("the run before ended") << "" << 93;
+    QTest::newRow("the run before was cancelled") << "cancel" << 100;
+    QTest::newRow("a plain run between") << "plain" << 100;
+    QTest::newRow("the way back between") << "home" << 100;
+}
+
+void TestReplayOptions::overrunCarriedToTheNextRun()
+{
+    QFETCH(QString, between);
+    QFETCH(int, nextSleepMs);
+    const auto f = Form1Fixture::withAnsweringLine();
+    QVERIFY(f);
+    preciseItem(*f)->setChecked(true);
+    f->form->program().append(QStringLiteral("RCRRC"), QStringLiteral("100"));
+    f->clock.onSleep = [&f, &between](int) {
+        f->clock.advance(7);
+        if (between == QLatin1String("cancel"))
+            f->form->engine().stopRun(); // the operator's stop, seen during the wait
+    };
+    f->button("cmd")->click();
+    QCOMPARE(f->clock.sleeps, std::vector<int>{100});
+    QCOMPARE(f->log().contains(QStringLiteral("キャンセルしました")), between == QLatin1String("cancel"));
+    f->clock.onSleep = [&f](int) { f->clock.advance(7); };
+    if (between == QLatin1String("plain")) {
+        preciseItem(*f)->setChecked(false);
+        f->button("cmd")->click();
+        preciseItem(*f)->setChecked(true);
+    } else if (between == QLatin1String("home")) {
+        f->form->findChild<QAction *>(QStringLiteral("mnuGoHome"))->trigger();
+        QVERIFY(f->log().contains(QStringLiteral("開始位置に戻しました")));
+    }
+
+    f->clock.sleeps.clear();
+    f->button("cmd")->click();
+    QCOMPARE(f->clock.sleeps, std::vector<int>{nextSleepMs});
+    QVERIFY(f->prompts.shown.empty());
 }
 
 QTEST_MAIN(TestReplayOptions)
