@@ -15,7 +15,7 @@ out=${BENCH_OUT:-docs/benchmarks.md}
 
 scripts/install-deps.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DKT540_BUILD_BENCH=ON >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target link_bench playback_timing cancel_latency recording_accuracy startup_memory board_sim_preview home_drift
+cmake --build "$build_dir" -j"$(nproc)" --target link_bench playback_timing cancel_latency recording_accuracy startup_memory board_sim_preview home_drift travel_session
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "Load average before the run: $load_before (on $(nproc) processors)"
@@ -40,6 +40,7 @@ run recording_accuracy
 run startup_memory
 run board_sim_preview
 run home_drift
+run travel_session
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
@@ -58,7 +59,7 @@ mkdir -p "$(dirname "$out")"
   echo
   echo "| Measure | Figure | Goal | Result |"
   echo "|---|---|---|---|"
-  cat "$logs"/link_bench.out "$logs"/playback_timing.out "$logs"/cancel_latency.out "$logs"/recording_accuracy.out "$logs"/startup_memory.out "$logs"/board_sim_preview.out "$logs"/home_drift.out | grep '^| '
+  cat "$logs"/link_bench.out "$logs"/playback_timing.out "$logs"/cancel_latency.out "$logs"/recording_accuracy.out "$logs"/startup_memory.out "$logs"/board_sim_preview.out "$logs"/home_drift.out "$logs"/travel_session.out | grep '^| '
   echo
   cat <<'EOF'
 ## What the figures mean
@@ -123,10 +124,21 @@ mkdir -p "$(dirname "$out")"
   the stop-all's order (the gripper's open stop code comes one after its close, the elbow's and the
   base's down/left one after their up/right: 10.4 ms a pass each at 9600 baud); the precise one
   sends the row's own stop code first.
+- **Where the arm is**: `travel_session` first measures each joint's travel on the simulated board
+  (at `--line-rate 9600`, its default arm) as a teacher would: held to one end until the board's
+  trace says `STALL`, to the other end, and back to the start pose. Then a seeded random session
+  (`--seed`, 10 minutes by default, `--count N` for N actions) of jogs of 0.1 to 4 s, replays of
+  short random programs once or repeated up to three passes, a quarter of them cancelled at a random
+  moment, and the way back, all through the real main window and engine with the real clock. After
+  each action every joint's estimated place, turned into degrees with the board's true end stops,
+  is compared with the angle of the board's last `ANGLE` line for that motor: the figure is the
+  largest difference of the session. The `STALL` lines of the session count the end stops hit
+  (the measurement's own are left out); the same session on a fresh board with the limits off
+  gives the count beside it.
 
 ## Full output
 EOF
-  for name in link_bench playback_timing cancel_latency recording_accuracy startup_memory board_sim_preview home_drift; do
+  for name in link_bench playback_timing cancel_latency recording_accuracy startup_memory board_sim_preview home_drift travel_session; do
     echo
     echo "### $name"
     echo

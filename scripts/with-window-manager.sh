@@ -30,15 +30,20 @@ for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { echo "with-window-manager.sh: Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$scratch/display")"
 
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-# The window manager is ready once it has announced itself on the root window.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
+# The window manager is ready once it has announced itself on the root window. On a busy machine
+# its first connection can be refused while the server settles: it is started again, twice at most.
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in 1 2 3; do
+  openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    wm_ready && break
+    kill -0 "${pids[-1]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  wm_ready && break
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' \
-  || { echo "with-window-manager.sh: openbox did not start: $(cat "$scratch/openbox.log")" >&2; exit 1; }
+wm_ready || { echo "with-window-manager.sh: openbox did not start: $(cat "$scratch/openbox.log")" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
 status=0

@@ -242,6 +242,7 @@ void Form1::addLogLine(const QString &line)
 void Form1::Load()
 {
     openPortAtStart();
+    useTravelOfBoard();
     logStartupPortNotes();
     engine_.setRecordMode(RecordMode::Manual);
     cmd->setText(text::t(text::ExecuteFirst));

@@ -24,6 +24,9 @@ namespace kt540 {
 
 class Clock;
 class JogButton;
+class KeyboardJog;
+class JointPlacesWindow;
+class TravelDialog;
 class PortCatalog;
 class PortMemory;
 class ProgramEditor;
@@ -155,6 +158,14 @@ private:
     void runClosing() override;
     void eventPoint() override;
     void lookForStop() override;
+    void waitForOperator() override;
+
+    // Pause and go on, and one row at a time, in the program menu (form1_pause.cpp).
+    void addPauseItems(QMenu *menu);
+    void pauseOrResume();
+    void nextRow();
+    void setStepping(bool stepping);
+    void showPauseItems();
 
     // The program menu and its editor (form1_program.cpp).
     void createProgramMenu();
@@ -163,12 +174,24 @@ private:
     // The replay's choices in the program menu (form1_replay_options.cpp).
     void addReplayItems(QMenu *menu);
     void setPreciseReplay(bool precise);
+    void askPassCount();
+    // Jogging from the keyboard, off until chosen (form1_keyboard_jog.cpp).
+    void addKeyboardJogItem(QMenu *menu);
+    void setKeyboardJog(bool on);
+    void showKeyboardJog(bool on);
+    void settleKeyboardJog();
     // The balance panel under the editor's table, following the program and the replay choice.
     void addBalancePanel(ProgramEditor &editor);
     // Back to the start pose: each joint driven back by its measured net since the last run began.
     void addHomingItem(QMenu *menu);
     void goHome();
     void refreshHomingItem();
+    // Each joint's travel and where it stands (form1_travel.cpp); the travel is the board's own.
+    void addTravelItems(QMenu *menu);
+    QString travelBoardKey() const;
+    void useTravelOfBoard();
+    void openTravelDialog();
+    void openJointPlaces();
 
     // The port menu.
     void listPorts();
@@ -241,7 +264,18 @@ private:
     QAction *mnuProgramEdit = nullptr;
     ProgramEditor *editor_ = nullptr; // made when first opened, then kept with its undo history
     QAction *mnuPreciseReplay = nullptr;
+    QAction *mnuPassCount = nullptr;
+    QAction *mnuKeyboardJog = nullptr;
+    KeyboardJog *keyboardJog_ = nullptr;
     QAction *mnuGoHome = nullptr;
+    QAction *mnuTravel = nullptr;
+    QAction *mnuJointPlaces = nullptr;
+    QAction *mnuLimits = nullptr;
+    TravelDialog *travelDialog_ = nullptr;
+    JointPlacesWindow *placesWindow_ = nullptr;
+    QAction *mnuPause = nullptr;
+    QAction *mnuStepping = nullptr;
+    QAction *mnuNextRow = nullptr;
 };
 
 } // namespace kt540

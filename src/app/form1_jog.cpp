@@ -33,6 +33,9 @@ void Form1::cmdWait_MouseUp()
 void Form1::cmdSave_Start_Click()
 {
     HandlerScope running(*this);
+    // Refused before the question: a held run expects the arm where it left it.
+    if (engine_.refuseRecordingWhileHeld())
+        return;
     // The new recording takes the program's place: rows no save wrote are not dropped unasked.
     if (!mayReplaceProgram(text::UnsavedLostByRecording))
         return;

@@ -38,6 +38,9 @@ void Form1::showEngine()
 {
     runGate_ = new RunInputGate(this, cmd, this);
     connect(runGate_, &RunInputGate::cancelGiven, this, &Form1::cancelGesture);
+    // During a row's wait F6 and F10 act at once, as Alt+C does.
+    runGate_->addRunAction(mnuPause);
+    runGate_->addRunAction(mnuNextRow);
     connect(&engine_, &ArmEngine::logLine, this, &Form1::addLogLine);
     connect(&engine_, &ArmEngine::logCleared, List1, &QListWidget::clear);
     connect(&engine_, &ArmEngine::stateChanged, this, &Form1::showRunState);
@@ -67,6 +70,8 @@ void Form1::showRunState()
     switch (engine_.state()) {
     case ArmState::Playing:
     case ArmState::Homing:
+    case ArmState::Paused:
+    case ArmState::AwaitingNextRow:
         cmd->setText(text::t(text::Cancel));
         break;
     case ArmState::Idle:
@@ -115,6 +120,9 @@ void Form1::eventPoint()
     runGate_->setMode(RunInputGate::Mode::Open);
     runGate_->deliverKept();
     QCoreApplication::processEvents();
+    // A jog key's release handed in here acts here, as a mouse release does, before the row's
+    // wait holds the input again.
+    settleKeyboardJog();
 }
 
 void Form1::lookForStop()

@@ -77,6 +77,7 @@ void Form1::choosePort(const QString &device)
     // that worked, and a name that will not find the same board again is not kept at all.
     if (link_.switchTo(device)) {
         engine_.armReplaced();
+        useTravelOfBoard();
         if (const auto lasting = lastingPortName(device, services_.ports->ports()))
             services_.portMemory->remember(*lasting);
     }

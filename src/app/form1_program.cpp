@@ -23,7 +23,10 @@ void Form1::createProgramMenu()
     mnuProgramEdit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(mnuProgramEdit, &QAction::triggered, this, &Form1::openProgramEditor);
     addReplayItems(programMenu_);
+    addPauseItems(programMenu_);
     addHomingItem(programMenu_);
+    addKeyboardJogItem(programMenu_);
+    addTravelItems(programMenu_);
 }
 
 void Form1::openProgramEditor()
@@ -36,6 +39,8 @@ void Form1::openProgramEditor()
         host.playRow = [this](int row) { playFromEditor(static_cast<qint16>(row), true); };
         host.runFromRow = [this](int row) { playFromEditor(static_cast<qint16>(row), false); };
         host.stopRun = [this] { cancelGesture(); };
+        host.pauseOrResume = [this] { pauseOrResume(); };
+        host.nextRow = [this] { nextRow(); };
         host.saveProgram = [this]() -> std::optional<FileResult> {
             HandlerScope running(*this);
             if (!mayEmpty(engine_.document().filePath()))
@@ -51,6 +56,16 @@ void Form1::openProgramEditor()
         connect(this, &Form1::rowPlaying, editor_, &ProgramEditor::rowPlaying);
         addBalancePanel(*editor_);
         runGate_->addStopPlace(editor_, editor_->stopButton(), editor_->stopAction());
+        runGate_->addRunAction(editor_->pauseAction());
+        runGate_->addRunAction(editor_->nextRowAction());
+        // The editor's 中断 and 次の行 follow the run as the program menu's items do.
+        const auto showHold = [this] {
+            editor_->showRunHold(engine_.canPauseOrResume(), engine_.state() == ArmState::Paused,
+                                 engine_.state() == ArmState::AwaitingNextRow);
+        };
+        connect(&engine_, &ArmEngine::stateChanged, editor_, showHold);
+        showHold();
+        connect(&engine_, &ArmEngine::nextRowAwaited, editor_, &ProgramEditor::rowPlaying);
     }
     editor_->open();
 }

@@ -58,13 +58,16 @@ bool Form1::openSimulatedBoard()
     if (starting)
         moveFrameTo(this, places.main);
     if (link_.isOpen() && link_.device() == started.device) {
-        if (starting)
+        if (starting) {
             engine_.armReplaced(); // a fresh arm in its start pose behind the same device
+            useTravelOfBoard();
+        }
         return true;
     }
     // Opened before the old port closes, as any chosen port: a board that fails keeps the old one.
     if (link_.switchTo(started.device)) {
         engine_.armReplaced();
+        useTravelOfBoard();
         return true;
     }
     // A board the program cannot talk to must not stay behind.

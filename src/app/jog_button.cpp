@@ -14,9 +14,40 @@ void JogButton::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (held_)
         return; // a second mouse button on a held button: its joint already runs
+    beginHold(static_cast<qint64>(event->timestamp()), false);
+}
+
+void JogButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->buttons() != Qt::NoButton)
+        return; // another mouse button still holds it
+    if (heldByKey())
+        return; // a click on a button its key holds: the key's release ends the hold
+    endHold(static_cast<qint64>(event->timestamp()));
+}
+
+void JogButton::holdFromKey(qint64 timestamp)
+{
+    if (held_)
+        return;
+    beginHold(timestamp, true);
+}
+
+void JogButton::releaseFromKey(qint64 timestamp)
+{
+    if (heldByKey())
+        endHold(timestamp);
+}
+
+void JogButton::beginHold(qint64 timestamp, bool byKey)
+{
+    if (mayBeginHold_ && !mayBeginHold_())
+        return; // another button of the panel holds its joint
     held_ = true;
+    heldByKey_ = byKey;
     releaseDue_ = false;
-    pressTimestamp_ = static_cast<qint64>(event->timestamp());
+    pressTimestamp_ = timestamp;
     inputSpanMs_.reset();
     setDown(true);
     inPress_ = true;
@@ -26,13 +57,10 @@ void JogButton::mousePressEvent(QMouseEvent *event)
         finishHold();
 }
 
-void JogButton::mouseReleaseEvent(QMouseEvent *event)
+void JogButton::endHold(qint64 timestamp)
 {
-    event->accept();
-    if (event->buttons() != Qt::NoButton)
-        return; // another mouse button still holds it
     if (held_ && !inputSpanMs_)
-        inputSpanMs_ = static_cast<qint64>(event->timestamp()) - pressTimestamp_;
+        inputSpanMs_ = timestamp - pressTimestamp_;
     releaseIfHeld();
 }
 
@@ -68,6 +96,7 @@ void JogButton::releaseIfDue()
 void JogButton::finishHold()
 {
     held_ = false;
+    heldByKey_ = false;
     releaseDue_ = false;
     setDown(false);
     emit jogReleased();

@@ -2,12 +2,14 @@
 
 #include "graphical_button.h"
 
+#include <functional>
 #include <optional>
 
 namespace kt540 {
 
-// A press-and-hold button: any mouse button, with or without modifier keys, holds it; the
-// keyboard never does. It has no click. Its face shows its back colour (the replay highlight).
+// A press-and-hold button: any mouse button, with or without modifier keys, holds it; so does its
+// key, when the window lets the keyboard jog (holdFromKey). It has no click, and space or Enter on
+// it does nothing. Its face shows its back colour (the replay highlight).
 //
 // The press handler blocks until the board has answered, so a release that reaches the
 // button while the press is still being handled (through a modal box's event loop) is kept
@@ -18,9 +20,19 @@ public:
     explicit JogButton(const QString &caption, QWidget *parent = nullptr);
 
     bool isHeld() const { return held_; }
+    // The hold was begun by the button's key, not the mouse: only the key's release ends it
+    // (or one of the ways out below).
+    bool heldByKey() const { return held_ && heldByKey_; }
     // The time between the input events of the press and the release that ended the last hold
     // (their time stamps); none when the program made the release up.
     std::optional<qint64> inputSpanMs() const { return inputSpanMs_; }
+
+    // Asked before a hold begins: false while another button of the panel is held, as the mouse
+    // can hold only one.
+    void setMayBeginHold(std::function<bool()> mayBegin) { mayBeginHold_ = std::move(mayBegin); }
+    // The key's press and release, with their input events' time stamps, stand for the mouse's.
+    void holdFromKey(qint64 timestamp);
+    void releaseFromKey(qint64 timestamp);
 
     // For when the release may never arrive (a modal box took the mouse, the window lost the
     // focus): ends the hold now, or right after the press handling if that is still running.
@@ -42,9 +54,13 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    void beginHold(qint64 timestamp, bool byKey);
+    void endHold(qint64 timestamp);
     void finishHold();
 
+    std::function<bool()> mayBeginHold_;
     bool held_ = false;
+    bool heldByKey_ = false;
     bool inPress_ = false;
     bool releaseDue_ = false;
     qint64 pressTimestamp_ = 0;

@@ -107,6 +107,14 @@ void Player::lookForStop()
     actOnStop();
 }
 
+void Player::waitForOperator()
+{
+    // The player offers no 再開 nor 次の行: should its engine hold a run all the same, the wait
+    // sleeps until an event comes, and a termination signal ends it as it ends a row.
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    actOnStop();
+}
+
 void Player::actOnStop()
 {
     if (signal_ == 0 || stopSent_)

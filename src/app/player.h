@@ -64,6 +64,7 @@ private:
     void runClosing() override {}
     void eventPoint() override;
     void lookForStop() override;
+    void waitForOperator() override;
     void actOnStop();
 
     ArmEngine &engine_;

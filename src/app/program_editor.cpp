@@ -155,6 +155,15 @@ void ProgramEditor::createActions()
         if (running_ && host_.stopRun)
             host_.stopRun();
     });
+    // As the program menu's items, from here too.
+    pause_ = action(text::EditorPause, "pauseRun", QKeySequence(Qt::Key_F6), [this] {
+        if (running_ && host_.pauseOrResume)
+            host_.pauseOrResume();
+    });
+    nextRow_ = action(text::NextRowItem, "nextRow", QKeySequence(Qt::Key_F10), [this] {
+        if (running_ && host_.nextRow)
+            host_.nextRow();
+    });
 
     // The stack names the change to be undone or redone after these words.
     undo_ = undoStack_.createUndoAction(this, text::t(text::EditorUndo));
@@ -172,14 +181,16 @@ void ProgramEditor::createActions()
     edit->addSeparator();
     edit->addActions({deleteRows_, insertPause_, moveUp_, moveDown_, duplicate_});
     edit->addSeparator();
-    edit->addActions({save_, playRow_, runFrom_, stop_});
+    edit->addActions({save_, playRow_, runFrom_, stop_, pause_, nextRow_});
 }
 
 void ProgramEditor::createButtons(QVBoxLayout *column)
 {
     QWidget *central = column->parentWidget();
+    // The edits, the history and the save, then the run's own controls.
     for (const auto &row : {std::initializer_list<QAction *>{deleteRows_, insertPause_, moveUp_, moveDown_, duplicate_},
-                            std::initializer_list<QAction *>{undo_, redo_, save_, playRow_, runFrom_, stop_}}) {
+                            std::initializer_list<QAction *>{undo_, redo_, save_},
+                            std::initializer_list<QAction *>{playRow_, runFrom_, stop_, nextRow_}}) {
         auto *line = new QHBoxLayout;
         for (QAction *action : row) {
             QPushButton *button = buttonFor(action, central);
@@ -295,6 +306,14 @@ void ProgramEditor::runningChanged(bool running)
 void ProgramEditor::rowPlaying(int row)
 {
     selectRows(row, 1);
+}
+
+void ProgramEditor::showRunHold(bool pausable, bool paused, bool awaitingNextRow)
+{
+    pausable_ = pausable;
+    awaitingNextRow_ = awaitingNextRow;
+    pause_->setText(text::t(paused ? text::EditorResume : text::EditorPause));
+    updateActions();
 }
 
 bool ProgramEditor::changeTime(int row, const QString &typed)
@@ -424,6 +443,8 @@ void ProgramEditor::updateActions()
     // Only when the program differs from what its file holds: there is something to write.
     save_->setEnabled(editable && host_.document->modified());
     stop_->setEnabled(running_);
+    pause_->setEnabled(running_ && pausable_);
+    nextRow_->setEnabled(running_ && awaitingNextRow_);
     // The stack enables these by what it holds; a run keeps them off.
     undo_->setEnabled(editable && undoStack_.canUndo());
     redo_->setEnabled(editable && undoStack_.canRedo());

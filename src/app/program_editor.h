@@ -29,6 +29,8 @@ struct ProgramEditorHost {
     std::function<void(int row)> playRow;    // plays the row once
     std::function<void(int row)> runFromRow; // runs from the row to the end
     std::function<void()> stopRun;           // cancels the run that plays, as the main window's Cancel
+    std::function<void()> pauseOrResume;     // 中断, or 再開 while paused, as the program menu's item
+    std::function<void()> nextRow;           // 次の行, as the program menu's item
     // Writes the program to its file; nothing when the operator chose to keep the file as it is.
     std::function<std::optional<FileResult>()> saveProgram;
     QString settingsPath; // where the window's size and place are kept; empty keeps nothing
@@ -54,12 +56,17 @@ public:
     // What stops a run from here: its button, and the action that Esc and Alt+C reach.
     QAbstractButton *stopButton() const { return stopButton_; }
     QAction *stopAction() const { return stop_; }
+    // 中断/再開 (F6) and 次の行 (F10), whose keys act at once during a row's wait.
+    QAction *pauseAction() const { return pause_; }
+    QAction *nextRowAction() const { return nextRow_; }
 
     // The main window's side.
     void programChangedOutside(bool replaced); // rows appended (false) or a new program (true)
     void programSaved();
     void runningChanged(bool running);
     void rowPlaying(int row);
+    // The run may be paused (or is, and may go on), or waits for 次の行.
+    void showRunHold(bool pausable, bool paused, bool awaitingNextRow);
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -99,6 +106,8 @@ private:
     ProgramEdits edits_;
     QUndoStack undoStack_;
     bool running_ = false;
+    bool pausable_ = false;
+    bool awaitingNextRow_ = false;
     bool placed_ = false;
     ProgramTableModel *model_ = nullptr;
     QTableView *table_ = nullptr;
@@ -115,6 +124,8 @@ private:
     QAction *playRow_ = nullptr;
     QAction *runFrom_ = nullptr;
     QAction *stop_ = nullptr;
+    QAction *pause_ = nullptr;
+    QAction *nextRow_ = nullptr;
     QAbstractButton *stopButton_ = nullptr;
 };
 

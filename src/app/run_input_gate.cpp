@@ -1,6 +1,7 @@
 #include "run_input_gate.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -47,6 +48,11 @@ RunInputGate::RunInputGate(QWidget *window, QAbstractButton *runButton, QObject 
 void RunInputGate::addStopPlace(QWidget *window, QAbstractButton *stopButton, QObject *stopAction)
 {
     stopPlaces_.push_back({window, stopButton, stopAction});
+}
+
+void RunInputGate::addRunAction(QAction *action)
+{
+    runActions_.emplace_back(action);
 }
 
 RunInputGate::~RunInputGate()
@@ -96,6 +102,15 @@ bool RunInputGate::eventFilter(QObject *watched, QEvent *event)
         return true;
     case Gesture::None:
         break;
+    }
+    if (event->type() == QEvent::Shortcut && mode_ != Mode::Open) {
+        for (const QPointer<QAction> &action : runActions_) {
+            if (action && watched == action) {
+                if (mode_ == Mode::Holding)
+                    action->trigger();
+                return true;
+            }
+        }
     }
     if (mode_ == Mode::Open || !isOperatorInput(event->type()) || belongsToModalBox(watched))
         return false;

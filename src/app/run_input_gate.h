@@ -6,6 +6,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QAction;
 class QEvent;
 class QWidget;
 
@@ -32,6 +33,9 @@ public:
     // Another window from which the run can be stopped: Esc there, a click on its stop button or
     // the stop button's access key (or its action's shortcut) cancels the run.
     void addStopPlace(QWidget *window, QAbstractButton *stopButton, QObject *stopAction);
+    // An action whose shortcut acts at once during a row's wait, as the cancel does (中断, 次の行);
+    // at an event point it acts as any input does, and after the rows it has nothing to act on.
+    void addRunAction(QAction *action);
 
     void start();
     // Ends the gate and hands the input it kept to the window.
@@ -68,6 +72,7 @@ private:
     };
 
     std::vector<StopPlace> stopPlaces_; // the main window and its run button first
+    std::vector<QPointer<QAction>> runActions_;
     Mode mode_ = Mode::Open;
     bool installed_ = false;
     bool runButtonPressed_ = false; // its press was taken; the release completes the click

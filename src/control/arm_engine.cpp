@@ -12,11 +12,13 @@
 #include "serial_line.h"
 #include "step_file.h"
 #include "texts.h"
+#include "travel_guard.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kt540 {
 
@@ -24,6 +26,12 @@ namespace {
 
 // A net this small is the timers' own jitter: driving it back would add as much as it removes.
 constexpr double kLeaveUnderMs = 5.0;
+
+QString stopCodeOf(const QString &startCode)
+{
+    const std::optional<int> place = stopAllPlace(startCode);
+    return place ? QLatin1String(stopAllSequence()[static_cast<std::size_t>(*place - 1)].stopCode) : QString();
+}
 
 std::int64_t elapsedMilliseconds(double elapsedSeconds)
 {
@@ -42,11 +50,16 @@ ArmEngine::ArmEngine(ArmEngineServices services, QObject *parent)
     link_.watchWrites({[this](const QString &code) { noteWrite(code); },
                        [this] {
                            motion_.everyMotorOff(services_.clock->fineTickMs());
+                           for (const EndedDrive &ended : places_.everyMotorOff(services_.clock->tickMs()))
+                               emit driveEnded(ended.joint, ended.sign, ended.ms);
                            // Stopped by its switch, the arm stands where nothing measured it.
                            forgetWayBack(text::t(text::WayBackLostBoardRestarted));
                            emit motionChanged();
                        },
                        [this] { codeHandedAtMs_ = services_.clock->fineTickMs(); }});
+    jogLimitTimer_.setSingleShot(true);
+    jogLimitTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&jogLimitTimer_, &QTimer::timeout, this, &ArmEngine::stopJogAtLimit);
 }
 
 ArmEngine::~ArmEngine() = default;
@@ -92,6 +105,14 @@ void ArmEngine::setReplayMode(ReplayMode mode)
     emit replayModeChanged(mode);
 }
 
+void ArmEngine::setStepping(bool stepping)
+{
+    if (stepping_ == stepping)
+        return;
+    stepping_ = stepping;
+    emit steppingChanged(stepping);
+}
+
 LineTiming ArmEngine::replayLine() const
 {
     // Until the line has been timed, what its rate alone gives.
@@ -104,16 +125,55 @@ LineTiming ArmEngine::replayLine() const
 
 void ArmEngine::pressJog(ArmButton button)
 {
+    if (runHeld()) {
+        // The rest of the program expects the arm where the run stopped it.
+        refusedJog_ = button;
+        emit logLine(text::t(text::JogRefusedWhileHeld));
+        return;
+    }
     const auto motion = manualMotion(button);
     link_.beginOperatorAction();
+    if (!link_.readyToSend()) {
+        // Nothing moved: the log must not read as if the joint had been driven.
+        emit logLine(text::t(text::JogWithoutPort).arg(link_.device(), QString::fromUtf8(motion->label)));
+        jogWithoutPort_ = button;
+        return;
+    }
+    jogWithoutPort_.reset();
     emit logLine(QString::fromUtf8(motion->label));
-    SendStartCommand(QLatin1String(motion->startCode));
+    jogStoppedAtLimit_ = false;
+    jogRefusedAtLimit_ = false;
+    const QString startCode = QLatin1String(motion->startCode);
+    if (const std::optional<double> allowance = rowAllowanceMs(startCode); allowance && *allowance <= 0) {
+        jogRefusedAtLimit_ = true;
+        logLimit(text::LimitRefusedLog, startCode);
+        return;
+    }
+    SendStartCommand(startCode);
+    watchJogLimit();
 }
 
 void ArmEngine::releaseJog(ArmButton button, std::optional<qint64> inputSpanMs)
 {
+    if (refusedJog_ == button) {
+        refusedJog_.reset(); // nothing was started
+        return;
+    }
+    if (jogWithoutPort_ == button) {
+        jogWithoutPort_.reset();
+        return;
+    }
     // The release ends the action its press began: a board that did not answer the press is
     // not reported twice, and the stop code gets only the short wait.
+    jogLimitTimer_.stop();
+    if (std::exchange(jogRefusedAtLimit_, false))
+        return;
+    if (std::exchange(jogStoppedAtLimit_, false)) {
+        // Stopped at its limit: the time driven was taken then, and is what a recording keeps.
+        if (recordMode_ == RecordMode::Automatic)
+            recordStep(LastStartCommand);
+        return;
+    }
     SendStopCommand(QLatin1String(manualMotion(button)->stopCode), inputSpanMs);
 }
 
@@ -186,8 +246,18 @@ void ArmEngine::releasePause(std::optional<qint64> inputSpanMs)
     recordStep(QLatin1String(kWaitMarker));
 }
 
+bool ArmEngine::refuseRecordingWhileHeld()
+{
+    if (!runHeld())
+        return false;
+    emit logLine(text::t(text::RecordingRefusedWhileHeld));
+    return true;
+}
+
 void ArmEngine::startRecording()
 {
+    if (refuseRecordingWhileHeld())
+        return;
     document_.beginRecording();
     motion_.forgetLastPass();
     setRecordMode(RecordMode::Automatic);
@@ -204,8 +274,9 @@ void ArmEngine::runButton()
     if (ending())
         return;
     link_.beginOperatorAction();
-    if (state_ == ArmState::Playing || state_ == ArmState::Homing) {
-        // A second click, handled at a row's event point of the active run: cancel it.
+    if (runGoingOn()) {
+        // A second click, handled at a row's event point of the active run (or while it is
+        // held): cancel it.
         cancelRun();
         return;
     }
@@ -236,12 +307,91 @@ void ArmEngine::cancelRun()
     setRepeat(false);
 }
 
+void ArmEngine::pauseOrResume()
+{
+    if (!runActive())
+        return;
+    if (state_ == ArmState::Playing) {
+        link_.beginOperatorAction();
+        pauseRun();
+    } else if (state_ == ArmState::Paused) {
+        // The row goes on where the run waits in it, once this handler has returned.
+        setState(ArmState::Playing);
+        emit logLine(text::t(text::ResumedLog).arg(rowInHand_.row + 1));
+    }
+}
+
+void ArmEngine::pauseRun()
+{
+    setState(ArmState::Paused);
+    emit logLine(text::t(text::PausedLog).arg(rowInHand_.row + 1));
+    RowInHand &row = rowInHand_;
+    const std::int64_t pausedAt = services_.clock->tickMs();
+    row.stopWrittenMs.reset();
+    // Every joint, the row's own first: it stops with the least overrun, and its stop code goes
+    // out alone, so the board hears it as soon after its write as it heard the start code.
+    StopAllAxes(row.stopCode.isEmpty() ? QString() : row.startCode);
+    // What the row drove so far, as the line saw it: from its start code's write to its stop
+    // code's write (a pause row: from its wait's start to the pause).
+    const std::optional<std::int64_t> end = row.stopCode.isEmpty() ? std::optional<std::int64_t>(pausedAt)
+                                                                   : row.stopWrittenMs;
+    if (row.since && end)
+        row.drivenMs += static_cast<double>(*end - *row.since);
+    row.since.reset();
+    // The paused row stays lit: it is the one 再開 goes on with.
+    if (row.highlight)
+        emit highlightChanged(*row.highlight, true);
+}
+
+void ArmEngine::nextRow()
+{
+    if (state_ != ArmState::AwaitingNextRow)
+        return;
+    link_.beginOperatorAction();
+    setState(ArmState::Playing);
+}
+
+bool ArmEngine::waitWhileHeld()
+{
+    while (runHeld()) {
+        if (!host_) {
+            cancelRun(); // nobody can go on with it
+            break;
+        }
+        host_->waitForOperator();
+    }
+    return !stopping();
+}
+
+bool ArmEngine::awaitNextRow(qint16 row)
+{
+    setState(ArmState::AwaitingNextRow);
+    emit logLine(text::t(text::AwaitingNextRowLog).arg(row + 1));
+    emit nextRowAwaited(row);
+    return waitWhileHeld();
+}
+
 void ArmEngine::playFrom(qint16 firstRow, bool oneRow)
 {
     if (runActive() || ending())
         return;
     link_.beginOperatorAction();
     startRun(firstRow, oneRow);
+}
+
+bool ArmEngine::portReadyFor(const StepProgram &rows, qint16 firstRow, bool oneRow)
+{
+    const qint16 last = oneRow ? std::min<qint16>(firstRow + 1, rows.StepCount) : rows.StepCount;
+    for (qint16 i = oneRow ? firstRow : 0; i < last; ++i) {
+        const auto entry = playableEntry(rows.Steps[static_cast<std::size_t>(i)]);
+        if (entry && entry->kind == StepKind::Motion) {
+            if (link_.readyToSend())
+                return true;
+            emit logLine(text::t(text::RunWithoutPort).arg(link_.device()));
+            return false;
+        }
+    }
+    return true; // pauses alone need no board
 }
 
 void ArmEngine::startRun(qint16 firstRow, bool oneRow)
@@ -282,6 +432,7 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
         if (host_)
             host_->runOpening();
         link_.setReplayRunning(true);
+        rowPlayedInRun_ = false;
         // The way back is measured from here: a cancelled run and the jogs after it count.
         if (!homing) {
             motion_.runStarted();
@@ -312,7 +463,8 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
     link_.noteLossWhileIdle();
     const int lossesAtStart = link_.timesLost();
     int passesPlayed = 0;
-    bool running = true;
+    // Checked after the listing, so what the port's reopening logs stays in view.
+    bool running = stopping() || portReadyFor(rows, firstRow, oneRow);
     while (running) {
         // Only a pass over the whole taught program is measured as one.
         const bool measured = !homing && !oneRow && firstRow == 0;
@@ -334,7 +486,7 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
         const bool again = completed && !homing && !oneRow && playedAny && repeat_;
         if (again && countReached)
             emit logLine(text::t(text::PassesPlayed).arg(passesPlayed));
-        running = again && !countReached;
+        running = again && !countReached && !nextPassWouldReachEnd(rows);
         firstRow = 0; // a repeated pass plays the whole program
     }
     if (homing && !stopping())
@@ -342,6 +494,7 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
 
     --runDepth_;
     anyRunEnded_ = true;
+    rowInHand_ = {};
     setRecordMode(RecordMode::Manual);
     if (!ending()) {
         // A run nested at an event point ends at once; the run it was nested in then goes on.
@@ -362,17 +515,26 @@ bool ArmEngine::playPass(const StepProgram &rows, qint16 firstRow, qint16 passRo
     for (qint16 i = firstRow; i < passRows; ++i) {
         if (stopping())
             return false;
+        // One row at a time: each row the run plays, but its first, waits for 次の行.
+        if (stepping_ && !homing && rowPlayedInRun_ && playableEntry(rows.Steps[i]) && !awaitNextRow(i))
+            return false;
         emit rowStarting(i, homing);
         const Step &step = rows.Steps[i];
         const QString code = step.code;
         if (const auto entry = playableEntry(step)) {
             playedAny = true;
+            rowPlayedInRun_ = true;
+            rowInHand_ = {};
+            rowInHand_.row = i;
+            rowInHand_.startCode = code;
+            rowInHand_.stopCode = entry->kind == StepKind::Motion ? stopCodeOf(code) : QString();
+            rowInHand_.highlight = entry->highlight;
             emit highlightChanged(entry->highlight, true);
             PlayStep(step, homing);
             // A cancel has sent the stop-all already; it is repeated only for a joint the
             // board has not confirmed stopped.
             if (entry->kind == StepKind::Motion && (!stopping() || link_.anyJointMayMove()))
-                StopAllAxes(rowMode(homing) == ReplayMode::Precise ? code : QString());
+                StopAllAxes(rowMode(homing) == ReplayMode::Precise || rowStoppedAtLimit_ ? code : QString());
             else
                 emit highlightChanged(entry->highlight, false);
             if (entry->kind == StepKind::Motion)
@@ -407,6 +569,15 @@ void ArmEngine::PlayStep(const Step &step, bool homing)
             WaitStepDuration(step, homing);
         return;
     }
+    rowStoppedAtLimit_ = false;
+    if (const std::optional<double> allowance = rowAllowanceMs(step.code); allowance && *allowance <= 0) {
+        // Its joint stands at its limit already: the row is not begun, its event point still comes.
+        rowStoppedAtLimit_ = true;
+        logLimit(text::LimitRefusedLog, step.code);
+        if (host_)
+            host_->eventPoint();
+        return;
+    }
     link_.sendCode(step.code);
     if (host_)
         host_->eventPoint();
@@ -423,47 +594,89 @@ void ArmEngine::WaitStepDuration(const Step &step, bool homing)
 {
     Clock &clock = *services_.clock;
     StartTick = static_cast<double>(clock.tickMs());
+    if (rowInHand_.stopCode.isEmpty() && !runHeld())
+        rowInHand_.since = clock.tickMs();
     const ReplayMode mode = rowMode(homing);
     double elapsed = 0;
     for (;;) {
+        if (runHeld()) {
+            if (!waitWhileHeld())
+                return;
+            // 再開: the row goes on for the time it has left, timed afresh.
+            if (!(rowTimeLeft(step) > 0))
+                return;
+            resumeRow(step);
+            StartTick = static_cast<double>(clock.tickMs());
+            elapsed = 0;
+        }
         if (stopping())
             return; // the rest of the row is not waited
-        // The operator's stop is looked for during the sleep, not only at its end.
-        const int asked = mode == ReplayMode::Precise && !homing
-                              ? driveCorrection_.sleepMs(step.code, leadingNumber(step.duration), elapsed)
-                              : replaySleepMs(rowWaitMs(step, homing), elapsed, mode);
-        clock.sleepWatchingMs(asked, [this] {
+        // A motion row ends early where its joint reaches its limit; nothing for a pause.
+        const std::optional<double> allowance = rowAllowanceMs(step.code);
+        if (allowance && *allowance <= 0) {
+            rowStoppedAtLimit_ = true;
+            logLimit(text::LimitStoppedLog, step.code);
+            return;
+        }
+        int sleepMs = mode == ReplayMode::Precise && !homing
+                          ? driveCorrection_.sleepMs(step.code, rowTimeLeft(step), elapsed)
+                          : replaySleepMs(rowTimeLeft(step), elapsed, mode);
+        if (allowance)
+            sleepMs = std::min(sleepMs, std::max(1, static_cast<int>(std::ceil(*allowance))));
+        // The operator's stop (or pause) is looked for during the sleep, not only at its end.
+        clock.sleepWatchingMs(sleepMs, [this] {
             if (host_)
                 host_->lookForStop();
-            return stopping();
+            return stopping() || runHeld();
         });
         if (stopping())
             return;
+        if (runHeld())
+            continue;
         ElapsedTime = static_cast<double>(clock.tickMs());
         elapsed = ElapsedTime - StartTick;
         // Read afresh at every poll: a nested edit of the row takes effect at once.
-        const double duration = rowWaitMs(step, homing);
-        if (replayWaitOver(duration, elapsed, mode))
+        if (replayWaitOver(rowWaitMs(step, homing), elapsed, mode))
             return;
     }
 }
 
+double ArmEngine::rowTimeLeft(const Step &step) const
+{
+    // Without a pause nothing was driven before: the row's whole time, as it always was.
+    return leadingNumber(step.duration) - rowInHand_.drivenMs;
+}
+
+void ArmEngine::resumeRow(const Step &step)
+{
+    if (rowInHand_.stopCode.isEmpty()) {
+        rowInHand_.since = services_.clock->tickMs();
+        return;
+    }
+    // Its write starts the row's next stretch on the line (noteWrite).
+    link_.sendCode(step.code);
+}
+
 double ArmEngine::rowWaitMs(const Step &step, bool homing) const
 {
-    const double taught = leadingNumber(step.duration);
+    const double left = rowTimeLeft(step);
     // The way back's drives are worked out from the measured nets, every overrun included.
     if (homing || rowMode(homing) != ReplayMode::Precise)
-        return taught;
-    return driveCorrection_.aimMs(step.code, taught);
+        return left;
+    return driveCorrection_.aimMs(step.code, left);
 }
 
 void ArmEngine::carryOverrun(const Step &step, bool homing)
 {
-    const std::optional<double> ran = motion_.lastDriveMs(step.code);
+    std::optional<double> ran = motion_.lastDriveMs(step.code);
+    // A row a pause cut into drove its stretches: those before the pause, and the one since its
+    // start code went out again (none when 再開 found no time left).
+    if (rowInHand_.drivenMs > 0)
+        ran = rowInHand_.drivenMs + (rowInHand_.since ? ran.value_or(0) : 0);
     // Only a row played precisely to its own stop code was measured as it ran; anything else
-    // (a plain row, the way back, a board that restarted) leaves the arm elsewhere. A cancel
-    // starts afresh when its pass ends.
-    if (homing || rowMode(homing) != ReplayMode::Precise || !ran) {
+    // (a plain row, the way back, a row held at its joint's limit, a board that restarted)
+    // leaves the arm elsewhere. A cancel starts afresh when its pass ends.
+    if (homing || rowMode(homing) != ReplayMode::Precise || rowStoppedAtLimit_ || !ran) {
         driveCorrection_.startAfresh();
         return;
     }
@@ -497,8 +710,97 @@ void ArmEngine::forgetWayBack(const QString &reason)
 
 void ArmEngine::noteWrite(const QString &code)
 {
+    const std::int64_t tick = services_.clock->tickMs();
     motion_.written(code, codeHandedAtMs_);
+    if (const std::optional<EndedDrive> ended = places_.written(code, tick))
+        emit driveEnded(ended->joint, ended->sign, ended->ms);
+    // The row's motion as the line sees it, for a pause: its start code written (a jog of the
+    // same joint meanwhile does not start it again) to its stop code written.
+    if (!rowInHand_.stopCode.isEmpty()) {
+        if (code == rowInHand_.startCode && !rowInHand_.since)
+            rowInHand_.since = tick;
+        else if (code == rowInHand_.stopCode)
+            rowInHand_.stopWrittenMs = tick;
+    }
     emit motionChanged();
+}
+
+// ---- Where the joints stand, and their limits --------------------------------------------------
+
+void ArmEngine::setTravel(const ArmTravel &travel)
+{
+    places_.setTravel(travel);
+    emit travelChanged();
+    emit motionChanged();
+}
+
+void ArmEngine::setTravelLimits(const TravelLimits &limits)
+{
+    limits_ = limits;
+    emit travelChanged();
+}
+
+void ArmEngine::armAtStartPose()
+{
+    places_.atStartPose();
+    emit motionChanged();
+}
+
+std::optional<double> ArmEngine::rowAllowanceMs(const QString &code) const
+{
+    const std::optional<JointDrive> drive = jointDrivenBy(code);
+    if (!drive)
+        return std::nullopt;
+    return driveAllowanceMs(places_, drive->joint, drive->sign, limits_, services_.clock->tickMs());
+}
+
+void ArmEngine::watchJogLimit()
+{
+    // Looked at again and again rather than once: the clock is the engine's, not the timer's.
+    const std::optional<double> allowance = rowAllowanceMs(LastStartCommand);
+    if (!allowance)
+        return;
+    jogLimitTimer_.start(std::clamp(static_cast<int>(std::ceil(*allowance)), 0, 20));
+}
+
+void ArmEngine::stopJogAtLimit()
+{
+    const std::optional<JointDrive> drive = jointDrivenBy(LastStartCommand);
+    const std::optional<double> allowance = rowAllowanceMs(LastStartCommand);
+    // Nothing of the hold runs any more (a run's stop-all stopped it), or the limits went off.
+    if (!drive || places_.runningSign(drive->joint) != drive->sign || !allowance)
+        return;
+    if (*allowance > 0) {
+        watchJogLimit();
+        return;
+    }
+    jogStoppedAtLimit_ = true;
+    measureElapsed(std::nullopt);
+    link_.sendCode(LastStartCommand.left(4) + QLatin1Char('0'));
+    link_.WaitForReply();
+    logLimit(text::LimitStoppedLog, LastStartCommand);
+}
+
+bool ArmEngine::nextPassWouldReachEnd(const StepProgram &rows)
+{
+    const std::optional<EndAhead> ahead = passWouldReachEnd(rows, places_, limits_, services_.clock->tickMs());
+    if (!ahead)
+        return false;
+    const auto names = text::TravelJoint[static_cast<std::size_t>(ahead->joint)];
+    emit logLine(text::t(text::LimitLoopStoppedLog)
+                     .arg(QString::fromUtf8(names[0]), QString::fromUtf8(names[ahead->sign > 0 ? 1 : 2]))
+                     .arg(std::lround(limits_.marginShare * 100))
+                     .arg(ahead->row + 1));
+    return true;
+}
+
+void ArmEngine::logLimit(const char *line, const QString &code)
+{
+    const JointDrive drive = *jointDrivenBy(code);
+    const auto names = text::TravelJoint[static_cast<std::size_t>(drive.joint)];
+    emit logLine(text::t(line)
+                     .arg(QString::fromUtf8(names[0]), QString::fromUtf8(names[drive.sign > 0 ? 1 : 2]))
+                     .arg(std::lround(limits_.marginShare * 100)));
 }
 
 // ---- Every way out ---------------------------------------------------------------------------

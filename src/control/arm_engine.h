@@ -3,6 +3,8 @@
 #include "board_link.h"
 #include "drive_correction.h"
 #include "file_writing.h"
+#include "joint_places.h"
+#include "joint_travel.h"
 #include "motion_codes.h"
 #include "motion_ledger.h"
 #include "program_document.h"
@@ -11,6 +13,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <optional>
 
@@ -25,6 +28,8 @@ enum class ArmState {
     Idle,       // nothing plays; a jog may be held
     Playing,    // a run of the taught program (or of rows tried from the editor)
     Homing,     // the way back to the start pose, played as a run
+    Paused,     // a run stopped by 中断: every joint stopped, the row kept with the time it has left
+    AwaitingNextRow, // one row at a time: the row before has played, the next waits for 次の行
     Cancelling, // the operator cancelled: every joint is stopped, the row in hand finishes
     Ending,     // the program is going: nothing more is played
 };
@@ -46,6 +51,9 @@ public:
     virtual void eventPoint() = 0;
     // During a row's wait: the operator's stop acts now, everything else waits.
     virtual void lookForStop() = 0;
+    // The run is held (paused, or waiting for 次の行): a wait for a person, with no time-out.
+    // Called again and again until the state moves on; each call lets the operator's input in.
+    virtual void waitForOperator() = 0;
 };
 
 struct ArmEngineServices {
@@ -84,7 +92,7 @@ public:
     double elapsedTime() const { return ElapsedTime; }
     const QString &lastStartCommand() const { return LastStartCommand; }
     // The design's click counter and cancel flag, as the state gives them.
-    qint16 runClickCount() const { return (state_ == ArmState::Playing || state_ == ArmState::Homing) ? 1 : 0; }
+    qint16 runClickCount() const { return runGoingOn() ? 1 : 0; }
     qint16 cancelRequested() const { return stopping() ? 1 : 0; }
 
     ArmState state() const { return state_; }
@@ -92,6 +100,8 @@ public:
     bool runActive() const { return runDepth_ > 0; }
     // A run has ended since the program started: the run button's caption changes for good.
     bool anyRunEnded() const { return anyRunEnded_; }
+    // The run stands still for the operator: paused, or waiting for 次の行.
+    bool runHeld() const { return state_ == ArmState::Paused || state_ == ArmState::AwaitingNextRow; }
 
     // The operator's choices.
     RecordMode recordMode() const { return recordMode_; }
@@ -103,6 +113,9 @@ public:
     void setPassCount(int passes);
     ReplayMode replayMode() const { return replayMode_; }
     void setReplayMode(ReplayMode mode);
+    // One row at a time: after each row the run waits for 次の行.
+    bool stepping() const { return stepping_; }
+    void setStepping(bool stepping);
     // What one stop code costs on the board's line: measured once it has been, else its rate's.
     LineTiming replayLine() const;
 
@@ -123,6 +136,14 @@ public:
     // The same, as part of an action already under way (before a question, on a termination
     // signal): the link's waits keep the settings that action gave them.
     void cancelInThisAction();
+    // 中断 while the program plays (every joint stopped, the row kept), 再開 while paused.
+    void pauseOrResume();
+    bool canPauseOrResume() const { return state_ == ArmState::Playing || state_ == ArmState::Paused; }
+    // 次の行: the row the run waits for plays.
+    void nextRow();
+    // While the run is held, a jog or a new recording would leave the arm where the rest of the
+    // program does not expect it: refused, and the log says why. True when refused.
+    bool refuseRecordingWhileHeld();
     // Rows tried from the editor: the row alone, or from it to the end (then again while repeating).
     void playFrom(qint16 firstRow, bool oneRow);
     // Back to the start pose: each joint driven back by its measured net since the last run began.
@@ -133,6 +154,16 @@ public:
     const QString &wayBackLostReason() const { return wayBackLost_; }
     // Another port, or a simulated board started afresh: the way back measured before is forgotten.
     void armReplaced();
+
+    // Where each joint stands between its end stops, and the limits that keep it off them.
+    const JointPlaces &jointPlaces() const { return places_; }
+    // The travel of the arm on the line (measured, or read from the settings for this board).
+    void setTravel(const ArmTravel &travel);
+    const ArmTravel &travel() const { return places_.travel(); }
+    void setTravelLimits(const TravelLimits &limits);
+    const TravelLimits &travelLimits() const { return limits_; }
+    // The arm stands in its start pose now (a fresh arm, or the teacher says so).
+    void armAtStartPose();
 
     // Every way out: the joints a run or a hold may have started are stopped and answered.
     void stopEveryJoint();
@@ -179,6 +210,9 @@ signals:
     void repeatChanged(bool repeat);
     void passCountChanged(int passes);
     void replayModeChanged(ReplayMode mode);
+    void steppingChanged(bool stepping);
+    // One row at a time: the run waits for 次の行 before this row (from 0).
+    void nextRowAwaited(int row);
     // The program changed: rows appended (false), or a new program (true).
     void programChanged(bool replaced);
     // The auto-run file now holds the program.
@@ -187,9 +221,18 @@ signals:
     void passMeasured();
     // A code went out or the board restarted: the ledger, and with it the way back, changed.
     void motionChanged();
+    // A drive ended on the line (its stop code, or the board's restart): which joint, which way, how long.
+    void driveEnded(Joint joint, int sign, double ms);
+    // The travel or the limits changed.
+    void travelChanged();
 
 private:
     bool stopping() const { return state_ == ArmState::Cancelling || state_ == ArmState::Ending; }
+    // A run is on and not cancelled: playing, going back, or held for the operator.
+    bool runGoingOn() const { return state_ == ArmState::Playing || state_ == ArmState::Homing || runHeld(); }
+    // A run whose rows would send codes needs an open port; without one it is not started, and the
+    // log says why.
+    bool portReadyFor(const StepProgram &rows, qint16 firstRow, bool oneRow);
     void setState(ArmState state);
     void cancelRun();
     void startRun(qint16 firstRow, bool oneRow);
@@ -201,6 +244,14 @@ private:
     ReplayMode rowMode(bool homing) const;
     void PlayStep(const Step &step, bool homing);
     void WaitStepDuration(const Step &step, bool homing);
+    void pauseRun();
+    // Waits while the run is held; true when it goes on, false when it was cancelled or ends.
+    bool waitWhileHeld();
+    // After a pause the row goes on for the time it has left: its start code again for a motion.
+    void resumeRow(const Step &step);
+    // One row at a time: waits for 次の行 before the row; false when the run was cancelled meanwhile.
+    bool awaitNextRow(qint16 row);
+    double rowTimeLeft(const Step &step) const;
     // How long a row's wait lasts: the precise replay's rows take off what their way ran over.
     double rowWaitMs(const Step &step, bool homing) const;
     // After a motion row's stop-all: what it ran over on the line is carried to its way's next row.
@@ -215,6 +266,13 @@ private:
     void measureElapsed(std::optional<qint64> inputSpanMs);
     void noteWrite(const QString &code);
     void forgetWayBack(const QString &reason);
+    // The limits: a held jog is stopped at its joint's margin; a row's wait ends there.
+    void watchJogLimit();
+    void stopJogAtLimit();
+    std::optional<double> rowAllowanceMs(const QString &code) const;
+    void logLimit(const char *line, const QString &code);
+    // A repeated run's next pass would take a joint past its limit: the log says which.
+    bool nextPassWouldReachEnd(const StepProgram &rows);
 
     ArmEngineServices services_;
     BoardLink link_;
@@ -229,12 +287,28 @@ private:
     bool repeat_ = false;
     int passCount_ = 0;
     ReplayMode replayMode_ = ReplayMode::Plain;
+    bool stepping_ = false;
 
     ArmState state_ = ArmState::Idle;
     // Runs on the stack: a click on the run button handled at an event point right after a
     // cancel starts a nested run, which ends at once.
     int runDepth_ = 0;
     bool anyRunEnded_ = false;
+    bool rowPlayedInRun_ = false; // one row at a time waits before each row but the run's first
+
+    // The row that plays, as a pause sees it on the line: the time it drove in stretches a pause
+    // ended, and since when it drives now (its start code written, or its wait begun).
+    struct RowInHand {
+        int row = -1;
+        QString startCode;
+        QString stopCode; // empty for a pause row
+        std::optional<ArmButton> highlight;
+        double drivenMs = 0;
+        std::optional<std::int64_t> since;
+        std::optional<std::int64_t> stopWrittenMs;
+    };
+    RowInHand rowInHand_;
+    std::optional<ArmButton> refusedJog_; // its press was refused: its release sends nothing
 
     // The recorder's and the replay's timing, as the design names them.
     double StartTick = 0;            // ms
@@ -243,6 +317,18 @@ private:
     std::optional<std::int64_t> holdInputLostTick_;
     QString LastStartCommand;
     qint16 RecordingStarted = 0;
+    // The held jog whose press found no open port: its release does nothing either.
+    std::optional<ArmButton> jogWithoutPort_;
+
+    JointPlaces places_;
+    TravelLimits limits_;
+    QTimer jogLimitTimer_;
+    // The held jog was stopped at its limit (its stop code sent, its time taken), or never
+    // started because its joint stood at the limit already: its release sends nothing more.
+    bool jogStoppedAtLimit_ = false;
+    bool jogRefusedAtLimit_ = false;
+    // The row that plays was ended at its joint's limit: its own stop code goes out first.
+    bool rowStoppedAtLimit_ = false;
 
     // The start-up load refused the auto-run file: copy it aside before the first save over it.
     bool keepRefusedAutoRun_ = false;

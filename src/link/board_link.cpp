@@ -113,7 +113,7 @@ void BoardLink::noteDeviceEnded()
     told_ = true;
 }
 
-bool BoardLink::sendCode(const QString &code)
+bool BoardLink::readyToSend()
 {
     // Gone while the window was idle (the line then closed itself): the log says so now; the
     // operator is told only if the device is still away now that a code has to go out.
@@ -124,6 +124,13 @@ bool BoardLink::sendCode(const QString &code)
             tellLostLine();
         return false;
     }
+    return true;
+}
+
+bool BoardLink::sendCode(const QString &code)
+{
+    if (!readyToSend())
+        return false;
     noteSent(code);
     if (watch_.aboutToWrite)
         watch_.aboutToWrite();

@@ -80,6 +80,8 @@ public:
 
     // The code and a carriage return as one write, handed to the line whole. No wait.
     bool sendCode(const QString &code);
+    // Whether a code could go out now: the port is open, or opens again as a send would open it.
+    bool readyToSend();
     ReplyOutcome WaitForReply();
     ReplyOutcome SendCommand(const QString &code);
     // 0 when the single read right after "AT" holds "OK", otherwise 1.

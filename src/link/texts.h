@@ -84,6 +84,9 @@ inline constexpr char ExecuteFirst[] = "実　　　行(&G)";
 inline constexpr char Execute[] = "実　　行(&G)";
 inline constexpr char Cancel[] = "キャンセル(&C)";
 inline constexpr char Cancelled[] = "キャンセルしました";
+// Nothing goes out without an open port: the jog (%2) or the run is not done, and the log says so.
+inline constexpr char JogWithoutPort[] = "ポート %1 が開いていないため、「%2」は行いませんでした";
+inline constexpr char RunWithoutPort[] = "ポート %1 が開いていないため、再生しませんでした";
 // The window-less player (kt540-arm-ctrl --play FILE).
 inline constexpr char PlayerErrorReturned[] = "ボードが ERROR を返しました。ボードのストップスイッチを押してください";
 inline constexpr char PlayerNothingToPlay[] = "%1 には再生できる行がありません";
@@ -92,6 +95,34 @@ inline constexpr char PassesPlayed[] = "%1 回再生しました";
 
 // The replay's choices in the program menu.
 inline constexpr char PreciseReplayItem[] = "正確な再生(&A)";
+// Pause and go on: the item's caption while the program plays, and while it is paused.
+inline constexpr char PauseItem[] = "中断(&P)";
+inline constexpr char ResumeItem[] = "再開(&P)";
+// The row (%1, from 1) where the run was paused, and where it goes on.
+inline constexpr char PausedLog[] = "%1 行目で中断しました。再開 (F6) で続きを再生します。キャンセルで終わります";
+inline constexpr char ResumedLog[] = "再開します: %1 行目の残りの時間を再生します";
+// One row at a time: the item, 次の行, and the row (%1, from 1) the run waits to play.
+inline constexpr char SteppingItem[] = "1 行ずつ再生(&O)";
+inline constexpr char NextRowItem[] = "次の行(&T)";
+inline constexpr char AwaitingNextRowLog[] = "次は %1 行目です。次の行 (F10) で再生します";
+// While a run is paused or waits for 次の行, the arm must stay where the run left it.
+inline constexpr char JogRefusedWhileHeld[] =
+    "再生の途中で止まっているため、関節は動かせません。動かすと、プログラムの続きが教えた位置からずれます";
+inline constexpr char RecordingRefusedWhileHeld[] =
+    "再生の途中で止まっているため、記録を始められません。キャンセルで再生を終えてから記録してください";
+// How many passes a repeating run plays: the item shows the count chosen (%1) and asks for another.
+inline constexpr char PassCountItem[] = "繰り返しの回数: %1(&N)...";
+inline constexpr char PassCountTimes[] = "%1 回";
+inline constexpr char PassCountUntilCancelled[] = "キャンセルするまで";
+inline constexpr char PassCountTitle[] = "繰り返しの回数";
+inline constexpr char PassCountLabel[] = "繰り返し にチェックしたときの再生の回数 (1 から 9999。0 または空欄: キャンセルするまで):";
+inline constexpr char PassCountRefused[] = "回数は 0 から 9999 までの整数で入力してください。";
+// The repeat box's tooltip: what ticking it does with the count chosen (%1).
+inline constexpr char RepeatTip[] = "繰り返し: %1 (ﾌﾟﾛｸﾞﾗﾑ → 繰り返しの回数)";
+// Jogging from the keyboard, off until chosen; each jog button's tooltip names its key (%1).
+inline constexpr char KeyboardJogItem[] = "キーボードで動かす(&K)";
+inline constexpr char JogKeyTip[] = "%1 キーを押している間も動きます";
+inline constexpr char JogKeyTipOff[] = "%1 キー (ﾌﾟﾛｸﾞﾗﾑ → キーボードで動かす にチェックすると使えます)";
 // The way back to the start pose, and what the log says of it.
 inline constexpr char GoHomeItem[] = "開始位置に戻す(&H)";
 inline constexpr char HomingLog[] = "開始位置に戻します";
@@ -102,6 +133,56 @@ inline constexpr char WayBackLostBoardChosen[] =
     "ボードにつなぎ直したため、前の実行の開始位置には戻せません。次の実行から使えます";
 inline constexpr char WayBackLostBoardRestarted[] =
     "ボードが再起動したため、前の実行の開始位置には戻せません。次の実行から使えます";
+
+// Each joint's travel between its end stops, where it stands, and the limits that keep it off them.
+// The joints by Joint (指, 肘, 土台, 肩, 手首: the motors F A R S N, named as their jog buttons
+// are), each with its positive end and its negative one.
+inline constexpr const char *TravelJoint[][3] = {
+    {"指", "開いた端", "閉じた端"}, {"肘", "上の端", "下の端"}, {"土台", "右の端", "左の端"},
+    {"肩", "上の端", "下の端"},     {"手首", "右の端", "左の端"},
+};
+// A jog or a row stopped where the joint (%1) came within the margin (%3 %) of its end (%2).
+inline constexpr char LimitStoppedLog[] = "%1を%2の手前で止めました (端まで可動範囲の %3 %)";
+// A jog or a row not begun: the joint stood within the margin of the end it would go to.
+inline constexpr char LimitRefusedLog[] = "%1は%2の手前にあるため、動かしませんでした (端まで可動範囲の %3 %)";
+// A repeated run not going on: its next pass would take the joint past the margin, at row %4.
+inline constexpr char LimitLoopStoppedLog[] =
+    "次の回で%1が%2の手前 (端まで可動範囲の %3 %) を越えるため、繰り返しを止めました (%4 行目)";
+inline constexpr char TravelItem[] = "関節の可動範囲(&T)...";
+inline constexpr char JointPlacesItem[] = "関節の位置(&W)...";
+inline constexpr char LimitsItem[] = "端の手前で止める(&L)";
+inline constexpr char TravelTitle[] = "関節の可動範囲";
+inline constexpr char TravelIntro[] =
+    "関節ごとに「測る」を押し、ボタンを押し続けて関節を動かしてください: 開始位置から一方の端まで、"
+    "次に反対の端まで、最後に開始位置まで。端に着いたらボタンを離します。";
+inline constexpr char TravelColumnJoint[] = "関節";
+inline constexpr char TravelColumnPositive[] = "%1まで (ms)";
+inline constexpr char TravelColumnNegative[] = "%1まで (ms)";
+inline constexpr char TravelColumnStart[] = "開始位置 (%)";
+inline constexpr char TravelColumnPositiveGeneric[] = "正の向き 端から端 (ms)";
+inline constexpr char TravelColumnNegativeGeneric[] = "逆の向き 端から端 (ms)";
+inline constexpr char TravelColumnStartGeneric[] = "開始位置 (負の端から %)";
+inline constexpr char TravelMeasureButton[] = "測る";
+inline constexpr char TravelFinishButton[] = "確定(&O)";
+inline constexpr char TravelAbandonButton[] = "やめる(&Q)";
+inline constexpr char TravelCloseButton[] = "閉じる";
+inline constexpr char TravelMarginLabel[] = "端の手前で止める余裕 (可動範囲の %)";
+inline constexpr char TravelNotMeasured[] = "未測定";
+// The measurement of one joint (%1), stage by stage; %2 its two ends' names, "上の端か下の端".
+inline constexpr char TravelStageFirstEnd[] = "%1: 開始位置から、どちらかの端 (%2) まで動かしてください";
+inline constexpr char TravelStageOtherEnd[] = "%1: 端に着いたら、反対の端 (%2) まで動かしてください";
+inline constexpr char TravelStageBack[] = "%1: 反対の端に着いたら、開始位置まで戻し、「確定」を押してください";
+inline constexpr char TravelEndsOr[] = "%1か%2";
+inline constexpr char TravelMeasuredLog[] = "%1の可動範囲を測りました: %2 %3 ms、%4 %5 ms、開始位置 %6 %";
+inline constexpr char TravelIdle[] = "測る関節の「測る」を押してください";
+inline constexpr char JointPlacesTitle[] = "関節の位置";
+inline constexpr char JointPlacesAtStart[] = "いま開始位置にある(&S)";
+// A joint whose travel is measured: its place as a share of it, from the negative end.
+inline constexpr char JointPlaceShare[] = "%1 %";
+inline constexpr char JointPlaceBarName[] = "%1の位置";
+inline constexpr char JointPlaceBarDescription[] = "%1 0 % から %2 100 %";
+// Without the joint's travel: the net time driven since the start pose, the positive way positive.
+inline constexpr char JointPlaceNet[] = "開始位置から %1 秒 (可動範囲は未測定)";
 
 // The balance panel: per joint, the taught time each way in one pass and the drift the replay adds.
 inline constexpr char BalanceTitle[] = "釣り合い (1 回の再生ごと)";
@@ -244,6 +325,9 @@ inline constexpr char EditorRedo[] = "やり直し";
 inline constexpr char EditorSave[] = "保存(&S)";
 inline constexpr char EditorPlayRow[] = "この行を再生(&P)";
 inline constexpr char EditorRunFromRow[] = "ここから再生(&F)";
+// The program menu's 中断/再開 in the editor, where この行を再生 has the access key P.
+inline constexpr char EditorPause[] = "中断";
+inline constexpr char EditorResume[] = "再開";
 inline constexpr char EditorPauseTimeTitle[] = "一時停止を挿入";
 inline constexpr char EditorPauseTimeLabel[] = "一時停止の時間 (ms, 0 から 600000):";
 inline constexpr char EditorPauseTimeSuggestion[] = "1000";

@@ -1,5 +1,6 @@
 #include "drive_correction.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kt540 {
@@ -16,7 +17,11 @@ int DriveCorrection::sleepMs(const QString &code, double taughtMs, double elapse
     if (!jointDrivenBy(code))
         return replaySleepMs(taughtMs, elapsedMs, ReplayMode::Precise);
     const double remaining = std::ceil(aimMs(code, taughtMs) - elapsedMs);
-    return remaining > 0 ? static_cast<int>(remaining) : 0;
+    if (remaining <= 0)
+        return 0;
+    if (remaining <= kReplayPollMs)
+        return static_cast<int>(remaining);
+    return static_cast<int>(std::min(kReplayPollMs, remaining - kReplayPollMs / 2));
 }
 
 void DriveCorrection::played(const QString &code, double taughtMs, double measuredMs)

@@ -4,6 +4,7 @@
 // opened inside the row's wait and nothing could close it.
 #include "app_main.h"
 #include "form1_fixture.h"
+#include "stop_all_codes.h"
 #include "texts.h"
 #include "widget_prompts.h"
 
@@ -17,8 +18,6 @@ using namespace kt540;
 using namespace kt540::test;
 
 namespace {
-
-const QStringList kStopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
 
 enum class Answer { Return, Escape, Click };
 

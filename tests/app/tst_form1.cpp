@@ -262,9 +262,18 @@ void MainWindow::missingDeviceIsReportedAndWindowStillWorks()
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     QVERIFY(!f->form->isLinkOpen());
     QCOMPARE(f->button("cmd")->text(), QString::fromUtf8("実　　　行(&G)"));
-    // A jog without a port logs but neither waits nor pretends to have reached a board.
+    // A jog without a port says so, neither waits nor reads as done, and records nothing.
+    f->setAutomatic(true);
     f->hold(ArmButton::Elbow_up, 1000);
-    QCOMPARE(f->log().mid(1), (QStringList{QString::fromUtf8("肘を上げる"), QString::fromUtf8("1.0秒")}));
+    const QString device = f->dir.filePath(QStringLiteral("no-such-tty"));
+    QCOMPARE(f->log().mid(1),
+             QStringList{QString::fromUtf8("ポート %1 が開いていないため、「肘を上げる」は行いませんでした").arg(device)});
+    QVERIFY(f->steps().isEmpty());
+    // A run that would send codes is not started, and says why; pauses alone need no board.
+    f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("300"));
+    f->button("cmd")->click();
+    QCOMPARE(f->log(), (QStringList{QString::fromUtf8("指を閉じる"), QString::fromUtf8("0.3秒"),
+                                    QString::fromUtf8("ポート %1 が開いていないため、再生しませんでした").arg(device)}));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
 }
 

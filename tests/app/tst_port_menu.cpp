@@ -711,16 +711,18 @@ void PortMenu::portMissingAtStartIsOpenedAtTheNextJog()
     QVERIFY(f->log().constFirst().contains(adapter));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
 
-    // Pressed before the adapter is there: no board, no second box.
+    // Pressed before the adapter is there: no board, no second box, nothing logged as done.
     f->hold(ArmButton::Shoulder_up, 200);
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    QCOMPARE(f->log().mid(1), QStringList{u("ポート %1 が開いていないため、「肩を上げる」は行いませんでした").arg(adapter)});
     QVERIFY(!f->form->isLinkOpen());
 
     // The adapter is plugged in; the next jog reaches it without a restart.
     f->board = std::make_unique<BoardSimProcess>(QStringList{QStringLiteral("--link"), adapter});
     QVERIFY(f->board->start());
     QCOMPARE(framesAfterJog(*f, ArmButton::Elbow_up, *f->board), (QStringList{"RCAUC", "RCAU0"}));
-    QCOMPARE(f->log().mid(3), (QStringList{u("肘を上げる"), QStringLiteral("Port Open"), u("0.3秒")}));
+    // The port opens before the jog is logged: nothing is logged as done on a port that is not there.
+    QCOMPARE(f->log().mid(2), (QStringList{QStringLiteral("Port Open"), u("肘を上げる"), u("0.3秒")}));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     QVERIFY(f->form->isLinkOpen());
 }

@@ -815,9 +815,11 @@ void Faults::openFailsAtStart()
              QString::fromUtf8("ポート %1 を開けませんでした。\r\n%2").arg(device, reason) + hint);
     QVERIFY(!seen["linkOpen"].toBool());
 
-    // The window works without a port: a jog neither waits nor tells again, and sends nothing.
+    // The window works without a port: a jog neither waits nor tells again, sends nothing, and
+    // says it was not done rather than reading as done.
     QVERIFY(seen["jogHeldMs"].toInteger() <= kSlackMs);
-    QCOMPARE(seen["logAfterJog"].toVariant().toStringList(), (failureLog + QStringList{u("肘を上げる"), u("0.3秒")}));
+    QCOMPARE(seen["logAfterJog"].toVariant().toStringList(),
+             (failureLog + QStringList{u("ポート %1 が開いていないため、「肘を上げる」は行いませんでした").arg(device)}));
     QCOMPARE(seen["boxesAfterJog"].toArray().size(), 1);
     QVERIFY(seen["logAfterClear"].toArray().isEmpty());
     QJsonArray taught;

@@ -106,7 +106,8 @@ void TestDriveCorrection::carriedIsWhatTheWayRanOver()
     QCOMPARE(correction.carriedMs(QStringLiteral("RCRRC")), 0.0);
 }
 
-// A motion row sleeps what is left of its aim in one go; a pause a poll at a time, as before.
+// A motion row sleeps a poll at a time, each sleep before the last leaving at least half a poll
+// of its aim; a pause a poll at a time, as before.
 void TestDriveCorrection::sleeps_data()
 {
     QTest::addColumn<QString>("before"); // rows played before, as above
@@ -115,8 +116,10 @@ void TestDriveCorrection::sleeps_data()
     QTest::addColumn<double>("elapsedMs");
     QTest::addColumn<int>("sleepMs");
 
-    QTest::newRow("a long row in one sleep") << "" << "RCRRC" << 1500.0 << 0.0 << 1500;
-    QTest::newRow("less what its way carries") << "RCRRC 240 252" << "RCRRC" << 1500.0 << 0.0 << 1488;
+    QTest::newRow("a long row, a poll") << "" << "RCRRC" << 1500.0 << 0.0 << 50;
+    QTest::newRow("70 ms left: half a poll is kept for the last") << "" << "RCRRC" << 1500.0 << 1430.0 << 45;
+    QTest::newRow("the last sleep") << "" << "RCRRC" << 1500.0 << 1475.0 << 25;
+    QTest::newRow("less what its way carries") << "RCRRC 240 252" << "RCRRC" << 100.0 << 40.0 << 48;
     QTest::newRow("what is left, rounded up") << "RCRRC 240 240.4" << "RCRRC" << 240.0 << 200.0 << 40;
     QTest::newRow("past the aim: over") << "RCRRC 240 300" << "RCRRC" << 50.0 << 0.0 << 0;
     QTest::newRow("a pause, a poll at a time") << "" << "waitT" << 500.0 << 0.0 << 50;

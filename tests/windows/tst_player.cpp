@@ -3,6 +3,7 @@
 // what the terminal shows, and the exit status, for a whole run, a termination signal, the
 // board's ERROR, a lost port and a file that cannot be played.
 #include "board_sim_process.h"
+#include "stop_all_codes.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,16 +15,6 @@
 using namespace kt540::test;
 
 namespace {
-
-const QStringList kStopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
-
-// The stop-all that the precise replay sends after a row: the row's own stop code first.
-QStringList ownStopFirst(const QString &stopCode)
-{
-    QStringList codes = kStopAll;
-    codes.removeOne(stopCode);
-    return QStringList{stopCode} + codes;
-}
 
 QString u(const char *utf8)
 {

@@ -1,0 +1,79 @@
+// Pause and go on, and one row at a time, as the window sees them: the program menu's 中断/再開
+// (F6), 1 行ずつ再生 (remembered with the settings) and 次の行 (F10). While the run is held the
+// window waits for a person, letting input in as at an event point; the engine refuses a jog or
+// a new recording meanwhile.
+#include "form1.h"
+
+#include "port_choice.h"
+#include "replay_setting.h"
+#include "run_input_gate.h"
+#include "texts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace kt540 {
+
+void Form1::addPauseItems(QMenu *menu)
+{
+    mnuPause = menu->addAction(text::t(text::PauseItem));
+    mnuPause->setObjectName(QStringLiteral("mnuPause"));
+    mnuPause->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(mnuPause, &QAction::triggered, this, &Form1::pauseOrResume);
+    mnuStepping = menu->addAction(text::t(text::SteppingItem));
+    mnuStepping->setObjectName(QStringLiteral("mnuStepping"));
+    mnuStepping->setCheckable(true);
+    connect(&engine_, &ArmEngine::steppingChanged, mnuStepping, &QAction::setChecked);
+    connect(mnuStepping, &QAction::toggled, this, &Form1::setStepping);
+    mnuNextRow = menu->addAction(text::t(text::NextRowItem));
+    mnuNextRow->setObjectName(QStringLiteral("mnuNextRow"));
+    mnuNextRow->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(mnuNextRow, &QAction::triggered, this, &Form1::nextRow);
+    connect(&engine_, &ArmEngine::stateChanged, this, &Form1::showPauseItems);
+    showPauseItems();
+    if (services_.portMemory && rememberedOneRowAtATime(services_.portMemory->settingsPath()))
+        engine_.setStepping(true);
+}
+
+void Form1::showPauseItems()
+{
+    const bool paused = engine_.state() == ArmState::Paused;
+    mnuPause->setText(text::t(paused ? text::ResumeItem : text::PauseItem));
+    mnuPause->setEnabled(engine_.canPauseOrResume());
+    mnuNextRow->setEnabled(engine_.state() == ArmState::AwaitingNextRow);
+}
+
+void Form1::pauseOrResume()
+{
+    HandlerScope running(*this);
+    engine_.pauseOrResume();
+}
+
+void Form1::nextRow()
+{
+    HandlerScope running(*this);
+    engine_.nextRow();
+}
+
+void Form1::setStepping(bool stepping)
+{
+    if (stepping == engine_.stepping())
+        return;
+    engine_.setStepping(stepping);
+    if (services_.portMemory)
+        rememberOneRowAtATime(services_.portMemory->settingsPath(), stepping);
+}
+
+void Form1::waitForOperator()
+{
+    // A held run waits for a person, without a time-out: input acts as at an event point (Cancel,
+    // 再開, 次の行, 終了, the editor, the title-bar close, a termination signal), only waiting
+    // for it sleeps until some comes.
+    releaseDueButtons();
+    runGate_->setMode(RunInputGate::Mode::Open);
+    runGate_->deliverKept();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace kt540

@@ -1,0 +1,354 @@
+// Each joint's travel, where it stands and the limits that keep it off its end stops, against
+// the simulated board on the real clock: the guided measurement against the board's own speeds
+// and end stops, a jog held past the margin, a drifting loop, and the same with the limits off.
+// The board's trace says where its arm really went (STOP, ANGLE, STALL).
+
+#include "form1_fixture.h"
+#include "joint_places_window.h"
+#include "travel_dialog.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace kt540;
+using namespace kt540::test;
+
+namespace {
+
+SystemClock realTime;
+
+std::unique_ptr<Form1Fixture> onRealClock(const QStringList &boardOptions)
+{
+    return Form1Fixture::withBoard(boardOptions, {1500, 50, 100},
+                                   [](Form1Fixture &f) { f.clockOverride = &realTime; });
+}
+
+int count(const QStringList &lines, const QString &text)
+{
+    return int(std::count_if(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.contains(text); }));
+}
+
+// Waits, letting the window's events run, until the board's trace holds `times` lines with the text.
+bool waitForTraceCount(Form1Fixture &f, const QString &text, int times, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (count(f.board->trace(), text) < times) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+void press(Form1Fixture &f, ArmButton b)
+{
+    QTest::mousePress(f.arm(b), Qt::LeftButton, Qt::NoModifier, f.arm(b)->rect().center());
+}
+
+void release(Form1Fixture &f, ArmButton b)
+{
+    QTest::mouseRelease(f.arm(b), Qt::LeftButton, Qt::NoModifier, f.arm(b)->rect().center());
+}
+
+// The elbow of the simulated board at 60 degrees a second: -120 to 60 degrees is 3000 ms either
+// way, and its start pose, -15, lies 105 degrees above its lower end.
+const QStringList kElbowAt60{QStringLiteral("--speed"), QStringLiteral("A=60")};
+ArmTravel elbowAt60()
+{
+    ArmTravel travel{};
+    travel[static_cast<std::size_t>(Joint::Elbow)] = {3000, 3000, 105.0 / 180.0};
+    return travel;
+}
+
+// The gripper at 30 degrees a second: 0 to 30 degrees is 1000 ms, its start pose (15) halfway.
+const QStringList kGripperAt30{QStringLiteral("--speed"), QStringLiteral("F=30")};
+ArmTravel gripperAt30()
+{
+    ArmTravel travel{};
+    travel[static_cast<std::size_t>(Joint::Gripper)] = {1000, 1000, 0.5};
+    return travel;
+}
+
+void setLimits(Form1Fixture &f, bool on)
+{
+    f.form->findChild<QAction *>(QStringLiteral("mnuLimits"))->setChecked(on);
+}
+
+TravelDialog *openTravel(Form1Fixture &f)
+{
+    f.form->findChild<QAction *>(QStringLiteral("mnuTravel"))->trigger();
+    return f.form->findChild<TravelDialog *>();
+}
+
+} // namespace
+
+class Travel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void measuredAgainstTheBoardsOwnSpeeds_data();
+    void measuredAgainstTheBoardsOwnSpeeds();
+    void jogHeldPastTheMarginIsStoppedBeforeTheEnd_data();
+    void jogHeldPastTheMarginIsStoppedBeforeTheEnd();
+    void rowPastTheMarginEndsThere_data();
+    void rowPastTheMarginEndsThere();
+    void driftingLoopStopsBeforeThePassThatWouldHitAnEnd_data();
+    void driftingLoopStopsBeforeThePassThatWouldHitAnEnd();
+    void placesReadByAScreenReader();
+    void travelKeptForTheBoard();
+};
+
+void Travel::measuredAgainstTheBoardsOwnSpeeds_data()
+{
+    QTest::addColumn<QString>("speed");   // the board's option
+    QTest::addColumn<int>("joint");       // Joint
+    QTest::addColumn<int>("button");      // the jog button of its first way
+    QTest::addColumn<int>("otherButton"); // and of its other way
+    QTest::addColumn<double>("travelMs"); // end to end on the board, either way
+    QTest::addColumn<double>("startShare");
+    QTest::addColumn<double>("backMs");   // from the other end back to the start pose
+
+    // Elbow at 72 deg/s: 180 degrees in 2500 ms; start -15 is 105 above its lower end.
+    QTest::newRow("elbow, down first") << "A=72" << int(Joint::Elbow) << int(ArmButton::Elbow_down)
+                                       << int(ArmButton::Elbow_up) << 2500.0 << 105.0 / 180.0 << 75.0 / 72 * 1000;
+    // Base at 108 deg/s: 270 degrees in 2500 ms; start 0 halfway.
+    QTest::newRow("base, right first") << "R=108" << int(Joint::Base) << int(ArmButton::Base_right)
+                                       << int(ArmButton::Base_left) << 2500.0 << 0.5 << 135.0 / 108 * 1000;
+}
+
+// The teacher drives the joint to one end and lets go when it stops there (the board's STALL),
+// then to the other end, then back to the start pose, and confirms: the travel measured is the
+// board's own within 2 %, and it is what the window shows and the limits use.
+void Travel::measuredAgainstTheBoardsOwnSpeeds()
+{
+    QFETCH(QString, speed);
+    QFETCH(int, joint);
+    QFETCH(int, button);
+    QFETCH(int, otherButton);
+    QFETCH(double, travelMs);
+    QFETCH(double, startShare);
+    QFETCH(double, backMs);
+    auto f = onRealClock({QStringLiteral("--speed"), speed});
+    QVERIFY(f);
+    TravelDialog *dialog = openTravel(*f);
+    QVERIFY(dialog);
+    const auto which = static_cast<Joint>(joint);
+    QCOMPARE(dialog->positiveBox(which)->text(), QStringLiteral("未測定"));
+    QVERIFY(!dialog->finishButton()->isEnabled());
+    dialog->measureButton(which)->click();
+    QCOMPARE(dialog->measuring(), std::optional<Joint>(which));
+    const auto first = static_cast<ArmButton>(button);
+    const auto other = static_cast<ArmButton>(otherButton);
+
+    press(*f, first);
+    QVERIFY(waitForTraceCount(*f, QStringLiteral("STALL"), 1));
+    release(*f, first);
+    QVERIFY(dialog->instruction().contains(QStringLiteral("反対の端")));
+    press(*f, other);
+    QVERIFY(waitForTraceCount(*f, QStringLiteral("STALL"), 2));
+    release(*f, other);
+    QVERIFY(dialog->instruction().contains(QStringLiteral("確定")));
+    QVERIFY(!dialog->finishButton()->isEnabled());
+    press(*f, first);
+    QTest::qWait(int(backMs));
+    release(*f, first);
+    QVERIFY(dialog->finishButton()->isEnabled());
+    dialog->finishButton()->click();
+    QVERIFY(!dialog->measuring());
+
+    const JointTravel measured = f->form->engine().travel()[static_cast<std::size_t>(joint)];
+    const QString figures = QStringLiteral("%1 / %2 ms, start %3").arg(measured.positiveMs).arg(measured.negativeMs)
+                                .arg(measured.startShare);
+    QVERIFY2(std::abs(measured.positiveMs - travelMs) <= 0.02 * travelMs, qPrintable(figures));
+    QVERIFY2(std::abs(measured.negativeMs - travelMs) <= 0.02 * travelMs, qPrintable(figures));
+    QVERIFY2(std::abs(measured.startShare - startShare) <= 0.02, qPrintable(figures));
+    QCOMPARE(dialog->positiveBox(which)->value(), int(std::lround(measured.positiveMs)));
+    QVERIFY(f->log().last().contains(QStringLiteral("の可動範囲を測りました")));
+    // Measured, the joint is taken to stand in its start pose, and the limits are back on.
+    QCOMPARE(*f->form->engine().jointPlaces().share(which, realTime.tickMs()), measured.startShare);
+    QVERIFY(f->form->engine().travelLimits().enabled);
+}
+
+void Travel::jogHeldPastTheMarginIsStoppedBeforeTheEnd_data()
+{
+    QTest::addColumn<bool>("limits");
+    QTest::newRow("limits on") << true;
+    QTest::newRow("limits off: the old behaviour") << false;
+}
+
+// Held for 2 s, the elbow would reach its upper end after 1250 ms; the limit stops it at 5 %
+// of its travel before (1100 ms, at 51 degrees), once, and the release sends nothing more. The
+// step recorded is what was driven. Turned off, the limits let it run into the end stop.
+void Travel::jogHeldPastTheMarginIsStoppedBeforeTheEnd()
+{
+    QFETCH(bool, limits);
+    auto f = onRealClock(kElbowAt60);
+    QVERIFY(f);
+    f->form->engine().setTravel(elbowAt60());
+    f->form->engine().armAtStartPose();
+    setLimits(*f, limits);
+    f->setAutomatic(true);
+
+    press(*f, ArmButton::Elbow_up);
+    QTest::qWait(2000);
+    release(*f, ArmButton::Elbow_up);
+    QVERIFY(waitForTraceCount(*f, QStringLiteral("ANGLE A"), 1));
+    QTest::qWait(100); // anything more would come now
+    const QStringList trace = f->board->trace();
+    QCOMPARE(f->board->frames(), (QStringList{"RCAUC", "RCAU0"}));
+    if (!limits) {
+        QCOMPARE(count(trace, QStringLiteral("STALL RCAUC")), 1);
+        QCOMPARE(f->steps().size(), 1);
+        QCOMPARE(f->steps()[0].duration, QStringLiteral("2000"));
+        return;
+    }
+    QCOMPARE(count(trace, QStringLiteral("STALL")), 0);
+    const QString angle = trace.filter(QStringLiteral("ANGLE A")).constFirst();
+    const double degrees = angle.section(QLatin1Char(' '), -2, -2).toDouble();
+    QVERIFY2(degrees > 48 && degrees < 54, qPrintable(angle));
+    QVERIFY(f->log().contains(QStringLiteral("肘を上の端の手前で止めました (端まで可動範囲の 5 %)")));
+    QCOMPARE(f->steps().size(), 1);
+    QCOMPARE(f->steps()[0].code, QStringLiteral("RCAUC"));
+    QCOMPARE(f->steps()[0].duration, QStringLiteral("1100"));
+
+    // Standing at the margin, a press toward the end sends nothing and records nothing; the
+    // other way still moves it.
+    press(*f, ArmButton::Elbow_up);
+    release(*f, ArmButton::Elbow_up);
+    QCOMPARE(f->log().last(), QStringLiteral("肘は上の端の手前にあるため、動かしませんでした (端まで可動範囲の 5 %)"));
+    press(*f, ArmButton::Elbow_down);
+    QTest::qWait(200);
+    release(*f, ArmButton::Elbow_down);
+    QVERIFY(f->board->waitForFrames(4));
+    QCOMPARE(f->board->frames(), (QStringList{"RCAUC", "RCAU0", "RCADC", "RCAD0"}));
+    QCOMPARE(f->steps().size(), 2);
+}
+
+void Travel::rowPastTheMarginEndsThere_data()
+{
+    QTest::addColumn<bool>("precise");
+    QTest::newRow("plain replay") << false;
+    QTest::newRow("precise replay") << true;
+}
+
+// A row of 2000 ms up would take the elbow into its upper end after 1250 ms: its wait ends at the
+// margin (1100 ms), its own stop code goes out first whatever the replay, and the log says why.
+void Travel::rowPastTheMarginEndsThere()
+{
+    QFETCH(bool, precise);
+    auto f = onRealClock(kElbowAt60);
+    QVERIFY(f);
+    f->form->engine().setTravel(elbowAt60());
+    f->form->engine().armAtStartPose();
+    f->form->findChild<QAction *>(QStringLiteral("mnuPreciseReplay"))->setChecked(precise);
+    f->form->program().clear();
+    f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("2000"));
+    f->button("cmd")->click();
+    QVERIFY(f->board->waitForFrames(11));
+    QVERIFY(waitForTraceCount(*f, QStringLiteral("ANGLE A"), 1));
+    const QStringList trace = f->board->trace();
+    QCOMPARE(count(trace, QStringLiteral("STALL")), 0);
+    QCOMPARE(f->board->frames().mid(0, 2), (QStringList{"RCAUC", "RCAU0"}));
+    const double degrees = trace.filter(QStringLiteral("ANGLE A")).constFirst().section(QLatin1Char(' '), -2, -2).toDouble();
+    QVERIFY2(degrees > 48 && degrees < 54, qPrintable(QString::number(degrees)));
+    QVERIFY(f->log().contains(QStringLiteral("肘を上の端の手前で止めました (端まで可動範囲の 5 %)")));
+}
+
+void Travel::driftingLoopStopsBeforeThePassThatWouldHitAnEnd_data()
+{
+    QTest::addColumn<bool>("limits");
+    QTest::newRow("limits on") << true;
+    QTest::newRow("limits off: the old behaviour") << false;
+}
+
+// Each pass opens the gripper 250 ms and closes it 100 ms of its 1000: from halfway it peaks at
+// 0.75 and 0.9, and the third pass would take it to 1.05. The run stops before that pass and
+// the log names the joint; with the limits off the third pass drives it into its end stop.
+void Travel::driftingLoopStopsBeforeThePassThatWouldHitAnEnd()
+{
+    QFETCH(bool, limits);
+    auto f = onRealClock(kGripperAt30);
+    QVERIFY(f);
+    f->form->engine().setTravel(gripperAt30());
+    f->form->engine().armAtStartPose();
+    setLimits(*f, limits);
+    f->form->findChild<QAction *>(QStringLiteral("mnuPreciseReplay"))->setChecked(true);
+    f->form->program().clear();
+    f->form->program().append(QStringLiteral("RCFOC"), QStringLiteral("250"));
+    f->form->program().append(QStringLiteral("waitT"), QStringLiteral("50"));
+    f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("100"));
+    f->child<QCheckBox>("chkLoop")->setChecked(true);
+    f->form->engine().setPassCount(4); // the old behaviour ends too
+
+    f->button("cmd")->click();
+    QTest::qWait(200);
+    const QStringList trace = f->board->trace();
+    if (!limits) {
+        QCOMPARE(count(trace, QStringLiteral("START RCFOC")), 4);
+        QVERIFY(count(trace, QStringLiteral("STALL RCFOC")) >= 1);
+        return;
+    }
+    QCOMPARE(count(trace, QStringLiteral("START RCFOC")), 2);
+    QCOMPARE(count(trace, QStringLiteral("STALL")), 0);
+    QCOMPARE(f->log().last(),
+             QStringLiteral("次の回で指が開いた端の手前 (端まで可動範囲の 5 %) を越えるため、繰り返しを止めました (1 行目)"));
+}
+
+// The places window: one bar per joint between its two ends, its name, ends and value read as
+// a screen reader reads them; a joint without travel tells its net time since the start pose.
+void Travel::placesReadByAScreenReader()
+{
+    auto f = Form1Fixture::withAnsweringLine();
+    f->form->engine().setTravel(elbowAt60());
+    f->form->engine().armAtStartPose();
+    f->form->findChild<QAction *>(QStringLiteral("mnuJointPlaces"))->trigger();
+    auto *window = f->form->findChild<JointPlacesWindow *>();
+    QVERIFY(window);
+    f->hold(ArmButton::Elbow_up, 300);   // 0.5833 + 0.1
+    f->hold(ArmButton::Shoulder_up, 200);
+    window->refresh();
+
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(window->bar(Joint::Elbow));
+    QVERIFY(bar);
+    QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("肘の位置"));
+    QCOMPARE(bar->text(QAccessible::Description), QStringLiteral("下の端 0 % から 上の端 100 %"));
+    // Read as a number in whole percent; the window shows the tenth too.
+    QCOMPARE(bar->text(QAccessible::Value), QStringLiteral("68"));
+    QVERIFY(bar->valueInterface());
+    QCOMPARE(bar->valueInterface()->currentValue().toInt(), 68);
+    QCOMPARE(bar->valueInterface()->maximumValue().toInt(), 100);
+    QCOMPARE(window->placeText(Joint::Elbow), QStringLiteral("68.3 %"));
+    QCOMPARE(window->placeText(Joint::Shoulder), QStringLiteral("開始位置から +0.2 秒 (可動範囲は未測定)"));
+    QVERIFY(!window->bar(Joint::Shoulder)->isEnabled());
+
+    window->findChild<QPushButton *>(QStringLiteral("atStartPose"))->click();
+    QCOMPARE(window->placeText(Joint::Elbow), QStringLiteral("58.3 %"));
+    QCOMPARE(window->placeText(Joint::Shoulder), QStringLiteral("開始位置から 0.0 秒 (可動範囲は未測定)"));
+}
+
+// Typed into the window, the travel is kept under the board's lasting name, where the next start
+// on the same port reads it, and the margin with it; another board's stays apart.
+void Travel::travelKeptForTheBoard()
+{
+    auto f = Form1Fixture::withAnsweringLine();
+    TravelDialog *dialog = openTravel(*f);
+    dialog->positiveBox(Joint::Base)->setValue(13500);
+    dialog->negativeBox(Joint::Base)->setValue(12000);
+    dialog->startBox(Joint::Base)->setValue(40);
+    dialog->marginBox()->setValue(8);
+    QCOMPARE(f->form->engine().travel()[size_t(Joint::Base)].negativeMs, 12000.0);
+
+    const QString settings = f->portMemory.settingsPath();
+    const ArmTravel kept = rememberedTravel(settings, QStringLiteral("/dev/scripted"));
+    QCOMPARE(kept[size_t(Joint::Base)].positiveMs, 13500.0);
+    QCOMPARE(kept[size_t(Joint::Base)].startShare, 0.4);
+    QCOMPARE(rememberedTravelLimits(settings).marginShare, 0.08);
+    QVERIFY(rememberedTravel(settings, QStringLiteral("simulated-board"))[size_t(Joint::Base)].positiveMs == 0);
+}
+
+QTEST_MAIN(Travel)
+#include "tst_travel.moc"
