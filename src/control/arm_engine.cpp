@@ -49,13 +49,14 @@ ArmEngine::ArmEngine(ArmEngineServices services, QObject *parent)
 {
     link_.watchWrites({[this](const QString &code) { noteWrite(code); },
                        [this] {
-                           motion_.everyMotorOff(services_.clock->tickMs());
+                           motion_.everyMotorOff(services_.clock->fineTickMs());
                            for (const EndedDrive &ended : places_.everyMotorOff(services_.clock->tickMs()))
                                emit driveEnded(ended.joint, ended.sign, ended.ms);
                            // Stopped by its switch, the arm stands where nothing measured it.
                            forgetWayBack(text::t(text::WayBackLostBoardRestarted));
                            emit motionChanged();
-                       }});
+                       },
+                       [this] { codeHandedAtMs_ = services_.clock->fineTickMs(); }});
     jogLimitTimer_.setSingleShot(true);
     jogLimitTimer_.setTimerType(Qt::PreciseTimer);
     connect(&jogLimitTimer_, &QTimer::timeout, this, &ArmEngine::stopJogAtLimit);
@@ -471,6 +472,8 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
             motion_.passStarted();
         bool playedAny = false;
         const bool completed = playPass(rows, firstRow, endRow(), homing, lossesAtStart, playedAny);
+        if (!completed)
+            driveCorrection_.startAfresh(); // cancelled or cut off: the arm stands mid-row
         if (measured && completed && playedAny) {
             motion_.passCompleted();
             emit passMeasured();
@@ -534,6 +537,8 @@ bool ArmEngine::playPass(const StepProgram &rows, qint16 firstRow, qint16 passRo
                 StopAllAxes(rowMode(homing) == ReplayMode::Precise || rowStoppedAtLimit_ ? code : QString());
             else
                 emit highlightChanged(entry->highlight, false);
+            if (entry->kind == StepKind::Motion)
+                carryOverrun(step, homing);
         }
         if (stopping())
             return false;
@@ -613,7 +618,9 @@ void ArmEngine::WaitStepDuration(const Step &step, bool homing)
             logLimit(text::LimitStoppedLog, step.code);
             return;
         }
-        int sleepMs = replaySleepMs(rowTimeLeft(step), elapsed, mode);
+        int sleepMs = mode == ReplayMode::Precise && !homing
+                          ? driveCorrection_.sleepMs(step.code, rowTimeLeft(step), elapsed)
+                          : replaySleepMs(rowTimeLeft(step), elapsed, mode);
         if (allowance)
             sleepMs = std::min(sleepMs, std::max(1, static_cast<int>(std::ceil(*allowance))));
         // The operator's stop (or pause) is looked for during the sleep, not only at its end.
@@ -629,7 +636,7 @@ void ArmEngine::WaitStepDuration(const Step &step, bool homing)
         ElapsedTime = static_cast<double>(clock.tickMs());
         elapsed = ElapsedTime - StartTick;
         // Read afresh at every poll: a nested edit of the row takes effect at once.
-        if (replayWaitOver(rowTimeLeft(step), elapsed, mode))
+        if (replayWaitOver(rowWaitMs(step, homing), elapsed, mode))
             return;
     }
 }
@@ -648,6 +655,32 @@ void ArmEngine::resumeRow(const Step &step)
     }
     // Its write starts the row's next stretch on the line (noteWrite).
     link_.sendCode(step.code);
+}
+
+double ArmEngine::rowWaitMs(const Step &step, bool homing) const
+{
+    const double left = rowTimeLeft(step);
+    // The way back's drives are worked out from the measured nets, every overrun included.
+    if (homing || rowMode(homing) != ReplayMode::Precise)
+        return left;
+    return driveCorrection_.aimMs(step.code, left);
+}
+
+void ArmEngine::carryOverrun(const Step &step, bool homing)
+{
+    std::optional<double> ran = motion_.lastDriveMs(step.code);
+    // A row a pause cut into drove its stretches: those before the pause, and the one since its
+    // start code went out again (none when 再開 found no time left).
+    if (rowInHand_.drivenMs > 0)
+        ran = rowInHand_.drivenMs + (rowInHand_.since ? ran.value_or(0) : 0);
+    // Only a row played precisely to its own stop code was measured as it ran; anything else
+    // (a plain row, the way back, a row held at its joint's limit, a board that restarted)
+    // leaves the arm elsewhere. A cancel starts afresh when its pass ends.
+    if (homing || rowMode(homing) != ReplayMode::Precise || rowStoppedAtLimit_ || !ran) {
+        driveCorrection_.startAfresh();
+        return;
+    }
+    driveCorrection_.played(step.code, taughtMs(step.duration), *ran);
 }
 
 void ArmEngine::StopAllAxes(const QString &ownStartCodeFirst)
@@ -669,6 +702,7 @@ void ArmEngine::forgetWayBack(const QString &reason)
     if (!motion_.runHasStarted())
         return;
     motion_.forgetRun();
+    driveCorrection_.startAfresh();
     wayBackLost_ = reason;
     emit logLine(reason);
     emit motionChanged();
@@ -677,7 +711,7 @@ void ArmEngine::forgetWayBack(const QString &reason)
 void ArmEngine::noteWrite(const QString &code)
 {
     const std::int64_t tick = services_.clock->tickMs();
-    motion_.written(code, tick);
+    motion_.written(code, codeHandedAtMs_);
     if (const std::optional<EndedDrive> ended = places_.written(code, tick))
         emit driveEnded(ended->joint, ended->sign, ended->ms);
     // The row's motion as the line sees it, for a pause: its start code written (a jog of the

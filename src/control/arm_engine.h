@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board_link.h"
+#include "drive_correction.h"
 #include "file_writing.h"
 #include "joint_places.h"
 #include "joint_travel.h"
@@ -251,6 +252,10 @@ private:
     // One row at a time: waits for 次の行 before the row; false when the run was cancelled meanwhile.
     bool awaitNextRow(qint16 row);
     double rowTimeLeft(const Step &step) const;
+    // How long a row's wait lasts: the precise replay's rows take off what their way ran over.
+    double rowWaitMs(const Step &step, bool homing) const;
+    // After a motion row's stop-all: what it ran over on the line is carried to its way's next row.
+    void carryOverrun(const Step &step, bool homing);
     // The row's own stop code first, when one is given; then the others in their order.
     void StopAllAxes(const QString &ownStartCodeFirst = QString());
 
@@ -275,6 +280,8 @@ private:
 
     ProgramDocument document_;
     MotionLedger motion_;
+    DriveCorrection driveCorrection_;
+    double codeHandedAtMs_ = 0; // the clock just before the last code's write
     QString wayBackLost_;
     RecordMode recordMode_ = RecordMode::Manual;
     bool repeat_ = false;

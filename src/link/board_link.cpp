@@ -132,6 +132,8 @@ bool BoardLink::sendCode(const QString &code)
     if (!readyToSend())
         return false;
     noteSent(code);
+    if (watch_.aboutToWrite)
+        watch_.aboutToWrite();
     const bool written = line_.write(code.toLatin1() + '\r');
     // A write cut short may still have reached the board, as noteSent assumes.
     if (watch_.written)

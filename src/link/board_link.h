@@ -101,10 +101,13 @@ public:
     void useShortWaits();
 
     // Told of every code handed to the line, right after its write, and of a board that
-    // restarted with every motor off: what the joints really did is timed from these.
+    // restarted with every motor off: what the joints really did is timed from these. Told too
+    // just before each write: a write that wakes the board may let other programs run before
+    // it returns, so the moment before is the better time of the code's arrival.
     struct WriteWatch {
         std::function<void(const QString &code)> written;
         std::function<void()> everyMotorOff;
+        std::function<void()> aboutToWrite;
     };
     void watchWrites(WriteWatch watch) { watch_ = std::move(watch); }
 

@@ -6,32 +6,43 @@
 
 namespace kt540 {
 
-void MotionLedger::written(const QString &code, std::int64_t tickMs)
+void MotionLedger::written(const QString &code, double tickMs)
 {
     if (jointDrivenBy(code)) {
-        auto &since = runningSince_[static_cast<std::size_t>(*stopAllPlace(code) - 1)];
+        const auto place = static_cast<std::size_t>(*stopAllPlace(code) - 1);
+        auto &since = runningSince_[place];
         // A start code sent again while its motor runs does not restart the motor.
         if (!since)
             since = tickMs;
+        lastDrive_[place].reset();
     } else if (const std::optional<int> place = stopCodePlace(code)) {
-        close(static_cast<std::size_t>(*place - 1), tickMs);
+        close(static_cast<std::size_t>(*place - 1), tickMs, true);
     }
 }
 
-void MotionLedger::everyMotorOff(std::int64_t tickMs)
+void MotionLedger::everyMotorOff(double tickMs)
 {
     for (std::size_t place = 0; place < runningSince_.size(); ++place)
-        close(place, tickMs);
+        close(place, tickMs, false);
 }
 
-void MotionLedger::close(std::size_t place, std::int64_t tickMs)
+std::optional<double> MotionLedger::lastDriveMs(const QString &startCode) const
 {
-    std::optional<std::int64_t> &since = runningSince_[place];
+    if (!jointDrivenBy(startCode))
+        return std::nullopt;
+    return lastDrive_[static_cast<std::size_t>(*stopAllPlace(startCode) - 1)];
+}
+
+void MotionLedger::close(std::size_t place, double tickMs, bool byStopCode)
+{
+    std::optional<double> &since = runningSince_[place];
     if (!since)
         return;
+    if (byStopCode)
+        lastDrive_[place] = tickMs - *since;
     const QString startCode = QLatin1String(stopAllSequence()[place].stopCode).left(4) + QLatin1Char('C');
     const JointDrive drive = *jointDrivenBy(startCode);
-    const double signedMs = drive.sign * static_cast<double>(tickMs - *since);
+    const double signedMs = drive.sign * (tickMs - *since);
     since.reset();
     const auto joint = static_cast<std::size_t>(drive.joint);
     sinceRun_[joint] += signedMs;

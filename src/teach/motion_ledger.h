@@ -22,10 +22,13 @@ using JointNets = std::array<double, kJointCount>;
 
 class MotionLedger {
 public:
-    // A code handed to the board, at the tick right after its write.
-    void written(const QString &code, std::int64_t tickMs);
+    // A code handed to the board, at the tick of its write (ms, with its fraction).
+    void written(const QString &code, double tickMs);
     // The board restarted: every motor it ran is off from this tick.
-    void everyMotorOff(std::int64_t tickMs);
+    void everyMotorOff(double tickMs);
+    // How long the last drive of a start code ran, from its write to its own stop code's write;
+    // nothing while it runs, nor when the board's restart rather than its stop code ended it.
+    std::optional<double> lastDriveMs(const QString &startCode) const;
 
     // A run begins: the nets since then start from 0.
     void runStarted();
@@ -43,10 +46,12 @@ public:
     void forgetLastPass() { lastPass_.reset(); }
 
 private:
-    void close(std::size_t place, std::int64_t tickMs);
+    void close(std::size_t place, double tickMs, bool byStopCode);
 
     // By place in the stop-all order: when that start code went out, while its motor runs.
-    std::array<std::optional<std::int64_t>, kJogButtonCount> runningSince_{};
+    std::array<std::optional<double>, kJogButtonCount> runningSince_{};
+    // By the same place: the last drive that its own stop code ended.
+    std::array<std::optional<double>, kJogButtonCount> lastDrive_{};
     bool runStarted_ = false;
     JointNets sinceRun_{};
     std::optional<JointNets> pass_;

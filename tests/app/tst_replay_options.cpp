@@ -1,13 +1,17 @@
 // The replay's choices in the program menu, against the simulated board: what the precise replay
 // writes on the line and how long it waits, against the plain replay; how many passes a repeating
-// run plays; and that the choices are kept with the settings.
+// run plays; that the choices are kept with the settings; and that the precise replay keeps a
+// balanced program home on a machine that wakes late.
 
 #include "event_points.h"
 #include "form1_fixture.h"
 
 #include <QAction>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
+#include <random>
 
 using namespace kt540;
 using namespace kt540::test;
@@ -53,6 +57,41 @@ QStringList withOwnStopFirst(const QString &ownStop)
     return order;
 }
 
+// The system's clock on a busy machine: every sleep wakes `lateMs` late, and up to `jitterMs`
+// later again, drawn from a seeded generator so a failure can be run again.
+class LateClock final : public Clock {
+public:
+    LateClock(int lateMs, int jitterMs) : late_(lateMs), jitter_(0, jitterMs) {}
+    std::int64_t tickMs() override { return system_.tickMs(); }
+    double fineTickMs() override { return system_.fineTickMs(); }
+    void sleepMs(int ms) override { system_.sleepMs(ms + lateness()); }
+    void sleepWatchingMs(int ms, const std::function<bool()> &stopSeen) override
+    {
+        system_.sleepWatchingMs(ms + lateness(), stopSeen);
+    }
+
+private:
+    int lateness() { return late_ + jitter_(random_); }
+
+    SystemClock system_;
+    int late_;
+    std::uniform_int_distribution<int> jitter_;
+    std::mt19937 random_{31};
+};
+
+// The board's angle of each motor after each stop, in order ("ANGLE R base 12.3 deg").
+QList<std::pair<QChar, double>> stoppedAngles(const QStringList &trace)
+{
+    static const QRegularExpression angle(QStringLiteral(R"( ANGLE ([FARSN]) \w+ (-?\d+\.\d) deg$)"));
+    QList<std::pair<QChar, double>> angles;
+    for (const QString &line : trace) {
+        const QRegularExpressionMatch match = angle.match(line);
+        if (match.hasMatch())
+            angles.append({match.captured(1).at(0), match.captured(2).toDouble()});
+    }
+    return angles;
+}
+
 } // namespace
 
 class TestReplayOptions : public QObject {
@@ -67,6 +106,10 @@ private slots:
     void passCountTyped();
     void passCountEndsTheRepeat_data();
     void passCountEndsTheRepeat();
+    void balancedProgramStaysHomeOnALateMachine_data();
+    void balancedProgramStaysHomeOnALateMachine();
+    void overrunCarriedToTheNextRun_data();
+    void overrunCarriedToTheNextRun();
 };
 
 void TestReplayOptions::menuItemOffByDefaultAndRemembered()
@@ -97,7 +140,8 @@ void TestReplayOptions::menuItemOffByDefaultAndRemembered()
 }
 
 // Wrist left 120 ms, a pause of 30 ms, gripper open 60 ms. The plain replay's wait looks every 50 ms
-// and ends past the duration; the precise one ends on it.
+// and ends past the duration; the precise one ends on it, a motion row's sleeps leaving at least
+// half a poll for the last (so that only the last one's lateness can end the row).
 void TestReplayOptions::codesOrderAndWaits_data()
 {
     QTest::addColumn<bool>("precise");
@@ -110,7 +154,7 @@ void TestReplayOptions::codesOrderAndWaits_data()
     QTest::newRow("precise") << true
                              << QStringList{"RCNLC"} + withOwnStopFirst("RCNL0") + QStringList{"RCFOC"}
                                     + withOwnStopFirst("RCFO0")
-                             << std::vector<int>{50, 50, 20, 30, 50, 10};
+                             << std::vector<int>{50, 45, 25, 30, 35, 25};
 }
 
 void TestReplayOptions::codesOrderAndWaits()
@@ -257,6 +301,151 @@ void TestReplayOptions::passCountEndsTheRepeat()
     QCOMPARE(f->button("cmd")->text(), QStringLiteral("実　　行(&G)"));
     // The count ends the run without unticking the box; a cancel unticks it.
     QCOMPARE(f->child<QCheckBox>("chkLoop")->isChecked(), repeat && cancelAtPass == 0);
+}
+
+// A balanced program whose joints take one row one way and two the other, replayed precisely
+// pass after pass on a clock that wakes late from every sleep. Each row runs over by the sleep's
+// lateness, so without the correction the way with more rows gains a whole lateness a pass. The
+// board turns these joints at 100 degrees a second: its angles in tenths read to 1 ms of driving.
+void TestReplayOptions::balancedProgramStaysHomeOnALateMachine_data()
+{
+    QTest::addColumn<int>("lateMs");
+    QTest::addColumn<int>("jitterMs");
+    QTest::newRow("every sleep 8 ms late") << 8 << 0;
+    QTest::newRow("every sleep 6 to 8 ms late") << 6 << 2;
+}
+
+void TestReplayOptions::balancedProgramStaysHomeOnALateMachine()
+{
+    QFETCH(int, lateMs);
+    QFETCH(int, jitterMs);
+    constexpr int kPasses = 8;
+    constexpr int kMotionRows = 8;
+    // One code on the line at 9600 baud, six bytes of ten bits, in ms of driving. What the line
+    // measures may be that far from the start, beyond what the clock's lateness varies by; but
+    // for one pass, which may end on a row that a busy machine held up far longer than the clock
+    // does (the next pass takes that off).
+    constexpr double kFrameMs = 6.25;
+    const double lineAllowedMs = kFrameMs + jitterMs;
+    // The board's angles move with the line's figures but for the simulated board's own delays:
+    // it takes a code when the system lets it run, which on a busy machine is now and then tens
+    // of ms after the write the program timed. Such a delay moves a joint once; a drift moves it
+    // every pass. So on the board, what a pass typically changes (the median over the passes)
+    // is to stay within a frame.
+    constexpr double kDegreesPerMs = 0.1;
+    const QMap<QChar, double> start{{'F', 15}, {'A', -15}, {'R', 0}}; // the board's start pose
+    const QMap<QChar, Joint> joints{{'F', Joint::Gripper}, {'A', Joint::Elbow}, {'R', Joint::Base}};
+
+    LateClock clock(lateMs, jitterMs);
+    const auto f = Form1Fixture::withBoard({"--speed", "F=100", "--speed", "A=100", "--speed", "R=100"},
+                                           {1500, 50, 100}, [&clock](Form1Fixture &g) { g.clockOverride = &clock; });
+    QVERIFY(f);
+    preciseItem(*f)->setChecked(true);
+    for (const auto &[code, ms] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"RCRRC", "120"}, {"RCAUC", "40"}, {"RCRLC", "60"}, {"RCAUC", "40"}, {"waitT", "30"},
+             {"RCRLC", "60"}, {"RCFOC", "80"}, {"RCADC", "80"}, {"RCFCC", "80"}})
+        f->form->program().append(QLatin1String(code), QLatin1String(ms));
+    ArmEngine &engine = f->form->engine();
+    engine.setRepeat(true);
+    engine.setPassCount(kPasses);
+    // Each joint's distance from the start as the line measured it, after each pass.
+    QList<JointNets> measured;
+    connect(&engine, &ArmEngine::passMeasured, this, [&engine, &measured] {
+        JointNets sum = measured.isEmpty() ? JointNets{} : measured.last();
+        for (std::size_t joint = 0; joint < sum.size(); ++joint)
+            sum[joint] += (*engine.motionLedger().lastCompletePass())[joint];
+        measured.append(sum);
+    });
+
+    f->button("cmd")->click();
+    QTRY_COMPARE(stoppedAngles(f->board->trace()).size(), kPasses * kMotionRows);
+    QVERIFY(f->prompts.shown.empty());
+    QCOMPARE(measured.size(), kPasses);
+
+    const auto angles = stoppedAngles(f->board->trace());
+    QMap<QChar, double> where = start;
+    double furthestBaseMs = 0; // within a pass: the joints did move
+    QString passes;
+    QMap<QChar, QList<double>> lineOff; // ms from the start, each pass
+    QMap<QChar, QList<double>> boardChanges; // ms, each pass
+    QMap<QChar, double> boardBefore{{'F', 0}, {'A', 0}, {'R', 0}};
+    for (int pass = 0; pass < kPasses; ++pass) {
+        for (int row = 0; row < kMotionRows; ++row) {
+            const auto &[motor, angle] = angles[pass * kMotionRows + row];
+            where[motor] = angle;
+            if (motor == 'R')
+                furthestBaseMs = std::max(furthestBaseMs, std::abs(angle - start['R']) / kDegreesPerMs);
+        }
+        passes += QStringLiteral("\npass %1, board (line):").arg(pass + 1);
+        for (auto it = start.cbegin(); it != start.cend(); ++it) {
+            const double boardMs = (where[it.key()] - it.value()) / kDegreesPerMs;
+            const double lineMs = measured[pass][static_cast<std::size_t>(joints[it.key()])];
+            passes += QStringLiteral(" %1 %2 (%3) ms").arg(it.key()).arg(boardMs, 0, 'f', 1).arg(lineMs, 0, 'f', 1);
+            boardChanges[it.key()].append(boardMs - boardBefore[it.key()]);
+            boardBefore[it.key()] = boardMs;
+            lineOff[it.key()].append(std::abs(lineMs));
+        }
+    }
+    QVERIFY2(furthestBaseMs >= 100, qPrintable(passes));
+    for (auto it = lineOff.begin(); it != lineOff.end(); ++it) {
+        std::sort(it.value().begin(), it.value().end());
+        QVERIFY2(it.value()[kPasses - 2] <= lineAllowedMs,
+                 qPrintable(QStringLiteral("the line measured %1 more than %2 ms from its start after more than one "
+                                           "pass:").arg(it.key()).arg(lineAllowedMs) + passes));
+    }
+    for (auto it = boardChanges.begin(); it != boardChanges.end(); ++it) {
+        QList<double> &changes = it.value();
+        std::sort(changes.begin(), changes.end());
+        const double median = (changes[kPasses / 2 - 1] + changes[kPasses / 2]) / 2;
+        QVERIFY2(std::abs(median) <= kFrameMs,
+                 qPrintable(QStringLiteral("on the board, %1 moves %2 ms a pass:").arg(it.key()).arg(median) + passes));
+    }
+}
+
+// One row, base right 100 ms, on a clock that wakes 7 ms late: its sleeps of 50 and 43 ms last
+// 57 and 50, and the row runs 107 ms on the line. The next precise run takes the 7 ms off (50 and
+// 36), unless something else drove the arm in between.
+void TestReplayOptions::overrunCarriedToTheNextRun_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<std::vector<int>>("nextSleeps");
+    QTest::newRow("the run before ended") << "" << std::vector<int>{50, 36};
+    QTest::newRow("the run before was cancelled") << "cancel" << std::vector<int>{50, 43};
+    QTest::newRow("a plain run between") << "plain" << std::vector<int>{50, 43};
+    QTest::newRow("the way back between") << "home" << std::vector<int>{50, 43};
+}
+
+void TestReplayOptions::overrunCarriedToTheNextRun()
+{
+    QFETCH(QString, between);
+    QFETCH(std::vector<int>, nextSleeps);
+    const auto f = Form1Fixture::withAnsweringLine();
+    QVERIFY(f);
+    preciseItem(*f)->setChecked(true);
+    f->form->program().append(QStringLiteral("RCRRC"), QStringLiteral("100"));
+    f->clock.onSleep = [&f, &between](int) {
+        f->clock.advance(7);
+        if (between == QLatin1String("cancel"))
+            f->form->engine().stopRun(); // the operator's stop, seen during the wait
+    };
+    f->button("cmd")->click();
+    const std::vector<int> firstSleeps = between == QLatin1String("cancel") ? std::vector<int>{50} : std::vector<int>{50, 43};
+    QCOMPARE(f->clock.sleeps, firstSleeps);
+    QCOMPARE(f->log().contains(QStringLiteral("キャンセルしました")), between == QLatin1String("cancel"));
+    f->clock.onSleep = [&f](int) { f->clock.advance(7); };
+    if (between == QLatin1String("plain")) {
+        preciseItem(*f)->setChecked(false);
+        f->button("cmd")->click();
+        preciseItem(*f)->setChecked(true);
+    } else if (between == QLatin1String("home")) {
+        f->form->findChild<QAction *>(QStringLiteral("mnuGoHome"))->trigger();
+        QVERIFY(f->log().contains(QStringLiteral("開始位置に戻しました")));
+    }
+
+    f->clock.sleeps.clear();
+    f->button("cmd")->click();
+    QCOMPARE(f->clock.sleeps, nextSleeps);
+    QVERIFY(f->prompts.shown.empty());
 }
 
 QTEST_MAIN(TestReplayOptions)

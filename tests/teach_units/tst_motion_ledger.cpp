@@ -16,7 +16,7 @@ void feed(MotionLedger &ledger, const QString &events)
 {
     for (const QString &event : events.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList parts = event.split(QLatin1Char('@'));
-        const std::int64_t tick = parts[1].toLongLong();
+        const double tick = parts[1].toDouble();
         if (parts[0] == QLatin1String("!"))
             ledger.everyMotorOff(tick);
         else
@@ -44,6 +44,8 @@ class TestMotionLedger : public QObject {
 private slots:
     void netsFromWrites_data();
     void netsFromWrites();
+    void lastDriveOfEachCode_data();
+    void lastDriveOfEachCode();
     void onlyAWholePassIsKept();
     void homingDrives_data();
     void homingDrives();
@@ -70,6 +72,9 @@ void TestMotionLedger::netsFromWrites_data()
                                                              << Nets{40, 0, 0, 0, 0};
     QTest::newRow("the board's restart ends every motion") << "RCFOC@0 RCNLC@30 !@80 RCFO0@200"
                                                            << Nets{80, 0, 0, 0, -50};
+    // Each reading's fraction is kept, so the rounding of whole milliseconds never adds up.
+    QTest::newRow("fractions of a millisecond")
+        << "RCRRC@1000.25 RCRR0@1240.75 RCRLC@1300.5 RCRL0@1540.25" << Nets{0, 0, 0.75, 0, 0};
 }
 
 void TestMotionLedger::netsFromWrites()
@@ -80,6 +85,37 @@ void TestMotionLedger::netsFromWrites()
     ledger.runStarted();
     feed(ledger, events);
     QCOMPARE(netsOf(ledger.sinceRunStarted()), nets);
+}
+
+// What the precise replay measures a row by: its start code's write to its own stop code's write.
+void TestMotionLedger::lastDriveOfEachCode_data()
+{
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("startCode");
+    QTest::addColumn<double>("ranMs"); // below 0: none
+
+    QTest::newRow("start to own stop") << "RCFOC@1000.25 RCFO0@1250.75" << "RCFOC" << 250.5;
+    QTest::newRow("the stop-all's other codes before the own one")
+        << "RCAUC@0 RCFC0@10 RCFO0@20.5 RCAU0@71.5" << "RCAUC" << 71.5;
+    QTest::newRow("the last of two drives") << "RCSDC@0 RCSD0@90 RCSDC@200 RCSD0@310" << "RCSDC" << 110.0;
+    QTest::newRow("the other way's drive is not this way's") << "RCSUC@0 RCSU0@90" << "RCSDC" << -1.0;
+    QTest::newRow("still running") << "RCNRC@0 RCNR0@50 RCNRC@100" << "RCNRC" << -1.0;
+    QTest::newRow("ended by the board's restart, not its stop code") << "RCRLC@0 !@80 RCRL0@120" << "RCRLC"
+                                                                    << -1.0;
+    QTest::newRow("a pause drives nothing") << "waitT@0 RCFC0@10" << "waitT" << -1.0;
+}
+
+void TestMotionLedger::lastDriveOfEachCode()
+{
+    QFETCH(QString, events);
+    QFETCH(QString, startCode);
+    QFETCH(double, ranMs);
+    MotionLedger ledger;
+    feed(ledger, events);
+    const std::optional<double> ran = ledger.lastDriveMs(startCode);
+    QCOMPARE(ran.has_value(), ranMs >= 0);
+    if (ran)
+        QCOMPARE(*ran, ranMs);
 }
 
 void TestMotionLedger::onlyAWholePassIsKept()
