@@ -70,8 +70,10 @@ int shortDuration(int row)
 void playRows(Form1 &form, int rows, int played = 0)
 {
     if (played >= rows) {
-        QCoreApplication::quit();
-        return;
+        // Ends as the program's own 終了 does, at once: a close would rightly ask about the
+        // rows this probe put in, and no one is there to answer.
+        std::fflush(stdout);
+        std::_Exit(EXIT_SUCCESS);
     }
     const int run = std::min(100, rows - played);
     fillWithMotions(form.program(), run, shortDuration);
