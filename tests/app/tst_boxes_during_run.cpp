@@ -4,6 +4,7 @@
 // opened inside the row's wait and nothing could close it.
 #include "app_main.h"
 #include "form1_fixture.h"
+#include "queued_input.h"
 #include "stop_all_codes.h"
 #include "texts.h"
 #include "widget_prompts.h"
@@ -20,24 +21,6 @@ using namespace kt540::test;
 namespace {
 
 enum class Answer { Return, Escape, Click };
-
-// A press and a release queued for the widget, as the window system queues input made while
-// the program is busy.
-void queueClick(QWidget *widget)
-{
-    const QPointF at = QRectF(widget->rect()).center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton, held,
-                                                            Qt::NoModifier));
-    }
-}
-
-void queueKey(QWidget *widget, Qt::Key key)
-{
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        QCoreApplication::postEvent(widget, new QKeyEvent(type, key, Qt::NoModifier));
-}
 
 // Stands in for the operator at the screen: answers the first message box that opens, with a
 // key or a click queued as a person's would be, once `ready` says so. If the answer never

@@ -4,6 +4,7 @@
 // leaves no joint running.
 #include "event_points.h"
 #include "form1_fixture.h"
+#include "queued_input.h"
 #include "player.h"
 #include "program_editor.h"
 #include "step_file_bytes.h"
@@ -56,16 +57,6 @@ QAction *item(const Form1Fixture &f, const char *name)
 void queueShortcut(QAction *action)
 {
     QCoreApplication::postEvent(action, new QShortcutEvent(action->shortcut(), 0));
-}
-
-void queueClick(QWidget *widget)
-{
-    const QPointF at = QRectF(widget->rect()).center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton, held,
-                                                            Qt::NoModifier));
-    }
 }
 
 bool showActive(QWidget *window)
