@@ -3,6 +3,7 @@
 // stops and can be turned off.
 #include "form1.h"
 
+#include "board_travel.h"
 #include "joint_places_window.h"
 #include "port_catalog.h"
 #include "port_choice.h"
@@ -51,13 +52,8 @@ QString Form1::travelBoardKey() const
 
 void Form1::useTravelOfBoard()
 {
-    const QString key = travelBoardKey();
-    if (services_.portMemory && !key.isEmpty())
-        engine_.setTravel(rememberedTravel(services_.portMemory->settingsPath(), key));
-    else
-        engine_.setTravel({});
-    // A board (re)opened: its arm is taken to stand in its start pose, as a replay assumes.
-    engine_.armAtStartPose();
+    useRememberedTravel(engine_, services_.portMemory ? services_.portMemory->settingsPath() : QString(),
+                        travelBoardKey());
 }
 
 void Form1::openTravelDialog()

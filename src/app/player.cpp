@@ -1,6 +1,8 @@
 #include "player.h"
 
+#include "board_travel.h"
 #include "clock.h"
+#include "joint_travel.h"
 #include "playable_rows.h"
 #include "port_catalog.h"
 #include "port_choice.h"
@@ -172,7 +174,8 @@ int runPlayer(const PlayRequest &request)
     QString device;
     const PortMemory memory(portSettingsPath());
     const SystemPortCatalog ports;
-    if (request.port.value_or(memory.remembered()) == simulatedBoardChoice()) {
+    const bool simulated = request.port.value_or(memory.remembered()) == simulatedBoardChoice();
+    if (simulated) {
         const SimulatedBoard::Started started = board.start(QPoint(0, 0));
         if (started.device.isEmpty()) {
             err << forTerminal(started.error) << Qt::endl;
@@ -184,6 +187,10 @@ int runPlayer(const PlayRequest &request)
     }
     if (!engine.link().open(device))
         return CannotStart;
+    // The travel the main window measured for this board keeps a demonstration off the end stops too.
+    useRememberedTravel(engine, memory.settingsPath(),
+                        simulated ? simulatedBoardChoice() : lastingPortName(device, ports.ports()).value_or(QString()));
+    engine.setTravelLimits(rememberedTravelLimits(memory.settingsPath()));
     const int status = playing.play(request, read.program);
     board.stop();
     return status;

@@ -3,6 +3,7 @@
 // what the terminal shows, and the exit status, for a whole run, a termination signal, the
 // board's ERROR, a lost port and a file that cannot be played.
 #include "board_sim_process.h"
+#include "joint_travel.h"
 #include "stop_all_codes.h"
 
 #include <QFile>
@@ -85,6 +86,7 @@ private slots:
     void terminationSignalStopsEveryJoint();
     void boardErrorWaitsForTheStopSwitch();
     void lostPortEndsWithFailure();
+    void keepsTheArmOffItsEndStops();
     void refusesWhatItCannotPlay_data();
     void refusesWhatItCannotPlay();
 };
@@ -179,6 +181,26 @@ void Player::lostPortEndsWithFailure()
     QCOMPARE(played.exitCode, 3);
     QVERIFY2(played.errors.contains(u("切断されました")), qPrintable(played.errors));
     QCOMPARE(played.output.last(), u("キャンセルしました"));
+}
+
+void Player::keepsTheArmOffItsEndStops()
+{
+    // The travel the main window measured for the simulated board is in the settings: the wrist
+    // turns 30 degrees a second between -120 and 120 degrees, 8 s from end to end, and starts in
+    // the middle. A loop turning it right 1 s a pass would reach the end stop in pass 4; with a
+    // margin of a tenth of the travel (800 ms) the run ends before pass 4, by itself.
+    PlayerRun run;
+    kt540::ArmTravel travel;
+    travel[static_cast<std::size_t>(kt540::Joint::Wrist)] = {8000, 8000, 0.5};
+    const QString settings = run.dir.filePath(QStringLiteral("config/kt540-arm-ctrl/kt540-arm-ctrl.conf"));
+    kt540::rememberTravel(settings, QStringLiteral("simulated-board"), travel);
+    kt540::rememberTravelLimits(settings, {0.1, true});
+    run.start({"--play", run.file("RCNRC1000\r\n"), "--simulated-board", "--repeat", "0"});
+    const Played played = run.finish(nullptr);
+    QVERIFY2(played.exitCode == 0, qPrintable(played.errors));
+    QCOMPARE(played.output.count(u("手首を右回転")), 1); // listed once: the rows are listed per run
+    QCOMPARE(played.output.last(),
+             u("次の回で手首が右の端の手前 (端まで可動範囲の 10 %) を越えるため、繰り返しを止めました (1 行目)"));
 }
 
 void Player::refusesWhatItCannotPlay_data()
