@@ -579,15 +579,13 @@ void ArmEngine::PlayStep(const Step &step, bool homing)
         return;
     }
     link_.sendCode(step.code);
-    rowInHand_.startSent = link_.sentCount();
     if (host_)
         host_->eventPoint();
     if (ending())
         return;
     WaitStepDuration(step, homing);
-    // Its answer may have been read already, by a jog's wait at the event point or a pause's.
     if (!stopping())
-        link_.WaitForReplyTo(rowInHand_.startSent);
+        link_.WaitForReply();
     StartTick = 0;
     ElapsedTime = 0;
 }
@@ -657,7 +655,6 @@ void ArmEngine::resumeRow(const Step &step)
     }
     // Its write starts the row's next stretch on the line (noteWrite).
     link_.sendCode(step.code);
-    rowInHand_.startSent = link_.sentCount();
 }
 
 double ArmEngine::rowWaitMs(const Step &step, bool homing) const

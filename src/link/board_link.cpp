@@ -70,7 +70,6 @@ bool BoardLink::finishOpen(const QString &device, const OpenResult &result)
 {
     device_ = device;
     answersAhead_ = 0;
-    forgetOwedAnswers();
     roundTrips_.clear(); // another adapter, or the same one plugged in again, may be slower
     lost_ = false; // a loss belongs to the device before; this one starts afresh
     unreadTail_.clear();
@@ -155,55 +154,19 @@ ReplyOutcome BoardLink::SendCommand(const QString &code)
 
 ReplyOutcome BoardLink::WaitForReply()
 {
-    if (!owed_.empty())
-        return takeAnswersThrough(owed_.back().sent);
-    bool readEarlier = false;
-    const ReplyOutcome outcome = awaitReply(readEarlier);
-    noteAnswered(std::nullopt, outcome);
+    const ReplyOutcome outcome = awaitReply();
+    noteAnswered(outcome);
     return outcome;
 }
 
-ReplyOutcome BoardLink::WaitForReplyTo(std::uint64_t sent)
-{
-    if (owed_.empty() || owed_.front().sent > sent)
-        return ReplyOutcome::Ok; // a wait since has read it
-    return takeAnswersThrough(sent);
-}
-
-ReplyOutcome BoardLink::takeAnswersThrough(std::uint64_t through)
-{
-    ReplyOutcome outcome = ReplyOutcome::Ok;
-    // A silence's own stop codes, sent from inside a wait, may take the rest of these answers.
-    while (!owed_.empty() && owed_.front().sent <= through) {
-        OwedAnswer owed = owed_.front();
-        owed_.pop_front();
-        bool readEarlier = false;
-        outcome = awaitReply(readEarlier);
-        if (readEarlier)
-            owed.sentAtMs.reset(); // read with an earlier answer: when it came is not known
-        noteAnswered(owed, outcome);
-        if (outcome == ReplyOutcome::Recovered || outcome == ReplyOutcome::NoLine) {
-            // A board that restarted answers nothing it heard before; a lost line nothing at all.
-            forgetOwedAnswers();
-            break;
-        }
-    }
-    return outcome;
-}
-
-void BoardLink::forgetOwedAnswers()
-{
-    owed_.clear();
-}
-
-ReplyOutcome BoardLink::awaitReply(bool &readEarlier)
+ReplyOutcome BoardLink::awaitReply()
 {
     // A line that closed itself since the send is a loss to report, not a line never opened.
     if (!line_.isOpen() && !line_.lost())
         return ReplyOutcome::NoLine;
     if (answersAhead_ > 0) {
         --answersAhead_;
-        readEarlier = true;
+        stopSentAtMs_.reset(); // read with an earlier answer: when it came is not known
         silent_ = false;
         return ReplyOutcome::Ok;
     }
@@ -339,7 +302,6 @@ void BoardLink::noteLostLine()
 {
     line_.close();
     answersAhead_ = 0;
-    forgetOwedAnswers();
     unreadTail_.clear();
     if (lost_)
         return;
@@ -369,7 +331,6 @@ bool BoardLink::reopenLine()
     if ((!lost_ && !openFailed_) || (lost_ && !nameOutlastsDevice(device_)) || !line_.open(device_).ok())
         return false;
     answersAhead_ = 0; // the input was emptied
-    forgetOwedAnswers();
     unreadTail_.clear();
     log_(lost_ ? text::t(text::PortReopenedLog).arg(device_) : text::t(text::PortOpen));
     lost_ = false;
@@ -381,29 +342,30 @@ bool BoardLink::reopenLine()
 void BoardLink::noteSent(const QString &code)
 {
     // Marked before the write: a write cut short may still have reached the board.
-    OwedAnswer owed;
-    owed.sent = ++sentCount_;
+    stopAwaitingAnswer_.reset();
     if (const auto started = stopAllPlace(code))
         mayMove_.set(static_cast<std::size_t>(*started - 1));
     else
-        owed.stopPlace = stopCodePlace(code);
-    if (owed.stopPlace)
-        owed.sentAtMs = waitClock_.tickMs();
-    owed_.push_back(owed);
+        stopAwaitingAnswer_ = stopCodePlace(code);
+    stopSentAtMs_.reset();
+    if (stopAwaitingAnswer_)
+        stopSentAtMs_ = waitClock_.tickMs();
 }
 
-void BoardLink::noteAnswered(const std::optional<OwedAnswer> &owed, ReplyOutcome outcome)
+void BoardLink::noteAnswered(ReplyOutcome outcome)
 {
     if (outcome == ReplyOutcome::Recovered) {
         mayMove_.reset(); // the board restarted: every motor is off
         if (watch_.everyMotorOff)
             watch_.everyMotorOff();
     }
-    else if (outcome == ReplyOutcome::Ok && owed && owed->stopPlace) {
-        mayMove_.reset(static_cast<std::size_t>(*owed->stopPlace - 1));
-        if (owed->sentAtMs)
-            roundTrips_.add(static_cast<double>(waitClock_.tickMs() - *owed->sentAtMs));
+    else if (outcome == ReplyOutcome::Ok && stopAwaitingAnswer_) {
+        mayMove_.reset(static_cast<std::size_t>(*stopAwaitingAnswer_ - 1));
+        if (stopSentAtMs_)
+            roundTrips_.add(static_cast<double>(waitClock_.tickMs() - *stopSentAtMs_));
     }
+    stopAwaitingAnswer_.reset();
+    stopSentAtMs_.reset();
 }
 
 QStringList BoardLink::stopCodesOwed() const

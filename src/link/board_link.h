@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <bitset>
-#include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 
@@ -84,14 +82,7 @@ public:
     bool sendCode(const QString &code);
     // Whether a code could go out now: the port is open, or opens again as a send would open it.
     bool readyToSend();
-    // Waits for the answers owed to every code handed to the line so far, each taken as its own
-    // code's in the order they went out; with none owed, for one answer, as the board gives it.
     ReplyOutcome WaitForReply();
-    // Waits for the answer to the code that went out as `sent` (sentCount() right after its
-    // send), and to those before it; at once when another wait has taken it already.
-    ReplyOutcome WaitForReplyTo(std::uint64_t sent);
-    // How many codes have been handed to the line since the program started.
-    std::uint64_t sentCount() const { return sentCount_; }
     ReplyOutcome SendCommand(const QString &code);
     // 0 when the single read right after "AT" holds "OK", otherwise 1.
     qint16 ComPort_Ready_check();
@@ -134,8 +125,7 @@ public:
 private:
     // Logs "Port Open" and starts afresh on the device, or logs and shows why it did not open.
     bool finishOpen(const QString &device, const OpenResult &result);
-    // readEarlier: the answer had come with an earlier one, so when it came is not known.
-    ReplyOutcome awaitReply(bool &readEarlier);
+    ReplyOutcome awaitReply();
     ReplyOutcome waitForBanner();
     // The notice that asks for the stop switch, up until the banner comes or the operator
     // gives up (Marker::None); nothing when the device was lost (already reported).
@@ -153,16 +143,7 @@ private:
     bool reopenLine();
     int currentTimeoutMs() const;
     void noteSent(const QString &code);
-    // A code whose answer is still to be read, in the order the codes went out.
-    struct OwedAnswer {
-        std::uint64_t sent = 0;
-        std::optional<int> stopPlace;         // a stop code's place in the stop-all order
-        std::optional<std::int64_t> sentAtMs; // when a stop code went out, to time its answer
-    };
-    // Takes the answers owed up to and including the code sent as `through`.
-    ReplyOutcome takeAnswersThrough(std::uint64_t through);
-    void noteAnswered(const std::optional<OwedAnswer> &owed, ReplyOutcome outcome);
-    void forgetOwedAnswers();
+    void noteAnswered(ReplyOutcome outcome);
     void sendStopCodes(const QStringList &codes);
 
     SerialLine &line_;
@@ -186,10 +167,10 @@ private:
     QByteArray unreadTail_;
     // Indexed by the place in the stop-all order, less one.
     std::bitset<kJogButtonCount> mayMove_;
-    // A start code whose answer a replayed row takes only after its wait is owed an answer while
-    // the cancel's stop codes go out: each answer read belongs to the oldest code still owed one.
-    std::deque<OwedAnswer> owed_;
-    std::uint64_t sentCount_ = 0;
+    // The stop code whose answer the next wait takes; nothing after any other code.
+    std::optional<int> stopAwaitingAnswer_;
+    // When that stop code went out, while its answer may still be timed.
+    std::optional<std::int64_t> stopSentAtMs_;
     RoundTripMeter roundTrips_;
     bool replayRunning_ = false;
     bool sendingOwedStops_ = false; // the reopen's own stop codes must not reopen again

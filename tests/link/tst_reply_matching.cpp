@@ -62,9 +62,6 @@ private slots:
     void twoAnswersInOneReadEndTwoWaits_data();
     void twoAnswersInOneReadEndTwoWaits();
     void answerReadAheadGivesNoRoundTrip();
-    void aStartCodesAnswerIsNotTakenForAStopCodes_data();
-    void aStartCodesAnswerIsNotTakenForAStopCodes();
-    void aRowsWaitFindsItsAnswerTakenAlready();
     void readinessProbeReadsOnceWithoutWaiting();
     void openFailureIsLoggedAndShown_data();
     void openFailureIsLoggedAndShown();
@@ -386,61 +383,6 @@ void ReplyMatching::answerReadAheadGivesNoRoundTrip()
     QCOMPARE(f.line.pendingReads(), 0);
     QVERIFY(f.link.stopCodeRoundTripMs());
     QCOMPARE(*f.link.stopCodeRoundTripMs(), 20.0);
-}
-
-// A replayed row's start code is answered while the row waits, and its answer is read only
-// after the wait; a cancel meanwhile sends the stop codes at once. The first stop code's wait
-// must not take the start code's answer for its own: with a board that went silent after the
-// start code, the joint would count as stopped and no way out would send its stop code again.
-void ReplyMatching::aStartCodesAnswerIsNotTakenForAStopCodes_data()
-{
-    QTest::addColumn<QByteArrayList>("answers"); // what the board answers to each write, in order
-    QTest::addColumn<ReplyOutcome>("outcome");
-    QTest::addColumn<QStringList>("owed");
-    QTest::newRow("both answered") << QByteArrayList{"OK\r\n", "OK\r\n"} << ReplyOutcome::Ok << QStringList{};
-    QTest::newRow("silent after the start code")
-        << QByteArrayList{"OK\r\n", ""} << ReplyOutcome::TimedOut << QStringList{"RCFC0"};
-    QTest::newRow("both answers in one read after the stop code")
-        << QByteArrayList{"", "OK\r\nOK\r\n"} << ReplyOutcome::Ok << QStringList{};
-    QTest::newRow("silent from the start") << QByteArrayList{"", ""} << ReplyOutcome::TimedOut
-                                           << QStringList{"RCFC0"};
-}
-
-void ReplyMatching::aStartCodesAnswerIsNotTakenForAStopCodes()
-{
-    QFETCH(QByteArrayList, answers);
-    QFETCH(ReplyOutcome, outcome);
-    QFETCH(QStringList, owed);
-    Fixture f;
-    int writes = 0;
-    f.line.afterWrite = [&](const QByteArray &) {
-        if (writes < answers.size() && !answers[writes].isEmpty())
-            f.line.feed(answers[writes]);
-        ++writes;
-    };
-    QVERIFY(f.link.sendCode(QStringLiteral("RCFCC"))); // the row's start code, its answer awaited later
-    QCOMPARE(f.link.SendCommand(QStringLiteral("RCFC0")), outcome);
-    QCOMPARE(f.link.stopCodesOwed(), owed);
-    QCOMPARE(f.line.pendingReads(), 0);
-    // Nothing is left over for the next command to take as its answer.
-    f.line.afterWrite = nullptr;
-    QCOMPARE(f.link.SendCommand(QStringLiteral("RCFO0")), ReplyOutcome::TimedOut);
-}
-
-// A jog pressed at a row's event point waits for its own answer, and reads the row's on the way:
-// the row's wait after its time must not then wait in vain for an answer already read.
-void ReplyMatching::aRowsWaitFindsItsAnswerTakenAlready()
-{
-    Fixture f;
-    f.line.afterWrite = [&](const QByteArray &) { f.line.feed("OK\r\n"); };
-    QVERIFY(f.link.sendCode(QStringLiteral("RCSUC")));
-    const std::uint64_t rowStart = f.link.sentCount();
-    QCOMPARE(f.link.SendCommand(QStringLiteral("RCFCC")), ReplyOutcome::Ok);
-    QCOMPARE(f.line.pendingReads(), 0);
-    const int waitsBefore = f.line.waits;
-    QCOMPARE(f.link.WaitForReplyTo(rowStart), ReplyOutcome::Ok);
-    QCOMPARE(f.line.waits, waitsBefore);
-    QCOMPARE(f.prompts.count(QStringLiteral("critical")), 0);
 }
 
 void ReplyMatching::readinessProbeReadsOnceWithoutWaiting()
