@@ -7,6 +7,7 @@
 #include "joint_places_window.h"
 #include "port_catalog.h"
 #include "port_choice.h"
+#include "run_input_gate.h"
 #include "simulated_board.h"
 #include "texts.h"
 #include "travel_dialog.h"
@@ -71,14 +72,18 @@ void Form1::openTravelDialog()
         };
         keeping.log = [this](const QString &line) { addLogLine(line); };
         travelDialog_ = new TravelDialog(engine_, std::move(keeping), this);
+        // Whichever window the operator watches a replay from, Esc there stops the arm.
+        runGate_->addStopPlace(travelDialog_, nullptr, nullptr);
     }
     travelDialog_->open();
 }
 
 void Form1::openJointPlaces()
 {
-    if (!placesWindow_)
+    if (!placesWindow_) {
         placesWindow_ = new JointPlacesWindow(engine_, this);
+        runGate_->addStopPlace(placesWindow_, nullptr, nullptr);
+    }
     placesWindow_->open();
 }
 

@@ -4,6 +4,7 @@
 // The board's trace says where its arm really went (STOP, ANGLE, STALL).
 
 #include "form1_fixture.h"
+#include "stop_all_codes.h"
 #include "joint_places_window.h"
 #include "travel_dialog.h"
 
@@ -100,6 +101,8 @@ private slots:
     void driftingLoopStopsBeforeThePassThatWouldHitAnEnd();
     void placesReadByAScreenReader();
     void travelKeptForTheBoard();
+    void escInTheseWindowsStopsARun_data();
+    void escInTheseWindowsStopsARun();
 };
 
 void Travel::measuredAgainstTheBoardsOwnSpeeds_data()
@@ -348,6 +351,45 @@ void Travel::travelKeptForTheBoard()
     QCOMPARE(kept[size_t(Joint::Base)].startShare, 0.4);
     QCOMPARE(rememberedTravelLimits(settings).marginShare, 0.08);
     QVERIFY(rememberedTravel(settings, QStringLiteral("simulated-board"))[size_t(Joint::Base)].positiveMs == 0);
+}
+
+void Travel::escInTheseWindowsStopsARun_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("関節の位置") << QStringLiteral("mnuJointPlaces");
+    QTest::newRow("関節の可動範囲") << QStringLiteral("mnuTravel");
+}
+
+// The operator may watch a replay from where the joints stand and have that window in front:
+// Esc there stops the arm as Esc in the main window does, at the poll of the row's wait that
+// sees it, not at the next row.
+void Travel::escInTheseWindowsStopsARun()
+{
+    QFETCH(QString, item);
+    auto f = Form1Fixture::withBoard();
+    QVERIFY(f);
+    f->form->show();
+    f->form->findChild<QAction *>(item)->trigger();
+    QWidget *window = QApplication::activeWindow();
+    QVERIFY(QTest::qWaitFor([&] {
+        window = QApplication::activeWindow();
+        return window && window != f->form.get();
+    }));
+    f->form->program().append(QStringLiteral("RCRRC"), QStringLiteral("5000"));
+    f->clock.onSleep = [&](int) {
+        if (f->clock.sleeps.size() != 3)
+            return;
+        // Queued as the window system queues keys pressed while the program is busy.
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(window, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+    };
+    f->button("cmd")->click();
+    QCOMPARE(int(f->clock.sleeps.size()), 3);
+    QVERIFY(f->board->waitForFrames(11));
+    QTest::qWait(100); // nothing more arrives
+    QCOMPARE(f->board->frames(), QStringList{"RCRRC"} + kStopAll);
+    QCOMPARE(f->log().last(), QString::fromUtf8("キャンセルしました"));
+    QVERIFY(window->isVisible()); // the Esc stopped the arm; it did not close the window
 }
 
 QTEST_MAIN(Travel)
