@@ -220,6 +220,12 @@ void TestBoardSimDevice::exchanges_data()
         << QByteArrayList{"RCFCC\r", "RCNLC\r", "AT\r", "AT\r"} << QByteArrayList{kOk, kError, kBanner, kOk}
         << 0 << QStringList{" FAULT error-on 2$", " TX ERROR$", " STOP RCFCC ran \\d+\\.\\d ms$"}
         << QStringList{" START RCNLC "};
+    // The third frame's ERROR, the fourth dropped until the switch, the sixth an ERROR again.
+    QTest::newRow("error-every")
+        << QStringList{"--error-every", "3", "--reset-after", "100"}
+        << QByteArrayList{"AT\r", "AT\r", "AT\r", "AT\r", "AT\r", "AT\r"}
+        << QByteArrayList{kOk, kOk, kError, kBanner, kOk, kError} << 0
+        << QStringList{" FAULT error-every 3$", " FAULT error-every 6$", " SWITCH$"} << QStringList{" FAULT error-every 4"};
     QTest::newRow("silent-from")
         << QStringList{"--silent-from", "2"} << QByteArrayList{"AT\r", "RCFCC\r", "AT\r"}
         << QByteArrayList{kOk, "", ""} << 0 << QStringList{" RX RCFCC$", " DROP silent$"}

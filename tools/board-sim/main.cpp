@@ -172,6 +172,9 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
     const QCommandLineOption errorOn(QStringLiteral("error-on"),
                                      QStringLiteral("Answer ERROR to frame N (from 1), whatever it holds."),
                                      QStringLiteral("N"));
+    const QCommandLineOption errorEvery(QStringLiteral("error-every"),
+                                        QStringLiteral("Answer ERROR to every Nth frame (N, 2N, ...)."),
+                                        QStringLiteral("N"));
     const QCommandLineOption silentFrom(QStringLiteral("silent-from"),
                                         QStringLiteral("Answer nothing from frame N on."),
                                         QStringLiteral("N"));
@@ -222,7 +225,7 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
         "Simulated KT540 I/O board on a pseudo-terminal. Prints \"PTY <device>\", then a trace.\n"
         "Enter on standard input presses the board's stop switch. Ends on SIGINT or SIGTERM."));
     parser.addHelpOption();
-    parser.addOptions({link, errorOn, silentFrom, silentUntil, delay, byteGap, noise, exitAfter, resetAfter, flood,
+    parser.addOptions({link, errorOn, errorEvery, silentFrom, silentUntil, delay, byteGap, noise, exitAfter, resetAfter, flood,
                        quiet, show, showAt, lineRate, check, precise, speed, endStops});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -263,6 +266,7 @@ std::optional<Settings> parseSettings(QCommandLineParser &parser, const QStringL
     }
     settings.lineFaults.noise = *noiseBytes;
     if (!readCount(parser, errorOn, 1, settings.answerFaults.errorOnFrame, error)
+        || !readCount(parser, errorEvery, 1, settings.answerFaults.errorEveryFrames, error)
         || !readCount(parser, silentFrom, 1, settings.answerFaults.silentFromFrame, error)
         || !readCount(parser, silentUntil, 1, settings.answerFaults.silentUntilFrame, error)
         || !readCount(parser, exitAfter, 1, settings.lineFaults.exitAfterFrames, error)

@@ -137,6 +137,10 @@ Reaction SimulatedBoard::handleFrame(const Frame &frame)
         trace(reaction, "FAULT error-on " + std::to_string(number));
         return reject(std::move(reaction));
     }
+    if (faults_.errorEveryFrames > 0 && number % faults_.errorEveryFrames == 0) {
+        trace(reaction, "FAULT error-every " + std::to_string(number));
+        return reject(std::move(reaction));
+    }
     if (frame.overlong() || !isKnownCode(frame.bytes))
         return reject(std::move(reaction));
 

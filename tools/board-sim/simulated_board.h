@@ -52,6 +52,7 @@ struct AnswerFaults {
     int errorOnFrame = 0;
     int silentFromFrame = 0;
     int silentUntilFrame = 0; // answers again from this frame on; 0: silent to the end
+    int errorEveryFrames = 0; // ERROR to every frame whose number this divides; 0: never
 };
 
 // What the preview window shows of the board; a copy, taken whenever something changed.
