@@ -51,14 +51,6 @@ QAction *item(const Form1Fixture &f, const char *name)
     return f.form->findChild<QAction *>(QLatin1String(name));
 }
 
-// What the window system makes of the action's key (F6, F10) while the program is busy: its
-// shortcut event, queued; it reaches the program in a row's wait, at an event point, or while
-// the run is held, whichever comes first.
-void queueShortcut(QAction *action)
-{
-    QCoreApplication::postEvent(action, new QShortcutEvent(action->shortcut(), 0));
-}
-
 bool showActive(QWidget *window)
 {
     window->show();

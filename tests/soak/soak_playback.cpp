@@ -10,6 +10,7 @@
 // Exit status 0 when every check passed, 1 otherwise, 2 for a bad command line.
 
 #include "board_sim_process.h"
+#include "board_trace.h"
 #include "clock.h"
 #include "event_points.h"
 #include "form1.h"
@@ -145,55 +146,6 @@ private:
     QProcess process_;
     QString device_;
 };
-
-// What the board's trace says about the whole run.
-struct TraceFindings {
-    qint64 received = 0;
-    qint64 starts = 0;
-    qint64 stops = 0;
-    QStringList problems;
-    QMap<char, QByteArray> runningAtEnd; // motor letter -> its start code
-};
-
-// Motors are named by the third letter of their codes; a START of a running motor is a
-// reversal, which the board traces as the STOP of the old direction first.
-TraceFindings readTrace(const QString &path)
-{
-    TraceFindings found;
-    QFile trace(path);
-    if (!trace.open(QIODevice::ReadOnly)) {
-        found.problems.append(QStringLiteral("the trace cannot be read: ") + trace.errorString());
-        return found;
-    }
-    QMap<char, QByteArray> running;
-    while (!trace.atEnd()) {
-        const QByteArray line = trace.readLine().trimmed();
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 3)
-            continue;
-        const QByteArray &event = fields.at(1);
-        const QByteArray &code = fields.at(2);
-        if (event == "RX") {
-            ++found.received;
-            if (code == "??")
-                found.problems.append(QStringLiteral("unknown frame: ") + QString::fromUtf8(line));
-        } else if (event == "TX" && code == "ERROR") {
-            found.problems.append(QStringLiteral("the board refused a frame: ") + QString::fromUtf8(line));
-        } else if (event == "START" && code.size() == 5) {
-            ++found.starts;
-            if (running.contains(code.at(2)))
-                found.problems.append(QStringLiteral("started while running: ") + QString::fromUtf8(line));
-            running.insert(code.at(2), code);
-        } else if (event == "STOP" && code.size() == 5) {
-            ++found.stops;
-            if (running.value(code.at(2)) != code)
-                found.problems.append(QStringLiteral("stop without its start: ") + QString::fromUtf8(line));
-            running.remove(code.at(2));
-        }
-    }
-    found.runningAtEnd = running;
-    return found;
-}
 
 std::optional<qint64> residentKiB()
 {
@@ -495,8 +447,8 @@ int main(int argc, char *argv[])
     if (!board.waitForFrames(soak.framesSent(), 10000))
         failures.append(QStringLiteral("the board received %1 of %2 frames").arg(board.framesReceived()).arg(soak.framesSent()));
     board.stop();
-    const TraceFindings trace = readTrace(board.tracePath());
-    failures += trace.problems.mid(0, 10);
+    const test::TraceFindings trace = test::traceFindingsInFile(board.tracePath());
+    failures += (trace.problems + trace.refused).mid(0, 10);
     if (trace.received != soak.framesSent())
         failures.append(QStringLiteral("frames sent %1, received %2").arg(soak.framesSent()).arg(trace.received));
     for (auto it = trace.runningAtEnd.cbegin(); it != trace.runningAtEnd.cend(); ++it)

@@ -3,6 +3,7 @@
 // Input queued as the window system queues what a person does while the program is busy: it
 // reaches the program only when the program next takes in events.
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,6 +20,12 @@ inline void queueClick(QWidget *widget)
         QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton, held,
                                                             Qt::NoModifier));
     }
+}
+
+// What the window system makes of an action's key (F6, say): its shortcut event, queued.
+inline void queueShortcut(QAction *action)
+{
+    QCoreApplication::postEvent(action, new QShortcutEvent(action->shortcut(), 0));
 }
 
 // A key pressed and let go.
