@@ -1,7 +1,7 @@
 // A random operator at the real main window, on the real clock, against the simulated board that
 // answers ERROR now and then and has its stop switch pressed a little later. The operator runs
 // and cancels the program, holds jog buttons, presses Esc, pauses and goes on, asks for the way
-// back, ticks and unticks 繰り返し, and answers every box that opens, with Return, Esc or a click,
+// back, ticks and unticks 繰り返し, tries rows from the program editor and stops them there, and answers every box that opens, with Return, Esc or a click,
 // after a person's delay. Every action is input queued as the window system queues it, so it
 // reaches the program whenever the program next takes in events, in a row's wait or in a box.
 // Afterwards it checks that
@@ -16,15 +16,18 @@
 #include "app_main.h"
 #include "board_trace.h"
 #include "form1_fixture.h"
+#include "program_editor.h"
 #include "queued_input.h"
 #include "widget_prompts.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -58,6 +61,9 @@ public:
         sinceBeat_.start();
         connect(&boxWatch_, &QTimer::timeout, this, &RandomOperator::answerBoxes);
         boxWatch_.start(25);
+        // Half the sessions begin with the program editor open beside the main window.
+        if (between(0, 1) == 1)
+            useEditor(nullptr);
         scheduleNext();
     }
 
@@ -84,19 +90,26 @@ private:
     {
         if (boxOpen())
             return; // the windows behind a box take no clicks or keys
+        // Keys go to the window in front: the main window or the program editor.
+        QWidget *front = QApplication::activeWindow() ? QApplication::activeWindow() : f_.form.get();
+        auto *editor = f_.form->findChild<ProgramEditor *>();
+        const bool editorInFront = editor && front == editor;
         const int roll = between(0, 99);
-        if (roll < 25) {
+        if (roll < 20) {
             queueClick(f_.button("cmd")); // runs, or cancels the run
             ++done[QStringLiteral("実行 or キャンセル clicked")];
-        } else if (roll < 55) {
+        } else if (roll < 45) {
             hold(static_cast<ArmButton>(between(0, kJogButtonCount - 1)));
+        } else if (roll < 53) {
+            queueKey(front, Qt::Key_Escape);
+            ++done[editorInFront ? QStringLiteral("Esc pressed in the editor") : QStringLiteral("Esc pressed")];
         } else if (roll < 63) {
-            queueKey(f_.form.get(), Qt::Key_Escape);
-            ++done[QStringLiteral("Esc pressed")];
-        } else if (roll < 75) {
-            queueShortcut(f_.form->findChild<QAction *>(QStringLiteral("mnuPause")));
+            queueShortcut(editorInFront ? editor->findChild<QAction *>(QStringLiteral("pauseRun"))
+                                        : f_.form->findChild<QAction *>(QStringLiteral("mnuPause")));
             ++done[QStringLiteral("F6 pressed")];
-        } else if (roll < 82) {
+        } else if (roll < 73) {
+            useEditor(editor);
+        } else if (roll < 80) {
             queueShortcut(f_.form->findChild<QAction *>(QStringLiteral("mnuGoHome")));
             ++done[QStringLiteral("開始位置に戻す chosen")];
         } else if (roll < 88) {
@@ -104,6 +117,41 @@ private:
             ++done[QStringLiteral("繰り返し clicked")];
         } else {
             hold(ArmButton::cmdWait);
+        }
+    }
+
+    // Opens the editor, or in it: picks a row, plays it or from it, stops what plays.
+    void useEditor(ProgramEditor *editor)
+    {
+        if (!editor || !editor->isVisible()) {
+            queueShortcut(f_.form->findChild<QAction *>(QStringLiteral("mnuProgramEdit")));
+            ++done[QStringLiteral("editor opened")];
+            return;
+        }
+        auto *table = editor->findChild<QTableView *>(QStringLiteral("steps"));
+        const int roll = between(0, 4);
+        if (roll == 4) {
+            // A click on its title bar: the window manager's doing, not input to the program.
+            (editor->isActiveWindow() ? static_cast<QWidget *>(f_.form.get()) : editor)->activateWindow();
+            ++done[QStringLiteral("the other window brought to the front")];
+            return;
+        }
+        if (roll == 0 && table && table->model()->rowCount() > 0) {
+            const int row = between(0, table->model()->rowCount() - 1);
+            const QPoint at = table->visualRect(table->model()->index(row, 0)).center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+                QCoreApplication::postEvent(table->viewport(),
+                                            new QMouseEvent(type, at, table->viewport()->mapToGlobal(at),
+                                                            Qt::LeftButton, buttons, Qt::NoModifier));
+            }
+            ++done[QStringLiteral("a row picked in the editor")];
+            return;
+        }
+        const char *button = roll == 1 ? "playRowButton" : roll == 2 ? "runFromButton" : "stopRunButton";
+        if (auto *clicked = editor->findChild<QAbstractButton *>(QLatin1String(button))) {
+            queueClick(clicked);
+            ++done[QStringLiteral("editor's ") + QLatin1String(button) + QStringLiteral(" clicked")];
         }
     }
 
