@@ -579,13 +579,15 @@ void ArmEngine::PlayStep(const Step &step, bool homing)
         return;
     }
     link_.sendCode(step.code);
+    rowInHand_.startSent = link_.sentCount();
     if (host_)
         host_->eventPoint();
     if (ending())
         return;
     WaitStepDuration(step, homing);
+    // A cancelled row awaits no answer; a jog's or a stop's write may have taken it already.
     if (!stopping())
-        link_.WaitForReply();
+        link_.WaitForReplyTo(rowInHand_.startSent);
     StartTick = 0;
     ElapsedTime = 0;
 }
@@ -655,6 +657,7 @@ void ArmEngine::resumeRow(const Step &step)
     }
     // Its write starts the row's next stretch on the line (noteWrite).
     link_.sendCode(step.code);
+    rowInHand_.startSent = link_.sentCount();
 }
 
 double ArmEngine::rowWaitMs(const Step &step, bool homing) const

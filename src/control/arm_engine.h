@@ -306,6 +306,7 @@ private:
         double drivenMs = 0;
         std::optional<std::int64_t> since;
         std::optional<std::int64_t> stopWrittenMs;
+        std::uint64_t startSent = 0; // the link's count of codes sent, at its start code
     };
     RowInHand rowInHand_;
     std::optional<ArmButton> refusedJog_; // its press was refused: its release sends nothing

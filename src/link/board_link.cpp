@@ -70,6 +70,7 @@ bool BoardLink::finishOpen(const QString &device, const OpenResult &result)
 {
     device_ = device;
     answersAhead_ = 0;
+    owed_.clear();
     roundTrips_.clear(); // another adapter, or the same one plugged in again, may be slower
     lost_ = false; // a loss belongs to the device before; this one starts afresh
     unreadTail_.clear();
@@ -131,6 +132,7 @@ bool BoardLink::sendCode(const QString &code)
 {
     if (!readyToSend())
         return false;
+    takeAnswersAlreadyIn();
     noteSent(code);
     if (watch_.aboutToWrite)
         watch_.aboutToWrite();
@@ -154,19 +156,86 @@ ReplyOutcome BoardLink::SendCommand(const QString &code)
 
 ReplyOutcome BoardLink::WaitForReply()
 {
-    const ReplyOutcome outcome = awaitReply();
-    noteAnswered(outcome);
+    // Claimed before the wait: the stop codes a silence sends from inside it take their own.
+    std::optional<OwedAnswer> owed;
+    if (!owed_.empty()) {
+        owed = owed_.front();
+        owed_.pop_front();
+    }
+    bool readEarlier = false;
+    const ReplyOutcome outcome = awaitReply(readEarlier);
+    if (owed)
+        answered(*owed, outcome, readEarlier);
+    else
+        noteAnswered(std::nullopt, outcome);
     return outcome;
 }
 
-ReplyOutcome BoardLink::awaitReply()
+ReplyOutcome BoardLink::WaitForReplyTo(std::uint64_t sent)
+{
+    const bool owed = std::any_of(owed_.begin(), owed_.end(), [sent](const OwedAnswer &o) { return o.sent == sent; });
+    return owed ? WaitForReply() : ReplyOutcome::Ok;
+}
+
+void BoardLink::takeAnswersAlreadyIn()
+{
+    if (owed_.empty() || !line_.isOpen())
+        return;
+    while (answersAhead_ > 0 && !owed_.empty()) {
+        --answersAhead_;
+        const OwedAnswer owed = owed_.front();
+        owed_.pop_front();
+        answered(owed, ReplyOutcome::Ok, true);
+    }
+    if (owed_.empty())
+        return;
+    line_.waitForInput(0); // takes in what has arrived, without blocking
+    const QByteArray read = line_.readAvailable();
+    if (read.isEmpty() || line_.lost())
+        return; // a loss is reported by the write that follows
+    ReplyScanner scanner(ReplyScanner::Phase::Answer, unreadTail_);
+    switch (scanner.scan(read)) {
+    case Marker::Error:
+        // The recovery belongs to a wait: the next one finds the ERROR where it was.
+        unreadTail_ += read;
+        return;
+    case Marker::Ok: {
+        unreadTail_ = scanner.unreadTail();
+        int answers = scanner.okCount();
+        for (; answers > 0 && !owed_.empty(); --answers) {
+            const OwedAnswer owed = owed_.front();
+            owed_.pop_front();
+            answered(owed, ReplyOutcome::Ok, true);
+        }
+        // More than were owed: kept for the next waits, as an answer read early always is.
+        answersAhead_ = std::min(answersAhead_ + answers, kMaxAnswersAhead);
+        silent_ = false;
+        return;
+    }
+    default:
+        unreadTail_ = scanner.unreadTail();
+        return;
+    }
+}
+
+void BoardLink::answered(OwedAnswer owed, ReplyOutcome outcome, bool readEarlier)
+{
+    if (readEarlier)
+        owed.sentAtMs.reset(); // when it came is not known
+    noteAnswered(owed, outcome);
+    // A board that restarted answers nothing it heard before; a lost line nothing at all.
+    if (outcome == ReplyOutcome::Recovered || outcome == ReplyOutcome::NoLine)
+        owed_.clear();
+}
+
+ReplyOutcome BoardLink::awaitReply(bool &readEarlier)
 {
     // A line that closed itself since the send is a loss to report, not a line never opened.
     if (!line_.isOpen() && !line_.lost())
         return ReplyOutcome::NoLine;
     if (answersAhead_ > 0) {
         --answersAhead_;
-        stopSentAtMs_.reset(); // read with an earlier answer: when it came is not known
+        readEarlier = true;
         silent_ = false;
         return ReplyOutcome::Ok;
     }
@@ -302,6 +371,7 @@ void BoardLink::noteLostLine()
 {
     line_.close();
     answersAhead_ = 0;
+    owed_.clear();
     unreadTail_.clear();
     if (lost_)
         return;
@@ -331,6 +401,7 @@ bool BoardLink::reopenLine()
     if ((!lost_ && !openFailed_) || (lost_ && !nameOutlastsDevice(device_)) || !line_.open(device_).ok())
         return false;
     answersAhead_ = 0; // the input was emptied
+    owed_.clear();
     unreadTail_.clear();
     log_(lost_ ? text::t(text::PortReopenedLog).arg(device_) : text::t(text::PortOpen));
     lost_ = false;
@@ -342,30 +413,29 @@ bool BoardLink::reopenLine()
 void BoardLink::noteSent(const QString &code)
 {
     // Marked before the write: a write cut short may still have reached the board.
-    stopAwaitingAnswer_.reset();
+    OwedAnswer owed;
+    owed.sent = ++sentCount_;
     if (const auto started = stopAllPlace(code))
         mayMove_.set(static_cast<std::size_t>(*started - 1));
     else
-        stopAwaitingAnswer_ = stopCodePlace(code);
-    stopSentAtMs_.reset();
-    if (stopAwaitingAnswer_)
-        stopSentAtMs_ = waitClock_.tickMs();
+        owed.stopPlace = stopCodePlace(code);
+    if (owed.stopPlace)
+        owed.sentAtMs = waitClock_.tickMs();
+    owed_.push_back(owed);
 }
 
-void BoardLink::noteAnswered(ReplyOutcome outcome)
+void BoardLink::noteAnswered(const std::optional<OwedAnswer> &owed, ReplyOutcome outcome)
 {
     if (outcome == ReplyOutcome::Recovered) {
         mayMove_.reset(); // the board restarted: every motor is off
         if (watch_.everyMotorOff)
             watch_.everyMotorOff();
     }
-    else if (outcome == ReplyOutcome::Ok && stopAwaitingAnswer_) {
-        mayMove_.reset(static_cast<std::size_t>(*stopAwaitingAnswer_ - 1));
-        if (stopSentAtMs_)
-            roundTrips_.add(static_cast<double>(waitClock_.tickMs() - *stopSentAtMs_));
+    else if (outcome == ReplyOutcome::Ok && owed && owed->stopPlace) {
+        mayMove_.reset(static_cast<std::size_t>(*owed->stopPlace - 1));
+        if (owed->sentAtMs)
+            roundTrips_.add(static_cast<double>(waitClock_.tickMs() - *owed->sentAtMs));
     }
-    stopAwaitingAnswer_.reset();
-    stopSentAtMs_.reset();
 }
 
 QStringList BoardLink::stopCodesOwed() const

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <bitset>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -82,7 +84,13 @@ public:
     bool sendCode(const QString &code);
     // Whether a code could go out now: the port is open, or opens again as a send would open it.
     bool readyToSend();
+    // One answer: the oldest code still owed one takes it.
     ReplyOutcome WaitForReply();
+    // The answer to the code that went out as `sent` (sentCount() right after its send): none
+    // is awaited when it came in before a later code went out, and was taken then.
+    ReplyOutcome WaitForReplyTo(std::uint64_t sent);
+    // How many codes have been handed to the line since the program started.
+    std::uint64_t sentCount() const { return sentCount_; }
     ReplyOutcome SendCommand(const QString &code);
     // 0 when the single read right after "AT" holds "OK", otherwise 1.
     qint16 ComPort_Ready_check();
@@ -125,7 +133,8 @@ public:
 private:
     // Logs "Port Open" and starts afresh on the device, or logs and shows why it did not open.
     bool finishOpen(const QString &device, const OpenResult &result);
-    ReplyOutcome awaitReply();
+    // readEarlier: the answer had come with an earlier one, so when it came is not known.
+    ReplyOutcome awaitReply(bool &readEarlier);
     ReplyOutcome waitForBanner();
     // The notice that asks for the stop switch, up until the banner comes or the operator
     // gives up (Marker::None); nothing when the device was lost (already reported).
@@ -143,7 +152,16 @@ private:
     bool reopenLine();
     int currentTimeoutMs() const;
     void noteSent(const QString &code);
-    void noteAnswered(ReplyOutcome outcome);
+    // A code whose answer has not been taken yet, in the order the codes went out.
+    struct OwedAnswer {
+        std::uint64_t sent = 0;
+        std::optional<int> stopPlace;         // a stop code's place in the stop-all order
+        std::optional<std::int64_t> sentAtMs; // when a stop code went out, to time its answer
+    };
+    // Before a write: answers already in belong to codes sent before it, and are taken for them.
+    void takeAnswersAlreadyIn();
+    void answered(OwedAnswer owed, ReplyOutcome outcome, bool readEarlier);
+    void noteAnswered(const std::optional<OwedAnswer> &owed, ReplyOutcome outcome);
     void sendStopCodes(const QStringList &codes);
 
     SerialLine &line_;
@@ -167,10 +185,11 @@ private:
     QByteArray unreadTail_;
     // Indexed by the place in the stop-all order, less one.
     std::bitset<kJogButtonCount> mayMove_;
-    // The stop code whose answer the next wait takes; nothing after any other code.
-    std::optional<int> stopAwaitingAnswer_;
-    // When that stop code went out, while its answer may still be timed.
-    std::optional<std::int64_t> stopSentAtMs_;
+    // The codes whose answers no wait has taken. A replayed row takes its start code's answer
+    // only after the row's wait, and a cancelled row never does: a cancel's first stop code,
+    // waiting, would take that answer for its own, and every wait after it one too early.
+    std::deque<OwedAnswer> owed_;
+    std::uint64_t sentCount_ = 0;
     RoundTripMeter roundTrips_;
     bool replayRunning_ = false;
     bool sendingOwedStops_ = false; // the reopen's own stop codes must not reopen again

@@ -8,7 +8,9 @@
 #include "texts.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <csignal>
 #include <unistd.h>
 
@@ -101,6 +103,7 @@ private slots:
     void cancelAtMotionRow();
     void cancelAtPauseRow();
     void cancelledRowAwaitsNoAnswer();
+    void afterACancelEachCodeWaitsForItsOwnAnswer();
     void clickAfterCancelStartsNestedRunThatEndsAtOnce();
     void repeatPassesDoNotRelist();
     void jogDuringRunIsPlayedInNextPass_data();
@@ -333,6 +336,39 @@ void Playback::cancelledRowAwaitsNoAnswer()
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
     QVERIFY(!f->log().contains(text::t(text::NoAnswerLog).arg(f->board->device())));
     QCOMPARE(f->log().last(), u("キャンセルしました"));
+}
+
+// The board answers every code 150 ms late. A cancelled row's start code was answered during
+// its wait, before the cancel's stop codes went out: that answer is not theirs. Taken for the
+// first one's, it left every later wait one answer early, and a jog pressed after the run went
+// on at once, before the board had answered its start code; each cancel added one more.
+void Playback::afterACancelEachCodeWaitsForItsOwnAnswer()
+{
+    auto f = Form1Fixture::withBoard({QStringLiteral("--delay"), QStringLiteral("150")});
+    QVERIFY(f);
+    load(*f, {{"RCFCC", "500"}});
+    for (int cancel = 0; cancel < 2; ++cancel) {
+        const int sleepsBefore = int(f->clock.sleeps.size());
+        f->clock.onSleep = [&](int) {
+            if (int(f->clock.sleeps.size()) != sleepsBefore + 3)
+                return;
+            QThread::msleep(300); // the row's time passes: its start code's answer comes in
+            queueClick(f->button("cmd"));
+        };
+        f->button("cmd")->click();
+        QCOMPARE(f->log().last(), u("キャンセルしました"));
+    }
+    f->clock.onSleep = nullptr;
+    QTest::qWait(400); // every answer the board owes has come in
+    QElapsedTimer pressed;
+    pressed.start();
+    QTest::mousePress(f->arm(ArmButton::Elbow_up), Qt::LeftButton);
+    const qint64 pressTookMs = pressed.elapsed();
+    QTest::mouseRelease(f->arm(ArmButton::Elbow_up), Qt::LeftButton);
+    QVERIFY2(pressTookMs >= 100, qPrintable(QString::number(pressTookMs)));
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+    QVERIFY(f->board->waitForFrames(24));
+    QCOMPARE(f->board->frames().mid(22), (QStringList{"RCAUC", "RCAU0"}));
 }
 
 void Playback::cancelAtPauseRow()

@@ -62,6 +62,8 @@ private slots:
     void twoAnswersInOneReadEndTwoWaits_data();
     void twoAnswersInOneReadEndTwoWaits();
     void answerReadAheadGivesNoRoundTrip();
+    void anAnswerNotAwaitedIsNotTakenByTheNextCode_data();
+    void anAnswerNotAwaitedIsNotTakenByTheNextCode();
     void readinessProbeReadsOnceWithoutWaiting();
     void openFailureIsLoggedAndShown_data();
     void openFailureIsLoggedAndShown();
@@ -383,6 +385,43 @@ void ReplyMatching::answerReadAheadGivesNoRoundTrip()
     QCOMPARE(f.line.pendingReads(), 0);
     QVERIFY(f.link.stopCodeRoundTripMs());
     QCOMPARE(*f.link.stopCodeRoundTripMs(), 20.0);
+}
+
+// A replayed row takes its start code's answer only after the row's wait, and a cancelled (or
+// paused) row's stop codes go out before that. An answer that came in before a code went out is
+// not that code's: taken for it, every wait after it would end one answer early, the program
+// would write each code before the board had answered the one before, and each cancel would
+// add one more. The board answers each write as scripted; after the stop codes, one more code
+// that the board does not answer must find no answer left over.
+void ReplyMatching::anAnswerNotAwaitedIsNotTakenByTheNextCode_data()
+{
+    QTest::addColumn<QByteArray>("startAnswer"); // what the board says to the row's start code
+    QTest::newRow("the start code answered") << QByteArray("OK\r\n");
+    // A start code's answer lost on the line: the stop codes are not held up by it.
+    QTest::newRow("the start code's answer lost") << QByteArray();
+}
+
+void ReplyMatching::anAnswerNotAwaitedIsNotTakenByTheNextCode()
+{
+    QFETCH(QByteArray, startAnswer);
+    Fixture f;
+    bool answering = true;
+    f.line.afterWrite = [&](const QByteArray &frame) {
+        if (frame.startsWith("RCFCC"))
+            f.line.feed(startAnswer);
+        else if (answering)
+            f.line.feed("OK\r\n");
+    };
+    for (int cancel = 0; cancel < 3; ++cancel) {
+        QVERIFY(f.link.sendCode(QStringLiteral("RCFCC"))); // its answer is not awaited: the row was cancelled
+        for (const char *stop : {"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"})
+            QCOMPARE(f.link.SendCommand(QLatin1String(stop)), ReplyOutcome::Ok);
+        QCOMPARE(f.link.stopCodesOwed(), QStringList{}); // the board confirmed each joint stopped
+    }
+    QCOMPARE(f.prompts.count(QStringLiteral("critical")), 0);
+    QVERIFY(f.link.stopCodeRoundTripMs());
+    answering = false;
+    QCOMPARE(f.link.SendCommand(QStringLiteral("RCAUC")), ReplyOutcome::TimedOut);
 }
 
 void ReplyMatching::readinessProbeReadsOnceWithoutWaiting()
