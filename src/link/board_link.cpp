@@ -156,25 +156,51 @@ ReplyOutcome BoardLink::SendCommand(const QString &code)
 
 ReplyOutcome BoardLink::WaitForReply()
 {
-    // Claimed before the wait: the stop codes a silence sends from inside it take their own.
-    std::optional<OwedAnswer> owed;
-    if (!owed_.empty()) {
-        owed = owed_.front();
-        owed_.pop_front();
-    }
-    bool readEarlier = false;
-    const ReplyOutcome outcome = awaitReply(readEarlier);
-    if (owed)
-        answered(*owed, outcome, readEarlier);
-    else
-        noteAnswered(std::nullopt, outcome);
-    return outcome;
+    return awaitAnswersThrough(sentCount_);
 }
 
 ReplyOutcome BoardLink::WaitForReplyTo(std::uint64_t sent)
 {
     const bool owed = std::any_of(owed_.begin(), owed_.end(), [sent](const OwedAnswer &o) { return o.sent == sent; });
-    return owed ? WaitForReply() : ReplyOutcome::Ok;
+    return owed ? awaitAnswersThrough(sent) : ReplyOutcome::Ok;
+}
+
+ReplyOutcome BoardLink::awaitAnswersThrough(std::uint64_t through)
+{
+    // A code written before the answer to the one ahead of it came would otherwise end its wait
+    // on that answer, and the next code would reach a board that may have answered it ERROR.
+    for (bool first = true;; first = false) {
+        // Claimed before the wait: the stop codes a silence sends from inside it take their own.
+        std::optional<OwedAnswer> owed;
+        if (!owed_.empty()) {
+            owed = owed_.front();
+            owed_.pop_front();
+        }
+        bool readEarlier = false;
+        bool nothingCame = false;
+        const ReplyOutcome outcome = first
+            ? awaitReply(readEarlier, currentTimeoutMs())
+            : awaitReply(readEarlier, std::min(silent_ ? timings_.afterSilenceMs : timings_.laterAnswerMs,
+                                               timings_.replyTimeoutMs),
+                         &nothingCame);
+        if (nothingCame) {
+            // The answer taken last was this code's own: an earlier code's never came.
+            if (owed)
+                owed_.push_front(*owed);
+            while (!owed_.empty() && owed_.front().sent <= through) {
+                answered(owed_.front(), ReplyOutcome::Ok, true);
+                owed_.pop_front();
+            }
+            return ReplyOutcome::Ok;
+        }
+        if (owed)
+            answered(*owed, outcome, readEarlier);
+        else
+            noteAnswered(std::nullopt, outcome);
+        if (outcome != ReplyOutcome::Ok || !owed || owed->sent >= through || owed_.empty()
+            || owed_.front().sent > through)
+            return outcome;
+    }
 }
 
 void BoardLink::takeAnswersAlreadyIn()
@@ -228,7 +254,7 @@ void BoardLink::answered(OwedAnswer owed, ReplyOutcome outcome, bool readEarlier
         owed_.clear();
 }
 
-ReplyOutcome BoardLink::awaitReply(bool &readEarlier)
+ReplyOutcome BoardLink::awaitReply(bool &readEarlier, int timeoutMs, bool *nothingCame)
 {
     // A line that closed itself since the send is a loss to report, not a line never opened.
     if (!line_.isOpen() && !line_.lost())
@@ -240,7 +266,7 @@ ReplyOutcome BoardLink::awaitReply(bool &readEarlier)
         return ReplyOutcome::Ok;
     }
     ReplyScanner scanner(ReplyScanner::Phase::Answer, std::exchange(unreadTail_, QByteArray()));
-    const std::optional<Marker> found = readUntilMarker(scanner, currentTimeoutMs());
+    const std::optional<Marker> found = readUntilMarker(scanner, timeoutMs);
     if (!found)
         return ReplyOutcome::NoLine;
     if (*found != Marker::Error)
@@ -257,6 +283,10 @@ ReplyOutcome BoardLink::awaitReply(bool &readEarlier)
         prompts_.critical(text::t(text::ErrorTitle), text::t(text::ErrorReturned));
         return waitForBanner();
     default:
+        if (nothingCame) {
+            *nothingCame = true;
+            return ReplyOutcome::Ok;
+        }
         return reportSilence();
     }
 }

@@ -32,6 +32,10 @@ struct LinkTimings {
     // After the "ERROR" box the banner waits for a person at the board, not for a time-out: if it
     // is not there this soon after OK, a notice asks for the stop switch until it comes.
     int bannerNoticeAfterMs = 500;
+    // A code sent while an earlier one's answer was still on its way waits for its own answer
+    // too: the board answers in order, a frame's time apart. Only when it has not come this long
+    // after the earlier one's was that earlier answer lost on the line.
+    int laterAnswerMs = 250;
 };
 
 enum class ReplyOutcome {
@@ -133,8 +137,11 @@ public:
 private:
     // Logs "Port Open" and starts afresh on the device, or logs and shows why it did not open.
     bool finishOpen(const QString &device, const OpenResult &result);
+    // Takes answers, oldest code first, until the code sent as `through` has its own.
+    ReplyOutcome awaitAnswersThrough(std::uint64_t through);
     // readEarlier: the answer had come with an earlier one, so when it came is not known.
-    ReplyOutcome awaitReply(bool &readEarlier);
+    // With nothingCame, a wait that ends empty is not a silence: nothingCame is set instead.
+    ReplyOutcome awaitReply(bool &readEarlier, int timeoutMs, bool *nothingCame = nullptr);
     ReplyOutcome waitForBanner();
     // The notice that asks for the stop switch, up until the banner comes or the operator
     // gives up (Marker::None); nothing when the device was lost (already reported).

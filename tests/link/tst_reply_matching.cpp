@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <deque>
 #include <optional>
 
 using namespace kt540;
@@ -64,6 +65,8 @@ private slots:
     void answerReadAheadGivesNoRoundTrip();
     void anAnswerNotAwaitedIsNotTakenByTheNextCode_data();
     void anAnswerNotAwaitedIsNotTakenByTheNextCode();
+    void aCodeWaitsForItsOwnAnswerBehindAnEarlierOne_data();
+    void aCodeWaitsForItsOwnAnswerBehindAnEarlierOne();
     void readinessProbeReadsOnceWithoutWaiting();
     void openFailureIsLoggedAndShown_data();
     void openFailureIsLoggedAndShown();
@@ -422,6 +425,53 @@ void ReplyMatching::anAnswerNotAwaitedIsNotTakenByTheNextCode()
     QVERIFY(f.link.stopCodeRoundTripMs());
     answering = false;
     QCOMPARE(f.link.SendCommand(QStringLiteral("RCAUC")), ReplyOutcome::TimedOut);
+}
+
+// A jog pressed at a replayed row's first event point goes out before the board has answered
+// the row's start code. The jog's wait takes that answer first and must go on to its own: ended
+// on the start code's, the row's first stop code would end its wait on the jog's answer, while
+// the board had answered that stop code ERROR, and the next stop code would reach a board that
+// waits for its stop switch. The board's answers reach the line in order, one each time the
+// program waits for input.
+void ReplyMatching::aCodeWaitsForItsOwnAnswerBehindAnEarlierOne_data()
+{
+    QTest::addColumn<bool>("startAnswered");
+    QTest::newRow("the start code's answer comes late") << true;
+    // Its own answer comes, the start code's never: the jog goes on after a short wait, no box.
+    QTest::newRow("the start code's answer lost") << false;
+}
+
+void ReplyMatching::aCodeWaitsForItsOwnAnswerBehindAnEarlierOne()
+{
+    QFETCH(bool, startAnswered);
+    Fixture f;
+    std::deque<QByteArray> onTheWay;
+    f.line.afterWrite = [&](const QByteArray &frame) {
+        if (frame.startsWith("RCFC0")) {
+            onTheWay.push_back("ERROR\r\n");
+            onTheWay.push_back(kBanner); // the operator pressed the stop switch
+        } else if (startAnswered || !frame.startsWith("RCFCC")) {
+            onTheWay.push_back("OK\r\n");
+        }
+    };
+    f.line.onWait = [&](int ms) {
+        f.clock.advance(ms);
+        if (ms > 0 && !onTheWay.empty()) {
+            f.line.feed(onTheWay.front());
+            onTheWay.pop_front();
+        }
+    };
+    QVERIFY(f.link.sendCode(QStringLiteral("RCFCC")));
+    const std::uint64_t rowStart = f.link.sentCount();
+    QCOMPARE(f.link.SendCommand(QStringLiteral("RCADC")), ReplyOutcome::Ok);
+    QVERIFY(onTheWay.empty());
+    const int waitsBefore = f.line.waits;
+    QCOMPARE(f.link.WaitForReplyTo(rowStart), ReplyOutcome::Ok); // taken already: no wait
+    QCOMPARE(f.line.waits, waitsBefore);
+
+    QCOMPARE(f.link.SendCommand(QStringLiteral("RCFC0")), ReplyOutcome::Recovered);
+    QCOMPARE(f.prompts.count(QStringLiteral("critical")), 1); // the ERROR box, no "no answer"
+    QCOMPARE(f.log, QStringList{QString::fromLatin1(kBanner)});
 }
 
 void ReplyMatching::readinessProbeReadsOnceWithoutWaiting()
