@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QTimer>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sched.h>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -70,9 +72,23 @@ double furthestFromStart(const QStringList &trace, QString &perJoint)
 
 // A real board is a microcontroller that no busy computer holds up; the simulated one is a
 // process that the busy threads would hold up as they do the program, and its late wake-ups would
-// be counted as the program's drift. So it runs above them, where the system allows that.
+// be counted as the program's drift. So it runs above them, where the system allows that: with a
+// real-time priority. At a high nice value a code that found the board idle (the first start code
+// of a pass, after the click) still waited for a busy thread, one that came just after an answer
+// did not, and that uneven delay moved the gripper a little every pass.
 void putAboveTheBusyThreads(const TracedBoard &board)
 {
+    const QString taskDir = QStringLiteral("/proc/%1/task").arg(board.processId());
+    const QStringList threads = QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    sched_param realTime{};
+    realTime.sched_priority = 10;
+    bool everyThread = !threads.isEmpty();
+    for (const QString &thread : threads)
+        everyThread = everyThread && sched_setscheduler(static_cast<pid_t>(thread.toLongLong()), SCHED_FIFO, &realTime) == 0;
+    if (everyThread)
+        return;
+    std::printf("home_drift: no real-time priority for the simulated board (%s); it runs at nice -10\n",
+                std::strerror(errno));
     constexpr int kBoardNice = -10;
     if (setpriority(PRIO_PROCESS, static_cast<id_t>(board.processId().toLongLong()), kBoardNice) != 0)
         std::printf("home_drift: the simulated board runs at the busy threads' priority (%s)\n",
