@@ -57,12 +57,22 @@ bool TracedBoard::start()
 
 QStringList TracedBoard::trace() const
 {
+    qint64 fromTheStart = 0;
+    return traceSince(fromTheStart);
+}
+
+QStringList TracedBoard::traceSince(qint64 &offset) const
+{
     QFile file(dir_.filePath(QStringLiteral("trace.txt")));
     QStringList lines;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
         return lines;
     while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QByteArray bytes = file.readLine();
+        if (!bytes.endsWith('\n'))
+            break; // the board is still writing this line: it is read whole next time
+        offset += bytes.size();
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (!line.isEmpty() && !line.startsWith(QLatin1String("PTY ")))
             lines.append(line);
     }

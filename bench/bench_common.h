@@ -37,6 +37,8 @@ public:
     QString processId() const { return QString::number(process_.processId()); }
     // Every time-stamped trace line so far.
     QStringList trace() const;
+    // The trace lines written since `offset`, a place in the trace that this moves on.
+    QStringList traceSince(qint64 &offset) const;
     void stop();
 
 private:

@@ -64,24 +64,30 @@ struct Session {
 
     bool open() { return window.openOnBoard(board); }
 
+    // Held `ms` from the press: the press itself waits for the board's answer, and a hold timed
+    // from there ran that much longer on the board.
     void hold(ArmButton button, double ms)
     {
+        const SteadyTime pressed = now();
         engine().pressJog(button);
-        runEventsFor(ms);
+        runEventsFor(ms - msSince(pressed));
         engine().releaseJog(button, std::nullopt);
     }
 
     // Holds the button until the board's trace tells of a new STALL (the teacher hears the joint
-    // stop at its end), then lets go.
+    // stop at its end), then lets go. The teacher reacts within a millisecond or so at either
+    // end: whatever more one end's hold takes than the other's is measured as travel that way,
+    // and the estimate's error grows by that share of every drive.
     bool holdToEnd(ArmButton button)
     {
-        const int before = stallCount(board.trace());
+        qint64 traceRead = 0;
+        board.traceSince(traceRead);
         engine().pressJog(button);
         const SteadyTime start = now();
-        while (stallCount(board.trace()) == before) {
+        while (stallCount(board.traceSince(traceRead)) == 0) {
             if (msSince(start) > 30000)
                 return false;
-            runEventsFor(5);
+            runEventsFor(1);
         }
         engine().releaseJog(button, std::nullopt);
         return true;
