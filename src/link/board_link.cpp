@@ -7,6 +7,7 @@
 #include "texts.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <utility>
 
@@ -14,7 +15,7 @@ namespace kt540 {
 
 namespace {
 
-// At most a replay's start code and the codes of the handlers nested at its event point await
+// At most a replay's start code and the codes of the handlers run at its event point await
 // their answers at one time; ten is well above that.
 constexpr int kMaxAnswersAhead = 10;
 
@@ -62,7 +63,7 @@ bool BoardLink::switchTo(const QString &device)
     // The board that worked is still there to jog: the operator is told it stays in use.
     log_(text::t(text::PortOpenFailedLog).arg(device, result.reason));
     log_(text::t(text::PortKeptLog).arg(device_));
-    prompts_.critical(text::t(text::ErrorTitle), openFailureText(device, result) + text::t(text::PortKeptBox).arg(device_));
+    tellOperator(text::t(text::ErrorTitle), openFailureText(device, result) + text::t(text::PortKeptBox).arg(device_));
     return false;
 }
 
@@ -81,7 +82,7 @@ bool BoardLink::finishOpen(const QString &device, const OpenResult &result)
         return true;
     }
     log_(text::t(text::PortOpenFailedLog).arg(device, result.reason));
-    prompts_.critical(text::t(text::ErrorTitle), openFailureText(device, result));
+    tellOperator(text::t(text::ErrorTitle), openFailureText(device, result));
     return false;
 }
 
@@ -280,7 +281,7 @@ ReplyOutcome BoardLink::awaitReply(bool &readEarlier, int timeoutMs, bool *nothi
     case Marker::Error:
         silent_ = false;
         answersAhead_ = 0; // the reads before the banner are dropped, answers with them
-        prompts_.critical(text::t(text::ErrorTitle), text::t(text::ErrorReturned));
+        tellOperator(text::t(text::ErrorTitle), text::t(text::ErrorReturned));
         return waitForBanner();
     default:
         if (nothingCame) {
@@ -289,6 +290,12 @@ ReplyOutcome BoardLink::awaitReply(bool &readEarlier, int timeoutMs, bool *nothi
         }
         return reportSilence();
     }
+}
+
+void BoardLink::tellOperator(const QString &title, const QString &text)
+{
+    const QScopedValueRollback<int> asking(asking_, asking_ + 1);
+    prompts_.critical(title, text);
 }
 
 ReplyOutcome BoardLink::waitForBanner()
@@ -314,6 +321,7 @@ std::optional<Marker> BoardLink::awaitBannerWithNotice(ReplyScanner &scanner)
         found = readOnce(scanner);
         return found != Marker::None;
     };
+    const QScopedValueRollback<int> asking(asking_, asking_ + 1);
     prompts_.waitWithNotice(text::t(text::WindowTitle), text::t(text::WaitingForBoardNotice),
                             text::t(text::StopWaitingButton), bannerOrLoss);
     if (!found)
@@ -376,7 +384,7 @@ ReplyOutcome BoardLink::reportSilence()
             stops = stopCodesOwed();
         }
         sendStopCodes(stops);
-        prompts_.critical(text::t(text::ErrorTitle), text::t(text::NoAnswerBox).arg(device_));
+        tellOperator(text::t(text::ErrorTitle), text::t(text::NoAnswerBox).arg(device_));
     }
     return ReplyOutcome::TimedOut;
 }
@@ -419,7 +427,7 @@ void BoardLink::tellLostLine()
     if (lossToldElsewhere_ && lossToldElsewhere_(device_))
         return;
     const char *box = nameOutlastsDevice(device_) ? text::PortLostBox : text::PortLostForGoodBox;
-    prompts_.critical(text::t(text::ErrorTitle), text::t(box).arg(device_));
+    tellOperator(text::t(text::ErrorTitle), text::t(box).arg(device_));
 }
 
 bool BoardLink::reopenLine()

@@ -127,6 +127,10 @@ public:
     // nothing until enough were answered since the device was opened.
     std::optional<double> stopCodeRoundTripMs() const { return roundTrips_.typicalMs(); }
 
+    // A box of the link waits for the operator (an ERROR, no answer, a lost port, the wait for
+    // the stop switch): whatever else would use the link waits until it is answered.
+    bool askingOperator() const { return asking_ > 0; }
+
     // The board let a whole time-out pass in this operator action and has not answered since.
     bool silent() const { return silent_; }
     // The device went away and has not been opened again.
@@ -153,6 +157,7 @@ private:
     std::optional<Marker> readOnce(ReplyScanner &scanner);
     ReplyOutcome reportSilence();
     ReplyOutcome giveUpOnBanner();
+    void tellOperator(const QString &title, const QString &text);
     void reportLostLine(); // notes the loss and tells the operator, once per loss
     void noteLostLine();   // closes the line and logs the loss, once per loss
     void tellLostLine();   // the box, once per loss
@@ -178,6 +183,7 @@ private:
     SystemClock systemClock_;
     Clock &waitClock_;
     QString device_;
+    int asking_ = 0;                 // the link's boxes open on the stack
     bool silent_ = false;            // timed out in this operator action
     bool silenceReported_ = false;   // box shown in this operator action
     bool lost_ = false;              // the device vanished; logged once until it is back
@@ -185,7 +191,7 @@ private:
     bool told_ = false;              // the operator was told of this loss
     int timesLost_ = 0;              // losses since the program started
     // Answers already read for commands whose waits are still to come: two commands answered
-    // in one read (a jog nested in a replay) end two waits, not one and a time-out.
+    // in one read (a jog pressed as a replay's row starts) end two waits, not one and a time-out.
     int answersAhead_ = 0;
     // The last bytes after the last marker of the previous answer wait: a read may hold the end
     // of one answer and the beginning of the next.
