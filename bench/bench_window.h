@@ -57,8 +57,20 @@ struct BenchWindow {
         return false;
     }
 
-    // A run, start to end, inside the click as the operator would start it.
-    void clickExecute() { form->findChild<QPushButton *>(QStringLiteral("cmd"))->click(); }
+    // A run, start to end, started by a click as the operator starts it.
+    void clickExecute()
+    {
+        form->findChild<QPushButton *>(QStringLiteral("cmd"))->click();
+        playToEnd(*form);
+    }
+
+    // The run goes on from the event loop: lets it play to its end, and the window take back
+    // the input kept for it.
+    static void playToEnd(Form1 &window)
+    {
+        while (window.engine().runActive() || window.holdingInput())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 };
 
 } // namespace kt540::bench

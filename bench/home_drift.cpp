@@ -127,6 +127,7 @@ double furthestAfterHoming(int cancelAfterMs, QString &perJoint)
     if (!home->isEnabled())
         return -1;
     home->trigger();
+    BenchWindow::playToEnd(*window.form);
     QThread::msleep(300); // the board writes its last trace lines
     const double furthest = furthestFromStart(board.trace(), perJoint);
     return window.prompts.shown() > 0 || home->isEnabled() ? -1 : furthest;

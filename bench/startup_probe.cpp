@@ -78,6 +78,9 @@ void playRows(Form1 &form, int rows, int played = 0)
     const int run = std::min(100, rows - played);
     fillWithMotions(form.program(), run, shortDuration);
     form.findChild<QPushButton *>(QStringLiteral("cmd"))->click();
+    // The run goes on from the event loop; the next one starts once it has ended.
+    while (form.engine().runActive() || form.holdingInput())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     played += run;
     std::printf("ROWS %d", played);
     printPeak("");

@@ -208,6 +208,7 @@ Figures playSession(Session &session, unsigned seed, int actions, double minutes
             runEventsFor(300); // a cancel timed after the run's end lands here, harmlessly
         } else if (home->isEnabled()) {
             home->trigger();
+            BenchWindow::playToEnd(*form);
         }
         ++figures.actions;
         compareWithBoard(session, figures);

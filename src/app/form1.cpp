@@ -300,7 +300,7 @@ void Form1::closeEvent(QCloseEvent *event)
 {
     // Closing from the title bar saves nothing unless 終了 would save (a recording was started,
     // or the program has changes no save wrote): then it asks and saves as 終了 does. The window
-    // is only hidden here, never destroyed, so a replay still on the stack unwinds safely.
+    // is only hidden here, never destroyed, so a replay still going unwinds safely on its next round.
     link_.beginOperatorAction();
     if (!engine_.exitSave().path.isEmpty() && !engine_.ending() && !confirmCloseBeforeSaving()) {
         event->ignore();
@@ -354,7 +354,7 @@ void Form1::releaseHeldButtons()
     // Made up while a handler runs (its wait opened the box), the release waits for that
     // handler to return, as a real release does: its stop code must not go to a board that
     // waits for its stop switch, nor its wait take the answer another wait expects.
-    if (handlersRunning_ > 0) {
+    if (handlerOnStack()) {
         for (JogButton *button : armButtons_)
             button->releaseLater();
         return;

@@ -58,7 +58,7 @@ struct Form1Services {
 // The program's working window: a view of the engine that owns the arm. Its controls show the
 // engine's state and pass the operator's actions to it; its questions and dialogs stay here.
 // During a run it is the engine's RunHost: the operator's input reaches the run at its event
-// points through the run's input gate.
+// points through the run's input gate, and every handler runs from the event loop itself.
 class Form1 : public QMainWindow, private RunHost {
     Q_OBJECT
 public:
@@ -81,7 +81,11 @@ public:
     bool isLinkOpen() const { return engine_.link().isOpen(); }
     BoardLink &link() { return engine_.link(); }
     QWidget *armButton(ArmButton button) const;
+    // A handler of the window, or a step of the run, is on the stack: a release made up now
+    // waits for it to return.
+    bool handlerOnStack() const { return handlersRunning_ > 0 || engine_.takingRunStep(); }
     // A replay holds the operator's input (a row's wait, the run's end): only the cancel acts.
+    // The run's end holds it until the next round of the event loop.
     bool holdingInput() const { return holdingInput_; }
     // What the joints really did on the line, timed from the program's own writes.
     const MotionLedger &motionLedger() const { return engine_.motionLedger(); }
@@ -157,8 +161,11 @@ private:
     void runOpening() override;
     void runClosing() override;
     void eventPoint() override;
-    void lookForStop() override;
-    void waitForOperator() override;
+    void holdInput(bool holding) override;
+    void runHeld() override;
+    bool mayGoOn() const override;
+    // The rows are over: the input kept meanwhile is handed to the window on the next round.
+    void finishClosing();
 
     // Pause and go on, and one row at a time, in the program menu (form1_pause.cpp).
     void addPauseItems(QMenu *menu);
@@ -238,6 +245,7 @@ private:
     int handlersRunning_ = 0; // handlers on the stack, nested ones included
     RunInputGate *runGate_ = nullptr; // the operator's input while a replay runs
     bool holdingInput_ = false;
+    bool closingRun_ = false; // the run's end waits for the next round to hand on its input
     bool offerSimulatedBoardAfterRun_ = false; // it ended during a run: asked once the run is over
 
     // Controls, named as designed.

@@ -69,7 +69,7 @@ void Form1::showKeyboardJog(bool on)
         if (!button->heldByKey())
             continue;
         engine_.noteHoldInputLost();
-        if (handlersRunning_ > 0)
+        if (handlerOnStack())
             button->releaseLater(); // as a release made up during a handler waits for it
         else
             button->releaseIfHeld();

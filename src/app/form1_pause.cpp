@@ -10,7 +10,6 @@
 #include "texts.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 
 namespace kt540 {
@@ -65,15 +64,13 @@ void Form1::setStepping(bool stepping)
         rememberOneRowAtATime(services_.portMemory->settingsPath(), stepping);
 }
 
-void Form1::waitForOperator()
+void Form1::runHeld()
 {
     // A held run waits for a person, without a time-out: input acts as at an event point (Cancel,
-    // 再開, 次の行, 終了, the editor, the title-bar close, a termination signal), only waiting
-    // for it sleeps until some comes.
+    // 再開, 次の行, 終了, the editor, the title-bar close, a termination signal).
     releaseDueButtons();
     runGate_->setMode(RunInputGate::Mode::Open);
     runGate_->deliverKept();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace kt540

@@ -1,7 +1,8 @@
 // Playback as the window sees it: the Execute/Cancel button passes clicks to the engine, the
 // window shows the run's state, and, as the engine's RunHost, lets the operator's input in at
 // each row's event point. During a row's wait only the cancel acts: the run's input gate keeps
-// everything else for the next event point.
+// everything else for the next event point. The run goes on from the event loop, so each
+// handler here returns before the next one runs.
 #include "form1.h"
 
 #include "form1_layout.h"
@@ -11,11 +12,12 @@
 #include "texts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 namespace kt540 {
 
@@ -93,6 +95,8 @@ void Form1::showRowStarting(int row, bool homing)
 
 void Form1::runOpening()
 {
+    // A run started on the round its predecessor ended in: that one's input goes first.
+    finishClosing();
     runGate_->start();
     // Their dialogs wait for a person, and no dialog may stand open while a row's joint runs.
     mnuFileOpen->setEnabled(false);
@@ -102,11 +106,21 @@ void Form1::runOpening()
 void Form1::runClosing()
 {
     // Input that came during the last row's wait or the stop-all after it belongs to this run:
-    // a click on the run button there must not start the program again.
+    // a click on the run button there must not start the program again. It is taken in on the
+    // next round, while the gate still keeps it.
     holdingInput_ = true;
+    closingRun_ = true;
     runGate_->setMode(RunInputGate::Mode::Closing);
-    QCoreApplication::processEvents();
+    QMetaObject::invokeMethod(this, &Form1::finishClosing, Qt::QueuedConnection);
+}
+
+void Form1::finishClosing()
+{
+    if (!std::exchange(closingRun_, false))
+        return;
     holdingInput_ = false;
+    // A release made up during the run's last step goes out now that the step has returned.
+    releaseDueButtons();
     mnuFileOpen->setEnabled(true);
     mnuFileSave->setEnabled(true);
     runGate_->stop();
@@ -115,25 +129,27 @@ void Form1::runClosing()
 void Form1::eventPoint()
 {
     // The row's event point: releases made up since the last one come first, as real releases
-    // queued meanwhile would.
+    // queued meanwhile would; then the input kept during the row's wait, in its order.
     releaseDueButtons();
     runGate_->setMode(RunInputGate::Mode::Open);
     runGate_->deliverKept();
-    QCoreApplication::processEvents();
-    // A jog key's release handed in here acts here, as a mouse release does, before the row's
-    // wait holds the input again.
-    settleKeyboardJog();
 }
 
-void Form1::lookForStop()
+bool Form1::mayGoOn() const
 {
+    return QApplication::activeModalWidget() == nullptr;
+}
+
+void Form1::holdInput(bool holding)
+{
+    if (holding) {
+        // A jog key's release handed in at the event point acts before the wait holds the input.
+        settleKeyboardJog();
+    }
     // The window system's input is taken in, but the gate keeps all of it for the event point
-    // except the cancel, which acts now; so no other handler of the window runs in a wait.
-    holdingInput_ = true;
-    runGate_->setMode(RunInputGate::Mode::Holding);
-    QCoreApplication::processEvents();
-    runGate_->setMode(RunInputGate::Mode::Open);
-    holdingInput_ = false;
+    // except the cancel, which acts at once; so no other handler of the window runs in a wait.
+    holdingInput_ = holding;
+    runGate_->setMode(holding ? RunInputGate::Mode::Holding : RunInputGate::Mode::Open);
 }
 
 } // namespace kt540

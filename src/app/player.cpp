@@ -13,6 +13,7 @@
 #include "texts.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
 #include <cstdio>
 
@@ -95,26 +96,12 @@ void Player::stopOnSignal(int signalNumber)
 {
     if (signal_ == 0)
         signal_ = signalNumber;
-}
-
-void Player::eventPoint()
-{
-    QCoreApplication::processEvents();
-    actOnStop();
-}
-
-void Player::lookForStop()
-{
-    QCoreApplication::processEvents();
-    actOnStop();
-}
-
-void Player::waitForOperator()
-{
-    // The player offers no 再開 nor 次の行: should its engine hold a run all the same, the wait
-    // sleeps until an event comes, and a termination signal ends it as it ends a row.
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    actOnStop();
+    // During the run the signal stops it at once; before it, the run is never started. The
+    // player offers no 再開 nor 次の行: a run held all the same ends here too.
+    // The terminal's wait for the stop switch is the link's own: a signal that comes then ends
+    // that wait, and the stop acts at the run's next step.
+    if (engine_.runActive() && !engine_.link().askingOperator())
+        actOnStop();
 }
 
 void Player::actOnStop()
@@ -134,8 +121,17 @@ int Player::play(const PlayRequest &request, const StepProgram &program)
     engine_.setRepeat(request.passes != 1);
     engine_.setPassCount(request.passes > 1 ? request.passes : 0);
     QCoreApplication::processEvents(); // a signal that came while the port opened
-    if (signal_ == 0)
+    if (signal_ == 0) {
+        // The run goes on from the event loop until it has ended.
+        QEventLoop playing;
+        connect(&engine_, &ArmEngine::runningChanged, &playing, [&playing](bool running) {
+            if (!running)
+                playing.quit();
+        });
         engine_.runButton();
+        if (engine_.runActive())
+            playing.exec();
+    }
     if (signal_ != 0)
         engine_.link().useShortWaits();
     engine_.stopEveryJoint();

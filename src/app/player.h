@@ -62,9 +62,12 @@ public:
 private:
     void runOpening() override {}
     void runClosing() override {}
-    void eventPoint() override;
-    void lookForStop() override;
-    void waitForOperator() override;
+    // Nobody types into the player: its only input, a termination signal, acts when it comes,
+    // or, when it came during the wait for the stop switch, at the run's next step.
+    void eventPoint() override { actOnStop(); }
+    void holdInput(bool) override { actOnStop(); }
+    void runHeld() override { actOnStop(); }
+    bool mayGoOn() const override { return true; }
     void actOnStop();
 
     ArmEngine &engine_;

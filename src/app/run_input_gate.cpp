@@ -83,11 +83,11 @@ void RunInputGate::stop()
 
 void RunInputGate::deliverKept()
 {
-    // Taken out first: a handler run by one of these may wait out a row and keep more input.
+    // Posted, not sent: each acts from the event loop, after whoever hands them on has returned.
     std::vector<Kept> kept = std::exchange(kept_, {});
     for (Kept &entry : kept) {
         if (entry.receiver)
-            QCoreApplication::sendEvent(entry.receiver, entry.event.get());
+            QCoreApplication::postEvent(entry.receiver, entry.event.release());
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -26,6 +27,9 @@ namespace {
 
 // A net this small is the timers' own jitter: driving it back would add as much as it removes.
 constexpr double kLeaveUnderMs = 5.0;
+
+// How often a run held up by an open box looks whether it has been answered.
+constexpr int kLookAgainAfterBoxMs = 20;
 
 QString stopCodeOf(const QString &startCode)
 {
@@ -39,6 +43,37 @@ std::int64_t elapsedMilliseconds(double elapsedSeconds)
 }
 
 } // namespace
+
+// Where a run stands in its rows between two rounds of the event loop.
+struct ArmEngine::RunFrame {
+    enum class Next { PassStart, Row, WaitBegin, Poll, Polled, AfterHold, WaitOver, StopAll, Checked, End };
+    enum class Waiting { Nothing, NextRound, Time, Operator };
+
+    std::optional<StepProgram> ownRows; // the way back's drives; else the rows are the taught program
+    const StepProgram *rows = nullptr;
+    qint16 firstRow = 0;
+    bool oneRow = false;
+    bool homing = false;
+    int lossesAtStart = 0;
+    int passesPlayed = 0;
+    bool measured = false;  // a pass over the whole taught program
+    bool playedAny = false; // this pass played a row
+    qint16 passRows = 0;    // past the pass's last row
+    qint16 row = 0;
+    bool awaited = false;   // one row at a time: this row's 次の行 was given
+    bool begun = false;     // the row's start code went out: its answer is awaited after its wait
+    // The row as it was when it started: an edit made during it changes only its time.
+    QString code;
+    StepKind kind = StepKind::Wait;
+    ArmButton highlight = ArmButton::cmdWait;
+    double elapsed = 0;     // the row's wait so far
+    Next next = Next::PassStart;
+    Waiting waiting = Waiting::Nothing;
+
+    const Step &step() const { return rows->Steps[static_cast<std::size_t>(row)]; }
+    // Past the last row to play: read afresh, so a row recorded during a pass joins the next.
+    qint16 endRow() const { return oneRow ? std::min<qint16>(firstRow + 1, rows->StepCount) : rows->StepCount; }
+};
 
 ArmEngine::ArmEngine(ArmEngineServices services, QObject *parent)
     : QObject(parent),
@@ -60,6 +95,12 @@ ArmEngine::ArmEngine(ArmEngineServices services, QObject *parent)
     jogLimitTimer_.setSingleShot(true);
     jogLimitTimer_.setTimerType(Qt::PreciseTimer);
     connect(&jogLimitTimer_, &QTimer::timeout, this, &ArmEngine::stopJogAtLimit);
+    runTimer_.setSingleShot(true);
+    runTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&runTimer_, &QTimer::timeout, this, [this] {
+        if (!runs_.empty() && runs_.back()->waiting == RunFrame::Waiting::Time)
+            advanceRun();
+    });
 }
 
 ArmEngine::~ArmEngine() = default;
@@ -70,6 +111,8 @@ void ArmEngine::setState(ArmState state)
         return;
     state_ = state;
     emit stateChanged(state);
+    // A run waiting out a row's stretch or a person sees the new state at once.
+    wakeRun();
 }
 
 void ArmEngine::setRecordMode(RecordMode mode)
@@ -351,26 +394,6 @@ void ArmEngine::nextRow()
     setState(ArmState::Playing);
 }
 
-bool ArmEngine::waitWhileHeld()
-{
-    while (runHeld()) {
-        if (!host_) {
-            cancelRun(); // nobody can go on with it
-            break;
-        }
-        host_->waitForOperator();
-    }
-    return !stopping();
-}
-
-bool ArmEngine::awaitNextRow(qint16 row)
-{
-    setState(ArmState::AwaitingNextRow);
-    emit logLine(text::t(text::AwaitingNextRowLog).arg(row + 1));
-    emit nextRowAwaited(row);
-    return waitWhileHeld();
-}
-
 void ArmEngine::playFrom(qint16 firstRow, bool oneRow)
 {
     if (runActive() || ending())
@@ -400,7 +423,7 @@ void ArmEngine::startRun(qint16 firstRow, bool oneRow)
     // at once: the cancel still stands.
     if (state_ != ArmState::Cancelling)
         setState(ArmState::Playing);
-    playRows(program(), firstRow, oneRow, false);
+    playRows(std::nullopt, firstRow, oneRow, false);
 }
 
 bool ArmEngine::canGoHome() const
@@ -423,12 +446,12 @@ void ArmEngine::goHome()
         return;
     }
     setState(ArmState::Homing);
-    playRows(drives, 0, false, true);
+    playRows(std::move(drives), 0, false, true);
 }
 
-void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, bool homing)
+void ArmEngine::playRows(std::optional<StepProgram> ownRows, qint16 firstRow, bool oneRow, bool homing)
 {
-    if (runDepth_ == 0) {
+    if (runs_.empty()) {
         if (host_)
             host_->runOpening();
         link_.setReplayRunning(true);
@@ -439,17 +462,22 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
             wayBackLost_.clear();
         }
     }
-    ++runDepth_;
+    auto frame = std::make_unique<RunFrame>();
+    frame->ownRows = std::move(ownRows);
+    frame->rows = frame->ownRows ? &*frame->ownRows : &program();
+    frame->firstRow = firstRow;
+    frame->oneRow = oneRow;
+    frame->homing = homing;
+    runs_.push_back(std::move(frame));
+    RunFrame &run = *runs_.back();
     emit runningChanged(true);
     setRecordMode(RecordMode::Automatic);
     emit logCleared();
     if (homing)
         emit logLine(text::t(text::HomingLog));
-    // Past the last row to play: read afresh, so a row recorded during a pass joins the next.
-    const auto endRow = [&] { return oneRow ? std::min<qint16>(firstRow + 1, rows.StepCount) : rows.StepCount; };
-    const qint16 listed = endRow();
+    const qint16 listed = run.endRow();
     for (qint16 i = firstRow; i < listed; ++i) {
-        const Step &step = rows.Steps[i];
+        const Step &step = run.rows->Steps[static_cast<std::size_t>(i)];
         if (const auto entry = playableEntry(step)) {
             // The way back names each drive as the jog of that joint was logged; a replay lists
             // its rows by the playback table.
@@ -461,186 +489,338 @@ void ArmEngine::playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, 
     // A device that went away during the run ends it, even if it is back by the row's end; one
     // that went and came back while the window was idle is no loss of this run.
     link_.noteLossWhileIdle();
-    const int lossesAtStart = link_.timesLost();
-    int passesPlayed = 0;
+    run.lossesAtStart = link_.timesLost();
     // Checked after the listing, so what the port's reopening logs stays in view.
-    bool running = stopping() || portReadyFor(rows, firstRow, oneRow);
-    while (running) {
-        // Only a pass over the whole taught program is measured as one.
-        const bool measured = !homing && !oneRow && firstRow == 0;
-        if (measured)
-            motion_.passStarted();
-        bool playedAny = false;
-        const bool completed = playPass(rows, firstRow, endRow(), homing, lossesAtStart, playedAny);
-        if (!completed)
-            driveCorrection_.startAfresh(); // cancelled or cut off: the arm stands mid-row
-        if (measured && completed && playedAny) {
-            motion_.passCompleted();
-            emit passMeasured();
-        } else {
-            motion_.passAbandoned();
-        }
-        passesPlayed += completed ? 1 : 0;
-        const bool countReached = passCount_ > 0 && passesPlayed >= passCount_;
-        // A pass that played nothing has no event point: repeating it could never be cancelled.
-        const bool again = completed && !homing && !oneRow && playedAny && repeat_;
-        if (again && countReached)
-            emit logLine(text::t(text::PassesPlayed).arg(passesPlayed));
-        running = again && !countReached && !nextPassWouldReachEnd(rows);
-        firstRow = 0; // a repeated pass plays the whole program
-    }
-    if (homing && !stopping())
-        emit logLine(text::t(text::HomingDone));
+    const bool running = stopping() || portReadyFor(*run.rows, firstRow, oneRow);
+    run.next = running ? RunFrame::Next::PassStart : RunFrame::Next::End;
+    advanceRun();
+}
 
-    --runDepth_;
+void ArmEngine::advanceRun()
+{
+    if (!runs_.empty() && (link_.askingOperator() || stepsTaking_ > 0 || (host_ && !host_->mayGoOn()))) {
+        // A box is open, from a jog's or a stop's wait or a question, or the run's own step is
+        // on the stack below that box: the run goes on after it.
+        runs_.back()->waiting = RunFrame::Waiting::Time;
+        runTimer_.start(kLookAgainAfterBoxMs);
+        return;
+    }
+    const QScopedValueRollback<int> taking(stepsTaking_, stepsTaking_ + 1);
+    while (!runs_.empty()) {
+        RunFrame &run = *runs_.back();
+        run.waiting = RunFrame::Waiting::Nothing;
+        const Advance advance = runStep(run);
+        // An ended run leaves the one it was begun in where it stood, waiting for its own round.
+        if (advance != Advance::Go)
+            return;
+    }
+}
+
+ArmEngine::Advance ArmEngine::runStep(RunFrame &run)
+{
+    using Next = RunFrame::Next;
+    switch (run.next) {
+    case Next::PassStart:
+        // Only a pass over the whole taught program is measured as one.
+        run.measured = !run.homing && !run.oneRow && run.firstRow == 0;
+        if (run.measured)
+            motion_.passStarted();
+        run.playedAny = false;
+        run.passRows = run.endRow();
+        run.row = run.firstRow;
+        run.awaited = false;
+        run.next = Next::Row;
+        return Advance::Go;
+    case Next::Row:
+        return beginRow(run);
+    case Next::WaitBegin:
+        if (ending()) {
+            run.next = Next::StopAll; // nothing more is waited, nor answered
+            return Advance::Go;
+        }
+        StartTick = static_cast<double>(services_.clock->tickMs());
+        if (rowInHand_.stopCode.isEmpty() && !runHeld())
+            rowInHand_.since = services_.clock->tickMs();
+        run.elapsed = 0;
+        run.next = Next::Poll;
+        return Advance::Go;
+    case Next::Poll:
+        return WaitStepDuration(run);
+    case Next::Polled:
+        return rowPolled(run);
+    case Next::AfterHold:
+        return resumeAfterHold(run);
+    case Next::WaitOver:
+        return rowWaitOver(run);
+    case Next::StopAll:
+        return stopRow(run);
+    case Next::Checked:
+        return rowChecked(run);
+    case Next::End:
+        return endRun();
+    }
+    return Advance::Yield;
+}
+
+ArmEngine::Advance ArmEngine::beginRow(RunFrame &run)
+{
+    if (runHeld())
+        return holdForOperator(run);
+    if (stopping())
+        return passOver(run, false);
+    if (run.row >= run.passRows)
+        return passOver(run, true);
+    const Step &step = run.step();
+    const auto entry = playableEntry(step);
+    // One row at a time: each row the run plays, but its first, waits for 次の行.
+    if (stepping_ && !run.homing && rowPlayedInRun_ && entry && !run.awaited) {
+        run.awaited = true;
+        setState(ArmState::AwaitingNextRow);
+        emit logLine(text::t(text::AwaitingNextRowLog).arg(run.row + 1));
+        emit nextRowAwaited(run.row);
+        return holdForOperator(run);
+    }
+    emit rowStarting(run.row, run.homing);
+    if (!entry) {
+        run.next = RunFrame::Next::Checked;
+        return Advance::Go;
+    }
+    run.playedAny = true;
+    run.code = step.code;
+    run.kind = entry->kind;
+    run.highlight = entry->highlight;
+    rowPlayedInRun_ = true;
+    rowInHand_ = {};
+    rowInHand_.row = run.row;
+    rowInHand_.startCode = step.code;
+    rowInHand_.stopCode = entry->kind == StepKind::Motion ? stopCodeOf(step.code) : QString();
+    rowInHand_.highlight = entry->highlight;
+    emit highlightChanged(entry->highlight, true);
+    return PlayStep(run, step, entry->kind);
+}
+
+ArmEngine::Advance ArmEngine::PlayStep(RunFrame &run, const Step &step, StepKind kind)
+{
+    run.begun = false;
+    run.next = RunFrame::Next::WaitBegin;
+    if (kind == StepKind::Motion) {
+        rowStoppedAtLimit_ = false;
+        if (const std::optional<double> allowance = rowAllowanceMs(step.code); allowance && *allowance <= 0) {
+            // Its joint stands at its limit already: the row is not begun, its event point still comes.
+            rowStoppedAtLimit_ = true;
+            logLimit(text::LimitRefusedLog, step.code);
+            run.next = RunFrame::Next::StopAll;
+        } else {
+            link_.sendCode(step.code);
+            rowInHand_.startSent = link_.sentCount();
+            run.begun = true;
+        }
+    }
+    if (host_)
+        host_->eventPoint();
+    return nextRound(run);
+}
+
+ArmEngine::Advance ArmEngine::WaitStepDuration(RunFrame &run)
+{
+    if (runHeld()) {
+        run.next = RunFrame::Next::AfterHold;
+        return holdForOperator(run);
+    }
+    run.next = RunFrame::Next::WaitOver;
+    if (stopping())
+        return Advance::Go; // the rest of the row is not waited
+    const Step &step = run.step();
+    // A motion row ends early where its joint reaches its limit; nothing for a pause.
+    const std::optional<double> allowance = rowAllowanceMs(step.code);
+    if (allowance && *allowance <= 0) {
+        rowStoppedAtLimit_ = true;
+        logLimit(text::LimitStoppedLog, step.code);
+        return Advance::Go;
+    }
+    const ReplayMode mode = rowMode(run.homing);
+    int sleepMs = mode == ReplayMode::Precise && !run.homing
+                      ? driveCorrection_.sleepMs(step.code, rowTimeLeft(step), run.elapsed)
+                      : replaySleepMs(rowTimeLeft(step), run.elapsed, mode);
+    if (allowance)
+        sleepMs = std::min(sleepMs, std::max(1, static_cast<int>(std::ceil(*allowance))));
+    run.next = RunFrame::Next::Polled;
+    return waitFor(run, sleepMs);
+}
+
+ArmEngine::Advance ArmEngine::rowPolled(RunFrame &run)
+{
+    if (host_)
+        host_->holdInput(false);
+    run.next = RunFrame::Next::WaitOver;
+    if (stopping())
+        return Advance::Go;
+    run.next = RunFrame::Next::Poll;
+    if (runHeld())
+        return Advance::Go;
+    ElapsedTime = static_cast<double>(services_.clock->tickMs());
+    run.elapsed = ElapsedTime - StartTick;
+    // Read afresh at every poll: an edit of the row takes effect at once.
+    if (replayWaitOver(rowWaitMs(run.step(), run.homing), run.elapsed, rowMode(run.homing)))
+        run.next = RunFrame::Next::WaitOver;
+    return Advance::Go;
+}
+
+ArmEngine::Advance ArmEngine::resumeAfterHold(RunFrame &run)
+{
+    if (runHeld())
+        return holdForOperator(run);
+    run.next = RunFrame::Next::WaitOver;
+    // 再開: the row goes on for the time it has left, timed afresh.
+    if (stopping() || !(rowTimeLeft(run.step()) > 0))
+        return Advance::Go;
+    resumeRow(run.step());
+    StartTick = static_cast<double>(services_.clock->tickMs());
+    run.elapsed = 0;
+    run.next = RunFrame::Next::Poll;
+    return Advance::Go;
+}
+
+ArmEngine::Advance ArmEngine::rowWaitOver(RunFrame &run)
+{
+    if (run.begun) {
+        // A cancelled row awaits no answer; a jog's or a stop's write may have taken it already.
+        if (!stopping())
+            link_.WaitForReplyTo(rowInHand_.startSent);
+        StartTick = 0;
+        ElapsedTime = 0;
+    }
+    run.next = RunFrame::Next::StopAll;
+    return Advance::Go;
+}
+
+ArmEngine::Advance ArmEngine::stopRow(RunFrame &run)
+{
+    // A cancel has sent the stop-all already; it is repeated only for a joint the board has not
+    // confirmed stopped.
+    const bool motion = run.kind == StepKind::Motion;
+    if (motion && (!stopping() || link_.anyJointMayMove()))
+        StopAllAxes(rowMode(run.homing) == ReplayMode::Precise || rowStoppedAtLimit_ ? run.code : QString());
+    else
+        emit highlightChanged(run.highlight, false);
+    if (motion)
+        carryOverrun(run.step(), run.homing);
+    run.next = RunFrame::Next::Checked;
+    return Advance::Go;
+}
+
+ArmEngine::Advance ArmEngine::rowChecked(RunFrame &run)
+{
+    if (stopping())
+        return passOver(run, false);
+    if (link_.silent() || link_.lineLost() || link_.timesLost() != run.lossesAtStart) {
+        // The board stopped answering or went away: end as a cancel would, having told the
+        // operator once.
+        emit logLine(text::t(text::Cancelled));
+        setRepeat(false);
+        return passOver(run, false);
+    }
+    ++run.row;
+    run.awaited = false;
+    run.next = RunFrame::Next::Row;
+    return Advance::Go;
+}
+
+ArmEngine::Advance ArmEngine::passOver(RunFrame &run, bool completed)
+{
+    if (!completed)
+        driveCorrection_.startAfresh(); // cancelled or cut off: the arm stands mid-row
+    if (run.measured && completed && run.playedAny) {
+        motion_.passCompleted();
+        emit passMeasured();
+    } else {
+        motion_.passAbandoned();
+    }
+    run.passesPlayed += completed ? 1 : 0;
+    const bool countReached = passCount_ > 0 && run.passesPlayed >= passCount_;
+    // A pass that played nothing has no event point: repeating it could never be cancelled.
+    const bool again = completed && !run.homing && !run.oneRow && run.playedAny && repeat_;
+    if (again && countReached)
+        emit logLine(text::t(text::PassesPlayed).arg(run.passesPlayed));
+    const bool running = again && !countReached && !nextPassWouldReachEnd(*run.rows);
+    run.firstRow = 0; // a repeated pass plays the whole program
+    run.next = running ? RunFrame::Next::PassStart : RunFrame::Next::End;
+    return Advance::Go;
+}
+
+ArmEngine::Advance ArmEngine::endRun()
+{
+    if (runs_.back()->homing && !stopping())
+        emit logLine(text::t(text::HomingDone));
+    runs_.pop_back();
     anyRunEnded_ = true;
     rowInHand_ = {};
     setRecordMode(RecordMode::Manual);
     if (!ending()) {
-        // A run nested at an event point ends at once; the run it was nested in then goes on.
-        setState(runDepth_ > 0 ? ArmState::Playing : ArmState::Idle);
+        // A run begun after a cancel ends at once; the run it was begun in then goes on.
+        setState(runs_.empty() ? ArmState::Idle : ArmState::Playing);
     }
-    if (runDepth_ == 0) {
+    if (runs_.empty()) {
+        runTimer_.stop();
         link_.setReplayRunning(false);
         if (host_)
             host_->runClosing();
     }
     emit runningChanged(runActive());
     emit motionChanged();
+    return Advance::Ended;
 }
 
-bool ArmEngine::playPass(const StepProgram &rows, qint16 firstRow, qint16 passRows, bool homing, int lossesAtStart,
-                         bool &playedAny)
+ArmEngine::Advance ArmEngine::nextRound(RunFrame &run)
 {
-    for (qint16 i = firstRow; i < passRows; ++i) {
-        if (stopping())
-            return false;
-        // One row at a time: each row the run plays, but its first, waits for 次の行.
-        if (stepping_ && !homing && rowPlayedInRun_ && playableEntry(rows.Steps[i]) && !awaitNextRow(i))
-            return false;
-        emit rowStarting(i, homing);
-        const Step &step = rows.Steps[i];
-        const QString code = step.code;
-        if (const auto entry = playableEntry(step)) {
-            playedAny = true;
-            rowPlayedInRun_ = true;
-            rowInHand_ = {};
-            rowInHand_.row = i;
-            rowInHand_.startCode = code;
-            rowInHand_.stopCode = entry->kind == StepKind::Motion ? stopCodeOf(code) : QString();
-            rowInHand_.highlight = entry->highlight;
-            emit highlightChanged(entry->highlight, true);
-            PlayStep(step, homing);
-            // A cancel has sent the stop-all already; it is repeated only for a joint the
-            // board has not confirmed stopped.
-            if (entry->kind == StepKind::Motion && (!stopping() || link_.anyJointMayMove()))
-                StopAllAxes(rowMode(homing) == ReplayMode::Precise || rowStoppedAtLimit_ ? code : QString());
-            else
-                emit highlightChanged(entry->highlight, false);
-            if (entry->kind == StepKind::Motion)
-                carryOverrun(step, homing);
-        }
-        if (stopping())
-            return false;
-        if (link_.silent() || link_.lineLost() || link_.timesLost() != lossesAtStart) {
-            // The board stopped answering or went away: end as a cancel would, having told
-            // the operator once.
-            emit logLine(text::t(text::Cancelled));
-            setRepeat(false);
-            return false;
-        }
+    run.waiting = RunFrame::Waiting::NextRound;
+    // Posted, so whatever the event point handed on is handled first, in its order.
+    QMetaObject::invokeMethod(
+        this,
+        [this, token = ++roundToken_] {
+            if (token == roundToken_ && !runs_.empty() && runs_.back()->waiting == RunFrame::Waiting::NextRound)
+                advanceRun();
+        },
+        Qt::QueuedConnection);
+    return Advance::Yield;
+}
+
+ArmEngine::Advance ArmEngine::waitFor(RunFrame &run, int ms)
+{
+    if (host_)
+        host_->holdInput(true);
+    // A clock that moves only when told has moved on already: its timer fires at the next round.
+    runTimer_.start(services_.clock->loopWaitMs(ms));
+    run.waiting = RunFrame::Waiting::Time;
+    return Advance::Yield;
+}
+
+ArmEngine::Advance ArmEngine::holdForOperator(RunFrame &run)
+{
+    if (!host_) {
+        cancelRun(); // nobody can go on with it
+        return Advance::Go;
     }
-    return !stopping();
+    run.waiting = RunFrame::Waiting::Operator;
+    host_->runHeld();
+    return Advance::Yield;
+}
+
+void ArmEngine::wakeRun()
+{
+    if (runs_.empty())
+        return;
+    RunFrame &run = *runs_.back();
+    if (run.waiting != RunFrame::Waiting::Time && run.waiting != RunFrame::Waiting::Operator)
+        return;
+    runTimer_.stop();
+    nextRound(run);
 }
 
 ReplayMode ArmEngine::rowMode(bool homing) const
 {
     // The way back always ends each drive on its time and stops its own joint first.
     return homing ? ReplayMode::Precise : replayMode_;
-}
-
-void ArmEngine::PlayStep(const Step &step, bool homing)
-{
-    const auto entry = playbackLookup(step.code);
-    if (entry->kind == StepKind::Wait) {
-        if (host_)
-            host_->eventPoint();
-        if (!ending())
-            WaitStepDuration(step, homing);
-        return;
-    }
-    rowStoppedAtLimit_ = false;
-    if (const std::optional<double> allowance = rowAllowanceMs(step.code); allowance && *allowance <= 0) {
-        // Its joint stands at its limit already: the row is not begun, its event point still comes.
-        rowStoppedAtLimit_ = true;
-        logLimit(text::LimitRefusedLog, step.code);
-        if (host_)
-            host_->eventPoint();
-        return;
-    }
-    link_.sendCode(step.code);
-    rowInHand_.startSent = link_.sentCount();
-    if (host_)
-        host_->eventPoint();
-    if (ending())
-        return;
-    WaitStepDuration(step, homing);
-    // A cancelled row awaits no answer; a jog's or a stop's write may have taken it already.
-    if (!stopping())
-        link_.WaitForReplyTo(rowInHand_.startSent);
-    StartTick = 0;
-    ElapsedTime = 0;
-}
-
-void ArmEngine::WaitStepDuration(const Step &step, bool homing)
-{
-    Clock &clock = *services_.clock;
-    StartTick = static_cast<double>(clock.tickMs());
-    if (rowInHand_.stopCode.isEmpty() && !runHeld())
-        rowInHand_.since = clock.tickMs();
-    const ReplayMode mode = rowMode(homing);
-    double elapsed = 0;
-    for (;;) {
-        if (runHeld()) {
-            if (!waitWhileHeld())
-                return;
-            // 再開: the row goes on for the time it has left, timed afresh.
-            if (!(rowTimeLeft(step) > 0))
-                return;
-            resumeRow(step);
-            StartTick = static_cast<double>(clock.tickMs());
-            elapsed = 0;
-        }
-        if (stopping())
-            return; // the rest of the row is not waited
-        // A motion row ends early where its joint reaches its limit; nothing for a pause.
-        const std::optional<double> allowance = rowAllowanceMs(step.code);
-        if (allowance && *allowance <= 0) {
-            rowStoppedAtLimit_ = true;
-            logLimit(text::LimitStoppedLog, step.code);
-            return;
-        }
-        int sleepMs = mode == ReplayMode::Precise && !homing
-                          ? driveCorrection_.sleepMs(step.code, rowTimeLeft(step), elapsed)
-                          : replaySleepMs(rowTimeLeft(step), elapsed, mode);
-        if (allowance)
-            sleepMs = std::min(sleepMs, std::max(1, static_cast<int>(std::ceil(*allowance))));
-        // The operator's stop (or pause) is looked for during the sleep, not only at its end.
-        clock.sleepWatchingMs(sleepMs, [this] {
-            if (host_)
-                host_->lookForStop();
-            return stopping() || runHeld();
-        });
-        if (stopping())
-            return;
-        if (runHeld())
-            continue;
-        ElapsedTime = static_cast<double>(clock.tickMs());
-        elapsed = ElapsedTime - StartTick;
-        // Read afresh at every poll: a nested edit of the row takes effect at once.
-        if (replayWaitOver(rowWaitMs(step, homing), elapsed, mode))
-            return;
-    }
 }
 
 double ArmEngine::rowTimeLeft(const Step &step) const

@@ -15,7 +15,9 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace kt540 {
 
@@ -37,23 +39,29 @@ enum class ArmState {
 // The recorder's choice: whether a finished jog becomes a step.
 enum class RecordMode { Manual, Automatic };
 
-// The front end's side of a run. A run lets the operator's input in at one point per played
-// row, its event point, and looks only for a stop during a row's wait; how input reaches the
-// engine there is the front end's business (the window's input gate, or the player's signals).
+// The front end's side of a run. The run is played from the event loop: it returns to the loop
+// after each row's start code (the row's event point), for each stretch of a row's wait, and
+// while it is held for the operator, so no handler of the front end ever runs inside another.
+// What the operator does during a row's wait is the front end's to keep until the next event
+// point; only the stop acts at once.
 class RunHost {
 public:
     virtual ~RunHost() = default;
-    // The first run on the stack begins or the last one ends.
+    // A run begins with none going, or the last one ends.
     virtual void runOpening() = 0;
     // The rows are over: input that came during the last stop-all belongs to this run.
     virtual void runClosing() = 0;
-    // The row's event point: input kept since the last one acts now, in its order.
+    // The row's event point: input kept since the last one is handed on, in its order; it acts
+    // on the next round of the event loop, before the row's wait begins.
     virtual void eventPoint() = 0;
-    // During a row's wait: the operator's stop acts now, everything else waits.
-    virtual void lookForStop() = 0;
+    // A stretch of a row's wait begins (true) or ends (false): meanwhile only the stop acts.
+    virtual void holdInput(bool holding) = 0;
     // The run is held (paused, or waiting for 次の行): a wait for a person, with no time-out.
-    // Called again and again until the state moves on; each call lets the operator's input in.
-    virtual void waitForOperator() = 0;
+    // Input acts as at an event point until the state moves on.
+    virtual void runHeld() = 0;
+    // False while a box waits for the operator's answer: the run goes on once it is closed,
+    // never from inside the box's own wait.
+    virtual bool mayGoOn() const = 0;
 };
 
 struct ArmEngineServices {
@@ -96,8 +104,11 @@ public:
     qint16 cancelRequested() const { return stopping() ? 1 : 0; }
 
     ArmState state() const { return state_; }
-    // A run is on the stack, cancelled or not.
-    bool runActive() const { return runDepth_ > 0; }
+    // The run is taking a step of its own (a row's codes, its stop-all): a release made up
+    // meanwhile waits for it, as for a handler of the window.
+    bool takingRunStep() const { return stepsTaking_ > 0; }
+    // A run is going, cancelled or not.
+    bool runActive() const { return !runs_.empty(); }
     // A run has ended since the program started: the run button's caption changes for good.
     bool anyRunEnded() const { return anyRunEnded_; }
     // The run stands still for the operator: paused, or waiting for 次の行.
@@ -167,9 +178,9 @@ public:
 
     // Every way out: the joints a run or a hold may have started are stopped and answered.
     void stopEveryJoint();
-    // Every joint stopped and the port closed; a run still on the stack plays nothing more.
+    // Every joint stopped and the port closed; a run still going plays nothing more.
     void endAndLetGo();
-    // The program is going: nothing more plays, whatever is on the stack.
+    // The program is going: nothing more plays, whatever run is going.
     void markEnding();
     bool ending() const { return state_ == ArmState::Ending; }
 
@@ -200,7 +211,7 @@ signals:
     void logLine(const QString &line);
     void logCleared();
     void stateChanged(ArmState state);
-    // A run began (true) or the last one on the stack ended (false).
+    // A run began (true) or the last one going ended (false).
     void runningChanged(bool running);
     // A row is about to play: its number from 0; homing rows are the way back's, not the program's.
     void rowStarting(int row, bool homing);
@@ -237,20 +248,37 @@ private:
     void cancelRun();
     void startRun(qint16 firstRow, bool oneRow);
 
-    // Plays `rows` as a run does; the way back plays its own rows once, precisely.
-    void playRows(const StepProgram &rows, qint16 firstRow, bool oneRow, bool homing);
-    bool playPass(const StepProgram &rows, qint16 firstRow, qint16 passRows, bool homing, int lossesAtStart,
-                  bool &playedAny);
+    // Plays the taught program as a run does, or the way back's own rows (once, precisely). The
+    // run goes on from the event loop; a run begun while another is cancelled plays nothing and
+    // ends at once.
+    void playRows(std::optional<StepProgram> ownRows, qint16 firstRow, bool oneRow, bool homing);
+    struct RunFrame;
+    enum class Advance { Go, Yield, Ended };
+    // Plays the innermost run's steps until it must wait for the event loop, or ends.
+    void advanceRun();
+    Advance runStep(RunFrame &run);
+    Advance beginRow(RunFrame &run);
+    // The row's start code and its event point.
+    Advance PlayStep(RunFrame &run, const Step &step, StepKind kind);
+    // One stretch of the row's wait, the operator's stop looked for all through it.
+    Advance WaitStepDuration(RunFrame &run);
+    Advance rowPolled(RunFrame &run);
+    Advance resumeAfterHold(RunFrame &run);
+    Advance rowWaitOver(RunFrame &run);
+    Advance stopRow(RunFrame &run);
+    Advance rowChecked(RunFrame &run);
+    Advance passOver(RunFrame &run, bool completed);
+    Advance endRun();
+    // The ways a run waits for the event loop: its next round, a stretch of a row's wait, a person.
+    Advance nextRound(RunFrame &run);
+    Advance waitFor(RunFrame &run, int ms);
+    Advance holdForOperator(RunFrame &run);
+    // The state moved while the run waited for time or a person: it goes on at the next round.
+    void wakeRun();
     ReplayMode rowMode(bool homing) const;
-    void PlayStep(const Step &step, bool homing);
-    void WaitStepDuration(const Step &step, bool homing);
     void pauseRun();
-    // Waits while the run is held; true when it goes on, false when it was cancelled or ends.
-    bool waitWhileHeld();
     // After a pause the row goes on for the time it has left: its start code again for a motion.
     void resumeRow(const Step &step);
-    // One row at a time: waits for 次の行 before the row; false when the run was cancelled meanwhile.
-    bool awaitNextRow(qint16 row);
     double rowTimeLeft(const Step &step) const;
     // How long a row's wait lasts: the precise replay's rows take off what their way ran over.
     double rowWaitMs(const Step &step, bool homing) const;
@@ -290,9 +318,12 @@ private:
     bool stepping_ = false;
 
     ArmState state_ = ArmState::Idle;
-    // Runs on the stack: a click on the run button handled at an event point right after a
-    // cancel starts a nested run, which ends at once.
-    int runDepth_ = 0;
+    // Runs on the stack: a click on the run button right after a cancel, while the cancelled run
+    // still waits for its next round, starts a run of its own that lists the program and ends.
+    std::vector<std::unique_ptr<RunFrame>> runs_;
+    QTimer runTimer_;           // a stretch of a row's wait
+    int stepsTaking_ = 0;       // the run is taking a step: advanceRun is on the stack
+    std::uint64_t roundToken_ = 0; // the one continuation posted to the next round that counts
     bool anyRunEnded_ = false;
     bool rowPlayedInRun_ = false; // one row at a time waits before each row but the run's first
 

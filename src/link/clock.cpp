@@ -1,6 +1,5 @@
 #include "clock.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -21,28 +20,6 @@ double SystemClock::fineTickMs()
 void SystemClock::sleepMs(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-namespace {
-
-// How often a watched sleep looks for a stop: well inside the 15 ms an operator's stop may take
-// to reach the line, and rare enough to cost nothing.
-constexpr auto kLookEvery = std::chrono::milliseconds(4);
-
-} // namespace
-
-void SystemClock::sleepWatchingMs(int ms, const std::function<bool()> &stopSeen)
-{
-    // Timed to one deadline from the start, so the looks add nothing to the sleep's length.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now < deadline)
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline - now, kLookEvery));
-        const bool stop = stopSeen();
-        if (stop || std::chrono::steady_clock::now() >= deadline)
-            return;
-    }
 }
 
 } // namespace kt540

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace kt540 {
 
@@ -17,13 +16,9 @@ public:
     virtual double fineTickMs() { return static_cast<double>(tickMs()); }
     // Blocks the calling thread; processes no window events, on purpose.
     virtual void sleepMs(int ms) = 0;
-    // The same sleep, looking for a stop on the way: `stopSeen` is asked at least once, at the
-    // end, and may be asked more often; the sleep ends early once it says yes.
-    virtual void sleepWatchingMs(int ms, const std::function<bool()> &stopSeen)
-    {
-        sleepMs(ms);
-        stopSeen();
-    }
+    // A wait of `ms` that the event loop times, as a row's wait is: how long its timer must run.
+    // A clock that moves only when told moves on here, and lets the timer fire at once.
+    virtual int loopWaitMs(int ms) { return ms; }
 };
 
 class SystemClock final : public Clock {
@@ -31,8 +26,6 @@ public:
     std::int64_t tickMs() override;
     double fineTickMs() override;
     void sleepMs(int ms) override;
-    // Looks every few milliseconds, so a stop given during a long sleep acts at once.
-    void sleepWatchingMs(int ms, const std::function<bool()> &stopSeen) override;
 };
 
 } // namespace kt540

@@ -7,6 +7,7 @@
 #include "fake_clock.h"
 #include "form1.h"
 #include "listed_ports.h"
+#include "play_out.h"
 #include "looks.h"
 #include "port_choice.h"
 #include "scripted_line.h"
@@ -137,6 +138,19 @@ struct Form1Fixture {
     }
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
     QWidget *arm(ArmButton b) const { return form->armButton(b); }
+
+    // The run goes on from the event loop: lets it play to its end, and the window take back
+    // the input kept for it.
+    bool playOut() const
+    {
+        return test::playOut([this] { return form->engine().runActive() || form->holdingInput(); });
+    }
+    // The run button clicked, and the run it starts played to its end.
+    void run() const
+    {
+        button("cmd")->click();
+        playOut();
+    }
 
     QStringList log() const
     {

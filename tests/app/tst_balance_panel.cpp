@@ -338,6 +338,7 @@ void TestBalancePanel::startsAfreshWhenTheProgramIsReplaced()
     QVERIFY(f);
     QCOMPARE(f->form->program().StepCount, qint16(5));
     f->button("cmd")->click(); // one whole pass: measured
+    f->playOut();
     f->form->findChild<QAction *>(QStringLiteral("mnuProgramEdit"))->trigger();
     auto *editor = f->form->findChild<ProgramEditor *>();
     QVERIFY(editor);
@@ -388,6 +389,7 @@ void TestBalancePanel::linesPartFollowsTheMeasuredRoundTrip()
     QVERIFY(panel->lineBasisText().contains(QStringLiteral("9600 baud での計算値")));
 
     f->button("cmd")->click(); // two rows: two stop-alls, twenty stop codes answered
+    f->playOut();
     QVERIFY(f->board->waitForFrames(22));
     // The elbow's down stop code comes one after its up one: one round trip on this line, the
     // 40 ms late answer in it.

@@ -120,6 +120,7 @@ void BoxesDuringRun::errorAfterACancelIsAnswered()
     BoardSimProcess &board = *f->board;
     Operator person(answer, [&] { return !switchFirst || board.trace().join(QLatin1Char('\n')).contains(QLatin1String("SWITCH")); });
     f->button("cmd")->click();
+    f->playOut();
 
     QVERIFY(person.answered);
     QVERIFY2(!person.closedByForce, "the box took no answer");

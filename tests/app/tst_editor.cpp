@@ -389,6 +389,7 @@ void Editor::tableShowsARowAppendedDuringARun()
     });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     QCOMPARE(duringRun, (QStringList{u("1|一時停止|一時停止|100|waitT"), u("2|指を開く|指 開|500|RCFOC")}));
 }
@@ -1049,6 +1050,7 @@ void Editor::tryingRowsOnTheBoard()
         points.at(cancelAt, [&] { f->button("cmd")->click(); });
     points.start();
     QTest::mouseClick(editorButton(editor, action), Qt::LeftButton);
+    f->playOut();
     points.stop();
     QCOMPARE(caption, u("キャンセル(&C)"));
     QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
@@ -1083,11 +1085,13 @@ void Editor::measuredPassIsAWholeOne()
 
     selectWithKeys(editor, 1, 1);
     QTest::mouseClick(editorButton(editor, QStringLiteral("runFrom")), Qt::LeftButton);
+    f->playOut();
     QVERIFY(f->board->waitForFrames(2 * 11));
     QCOMPARE(f->board->frames().first(), QStringLiteral("RCAUC"));
     QCOMPARE(measured(), notMeasured);
 
     f->button("cmd")->click();
+    f->playOut();
     QVERIFY(f->board->waitForFrames(5 * 11));
     // 指, 手首, 肘, 肩, 土台; on the test clock each row's wait ends at the poll after its time.
     QCOMPARE(measured(), (QStringList{"+250", "-150", "+350", "0", "0"}));
@@ -1137,6 +1141,7 @@ void Editor::editsAreRefusedDuringARun()
     });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     QCOMPARE(playing, QList<int>{1});
     QVERIFY(!tableEnabled);
@@ -1197,6 +1202,7 @@ void Editor::aRowTriedHereStopsFromHere()
         }
     };
     QTest::mouseClick(editorButton(editor, QStringLiteral("playRow")), Qt::LeftButton);
+    f->playOut();
     QVERIFY(stopEnabledDuringRun);
     QCOMPARE(int(f->clock.sleeps.size()), 3);
     QVERIFY(f->board->waitForFrames(11));

@@ -505,6 +505,7 @@ void ProgramFiles::openAndSaveAsAreOffDuringPlayback()
     });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     QVERIFY(f->prompts.shown.empty());
     QCOMPARE(f->steps(), (QList<Step>{{"waitT", "100"}, {"waitT", "100"}}));

@@ -274,6 +274,7 @@ void MainWindow::missingDeviceIsReportedAndWindowStillWorks()
     // A run that would send codes is not started, and says why; pauses alone need no board.
     f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("300"));
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(f->log(), (QStringList{QString::fromUtf8("指を閉じる"), QString::fromUtf8("0.3秒"),
                                     QString::fromUtf8("ポート %1 が開いていないため、再生しませんでした").arg(device)}));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
@@ -322,6 +323,7 @@ void MainWindow::eachNewActionOnASilentBoardIsToldAgain()
         f->form->program().clear();
         QVERIFY(f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("100")));
         f->button("cmd")->click();
+        f->playOut();
     }
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 2);
 }

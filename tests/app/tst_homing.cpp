@@ -74,6 +74,7 @@ void runCancelledAtSleep(Form1Fixture &f, int sleep)
             QTest::keyClick(f.form.get(), Qt::Key_Escape);
     };
     f.button("cmd")->click();
+    f.playOut();
     f.clock.onSleep = nullptr;
 }
 
@@ -93,6 +94,7 @@ QStringList framesOfHoming(Form1Fixture &f, int expected)
 {
     const int before = settledFrameCount(f);
     homeItem(f)->trigger();
+    f.playOut();
     f.board->waitForFrames(before + expected);
     QTest::qWait(100); // anything more would come now
     return f.board->frames().mid(before);
@@ -143,6 +145,7 @@ void Homing::measuredPassFollowsTheBoardsTrace()
     QVERIFY(!f->form->motionLedger().lastCompletePass());
 
     f->button("cmd")->click();
+    f->playOut();
     QVERIFY(f->board->waitForTrace(QStringLiteral("STOP RCRLC")));
     const Nets traced = tracedNets(f->board->trace());
     QVERIFY(f->form->motionLedger().lastCompletePass());
@@ -194,14 +197,17 @@ void Homing::itemOnlyWhenSomethingMovedSinceARun()
     QVERIFY(f->form->findChild<QMenu *>(QStringLiteral("program"))->actions().contains(homeItem(*f)));
     QVERIFY(!homeItem(*f)->isEnabled());
     load(*f, rows);
-    if (run)
+    if (run) {
         f->button("cmd")->click();
+        f->playOut();
+    }
     if (jogMs > 0)
         f->hold(ArmButton::Base_right, jogMs);
     QCOMPARE(homeItem(*f)->isEnabled(), enabled);
 
     const int before = settledFrameCount(*f);
     homeItem(*f)->trigger(); // a disabled item does nothing
+    f->playOut();
     if (!enabled) {
         QTest::qWait(100);
         QCOMPARE(f->board->frames().size(), before);
@@ -281,6 +287,7 @@ void Homing::cancelStopsTheWayBackAtOnce()
     };
     const int before = settledFrameCount(*f);
     homeItem(*f)->trigger();
+    f->playOut();
     f->clock.onSleep = nullptr;
     QVERIFY(f->board->waitForFrames(before + 11));
     QTest::qWait(100);
@@ -303,6 +310,7 @@ void Homing::jointNotConfirmedStoppedIsStoppedFirst()
     QVERIFY(f);
     load(*f, {{"RCFOC", "120"}});
     f->button("cmd")->click(); // frames 1 to 11
+    f->playOut();
     f->hold(ArmButton::Base_right, 200); // 12; its stop code 13 and again before the box, 14
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     QVERIFY(homeItem(*f)->isEnabled());
@@ -322,6 +330,7 @@ void Homing::logNamesEachDriveAsItsJogWasLogged()
     QVERIFY(f);
     load(*f, {{"RCFOC", "200"}, {"RCFCC", "200"}});
     f->button("cmd")->click(); // balanced: the way back is measured from here
+    f->playOut();
     const int before = int(f->log().size());
     f->hold(ArmButton::Elbow_up, 200);
     f->hold(ArmButton::Shoulder_down, 300);
@@ -361,6 +370,7 @@ void Homing::wayBackEndsWithTheArmItMeasured()
     QVERIFY(other.start());
     load(*f, {{"RCFOC", "200"}});
     f->button("cmd")->click(); // 11 frames: the row and its stop-all
+    f->playOut();
     QVERIFY(homeItem(*f)->isEnabled());
     QCOMPARE(homeItem(*f)->toolTip(), QStringLiteral("開始位置に戻す(H)")); // its name, no reason
 
@@ -383,11 +393,13 @@ void Homing::wayBackEndsWithTheArmItMeasured()
     QTest::qWait(100); // the board's trace has caught up
     const int framesOnNow = int(now.frames().size());
     homeItem(*f)->trigger(); // a disabled item does nothing
+    f->playOut();
     QTest::qWait(100);
     QCOMPARE(int(now.frames().size()), framesOnNow);
 
     // A run on this board measures a way back of its own.
     f->button("cmd")->click();
+    f->playOut();
     QVERIFY(homeItem(*f)->isEnabled());
     QCOMPARE(homeItem(*f)->toolTip(), QStringLiteral("開始位置に戻す(H)")); // its name, no reason
 }

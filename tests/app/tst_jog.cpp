@@ -251,6 +251,7 @@ void Jogging::pressAndReleaseHandledTogetherRecordTheirTimeApart()
     QCoreApplication::postEvent(w, press);
     QCoreApplication::postEvent(w, release);
     f->button("cmd")->click(); // both wait for the wait row's event point
+    f->playOut();
     QVERIFY(f->board->waitForFrames(2));
     QCOMPARE(f->board->frames(), (QStringList{"RCFOC", "RCFO0"}));
     QCOMPARE(f->steps(), stepsOf({{"waitT", "300"}, {"RCFOC", "700"}}));
@@ -458,10 +459,11 @@ void Jogging::releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner()
     points.at(1, [&] { QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center()); });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
 
     // The stop code went out after the board was back: at the next row's event point, or
-    // when the run's handler returned.
+    // when the run ended.
     const QStringList stopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
     const QStringList expected = QStringList{"RCFCC", "RCADC"} + stopAll
                                  + (lastRow ? QStringList{"RCAD0"} : QStringList{"RCAUC", "RCAD0"} + stopAll);

@@ -521,6 +521,7 @@ void KeyboardJogging::keysDuringARowsWaitActAtTheEventPoint()
         }
     };
     f->button("cmd")->click();
+    f->playOut();
     QVERIFY(framesDuringFirstWait.isEmpty());
     const QStringList atSecondRow = releaseInALaterWait ? QStringList{"RCNRC"} : QStringList{"RCNRC", "RCNR0"};
     QCOMPARE(framesDuringSecondWait, atSecondRow);

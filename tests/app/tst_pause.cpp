@@ -266,6 +266,7 @@ void Pause::pauseInARowsWaitThenResume()
         queueShortcut(item(*f, "mnuPause")); // 再開
     }});
     f->button("cmd")->click();
+    f->playOut();
 
     QCOMPARE(hold.holds(), 1);
     QCOMPARE(pollsWhilePaused, size_t(3));
@@ -327,6 +328,7 @@ void Pause::pauseInAStopAll()
         queueShortcut(item(*f, "mnuPause"));
     }});
     f->button("cmd")->click();
+    f->playOut();
     for (int i = 0; i < 5; ++i) { // anything still queued runs now
         QCoreApplication::processEvents();
         QTest::qWait(20);
@@ -356,6 +358,7 @@ void Pause::timeDrivenAcrossAPauseIsTheRowsTime()
     QTimer::singleShot(400, &context, [&] { queueShortcut(item(*f, "mnuPause")); });
     OnHold hold(*f, {[&] { QTimer::singleShot(300, &context, [&] { queueShortcut(item(*f, "mnuPause")); }); }});
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(hold.holds(), 1);
     QVERIFY(f->board->waitForFrames(1 + 10 + 1 + 10));
     const QList<double> ran = ranOnBoard(settledTrace(*f), QStringLiteral("RCNLC"));
@@ -410,6 +413,7 @@ void Pause::jogAndRecordingRefusedWhileHeld()
         queueShortcut(item(*f, oneRowAtATime ? "mnuNextRow" : "mnuPause"));
     }});
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(hold.holds(), 1);
     QCOMPARE(framesBefore, 11);
     QCOMPARE(framesAfter, 11);
@@ -468,6 +472,7 @@ void Pause::oneRowAtATime()
                              queueShortcut(item(*f, "mnuNextRow"));
                      }});
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(hold.holds(), 2); // none after the last row
     QCOMPARE(selected, (QList<int>{1, 2}));
     // Each wait comes after its row's time and stop-all: 100 ms is 3 polls.
@@ -523,6 +528,7 @@ void Pause::realKeysInEitherWindow()
                      }});
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(states, (QList<ArmState>{ArmState::Paused, ArmState::AwaitingNextRow}));
     const QStringList frames = QStringList{"RCFCC"} + kStopAll + QStringList{"RCFCC"} + kStopAll + QStringList{"RCFOC"}
                                + kStopAll;
@@ -609,6 +615,7 @@ void Pause::everyWayOutOfAHeldRunStopsEveryJoint()
         }
     }});
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(hold.holds(), 1);
     QCOMPARE(framesAtHold, QStringList{"RCFCC"} + kStopAll);
     const QStringList trace = settledTrace(*f);

@@ -1,5 +1,5 @@
 // Replaying the step program: bytes on the line, the listing, the timing rule, cancelling,
-// and everything that may run nested at a row's event point.
+// and everything that may act at a row's event point.
 #include "event_points.h"
 #include "form1_fixture.h"
 #include "step_file_bytes.h"
@@ -94,6 +94,7 @@ class Playback : public QObject {
     Q_OBJECT
 private slots:
     void runListsThenPlaysEveryRow();
+    void theRunGoesOnFromTheEventLoop();
     void waitEndsAtFirstPollPastTheDuration_data();
     void waitEndsAtFirstPollPastTheDuration();
     void pauseOnlyProgramSendsNothing();
@@ -104,13 +105,13 @@ private slots:
     void cancelAtPauseRow();
     void cancelledRowAwaitsNoAnswer();
     void afterACancelEachCodeWaitsForItsOwnAnswer();
-    void clickAfterCancelStartsNestedRunThatEndsAtOnce();
+    void clickAfterCancelStartsARunThatEndsAtOnce();
     void repeatPassesDoNotRelist();
     void jogDuringRunIsPlayedInNextPass_data();
     void jogDuringRunIsPlayedInNextPass();
     void jogHeldAcrossRowsIsTimedFromItsOwnPress();
-    void nestedEditsTakeEffectAtTheirReads();
-    void clearAndAboutMayRunNested();
+    void editsDuringARunTakeEffectAtTheirReads();
+    void clearAndRecordingActDuringARun();
     void cancelGestureStopsAtTheNextPoll_data();
     void cancelGestureStopsAtTheNextPoll();
     void jogDuringAWaitIsKeptForTheEventPoint();
@@ -149,6 +150,7 @@ void Playback::runListsThenPlaysEveryRow()
     });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
 
     QCOMPARE(points.count(), 3);
@@ -171,6 +173,30 @@ void Playback::runListsThenPlaysEveryRow()
     // Every wait sleeps 50 ms at a time: 300 ms takes 7 polls, 800 ms 17, 1500 ms 31.
     QCOMPARE(f->clock.sleeps.size(), size_t(7 + 17 + 31));
     QVERIFY(std::all_of(f->clock.sleeps.begin(), f->clock.sleeps.end(), [](int ms) { return ms == 50; }));
+}
+
+// The run button's click returns with the first row's start code out and its wait still to come;
+// the run goes on from the event loop. Whatever the operator does at an event point runs with no
+// handler of the window and no step of the run beneath it.
+void Playback::theRunGoesOnFromTheEventLoop()
+{
+    auto f = Form1Fixture::withAnsweringLine();
+    load(*f, {{"RCFCC", "300"}, {"waitT", "100"}, {"RCAUC", "200"}});
+    QList<bool> beneath;
+    EventPoints points;
+    for (int point = 1; point <= 3; ++point)
+        points.at(point, [&] { beneath.append(f->form->handlerOnStack()); });
+    points.start();
+    f->button("cmd")->click();
+    QCOMPARE(f->writtenCodes(), QStringList{"RCFCC"});
+    QCOMPARE(f->form->engine().state(), ArmState::Playing);
+    QCOMPARE(f->button("cmd")->text(), u("キャンセル(&C)"));
+    QVERIFY(f->clock.sleeps.empty()); // its wait has not begun
+    f->playOut();
+    points.stop();
+    QCOMPARE(beneath, (QList<bool>{false, false, false}));
+    QCOMPARE(f->writtenCodes(), framesThen({{"RCFCC"}, kStopAll, {"RCAUC"}, kStopAll}));
+    QCOMPARE(f->form->engine().state(), ArmState::Idle);
 }
 
 void Playback::waitEndsAtFirstPollPastTheDuration_data()
@@ -201,6 +227,7 @@ void Playback::waitEndsAtFirstPollPastTheDuration()
     auto f = Form1Fixture::withMissingDevice(); // a pause row needs no board
     f->form->program().append(QStringLiteral("waitT"), duration);
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(int(f->clock.sleeps.size()), polls);
     QCOMPARE(f->log(), (QStringList{u("一時停止"), listed}));
 }
@@ -211,6 +238,7 @@ void Playback::pauseOnlyProgramSendsNothing()
     QVERIFY(f);
     load(*f, {{"waitT", "200"}, {"waitT", "100"}});
     f->button("cmd")->click();
+    f->playOut();
     QTest::qWait(150);
     QVERIFY(f->board->frames().isEmpty());
     QCOMPARE(f->log(), (QStringList{u("一時停止"), u("0.2秒"), u("一時停止"), u("0.1秒")}));
@@ -224,6 +252,7 @@ void Playback::rowsOutsideThePlaybackTableAreSkipped()
     EventPoints points;
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     QCOMPARE(points.count(), 0);
     QVERIFY(f->log().isEmpty());
@@ -252,6 +281,7 @@ void Playback::eachRowTakesTheFocusToTheLog()
     points.at(2, [&] { focusAtRow.append(QApplication::focusWidget()->objectName()); });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     QCOMPARE(focusAtRow, (QStringList{"List1", "List1"}));
 }
@@ -275,6 +305,7 @@ void Playback::highlightIsWhileTheRowPlays()
         QCOMPARE(shownFaceColour(f->arm(ArmButton::Elbow_up)), face);
     };
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(seen.size(), 3 + 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(seen[i], qMakePair(white, face));
@@ -301,6 +332,7 @@ void Playback::cancelAtMotionRow()
     });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     // The start code and the cancel's ten stops; the rest of the row is not waited, and with
     // every joint confirmed stopped nothing more goes out. No RCFOC.
@@ -329,6 +361,7 @@ void Playback::cancelledRowAwaitsNoAnswer()
     points.at(1, [&] { f->button("cmd")->click(); });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     // The cancel's stop-all is the row's last: every joint is confirmed stopped.
     QVERIFY(f->board->waitForFrames(11));
@@ -356,6 +389,7 @@ void Playback::afterACancelEachCodeWaitsForItsOwnAnswer()
             queueClick(f->button("cmd"));
         };
         f->button("cmd")->click();
+        f->playOut();
         QCOMPARE(f->log().last(), u("キャンセルしました"));
     }
     f->clock.onSleep = nullptr;
@@ -380,6 +414,7 @@ void Playback::cancelAtPauseRow()
     points.at(1, [&] { f->button("cmd")->click(); });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     QVERIFY(f->board->waitForFrames(10));
     QTest::qWait(100);
@@ -388,7 +423,7 @@ void Playback::cancelAtPauseRow()
     QCOMPARE(shownFaceColour(f->arm(ArmButton::cmdWait)), systemButtonFace());
 }
 
-void Playback::clickAfterCancelStartsNestedRunThatEndsAtOnce()
+void Playback::clickAfterCancelStartsARunThatEndsAtOnce()
 {
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
@@ -396,12 +431,13 @@ void Playback::clickAfterCancelStartsNestedRunThatEndsAtOnce()
     EventPoints points;
     points.at(1, [&] {
         f->button("cmd")->click(); // cancels
-        f->button("cmd")->click(); // a first click again: a nested run that ends at once
+        f->button("cmd")->click(); // a first click again: a run that ends at once
     });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
-    // The nested run relisted the log and cleared the cancel, so the outer run went on.
+    // The second run relisted the log and cleared the cancel, so the first run went on.
     QCOMPARE(f->log(), (QStringList{u("一時停止"), u("0.1秒"), u("指を閉じる"), u("0.1秒")}));
     QVERIFY(f->board->waitForFrames(21));
     QCOMPARE(f->board->frames(), framesThen({kStopAll, {"RCFCC"}, kStopAll}));
@@ -419,6 +455,7 @@ void Playback::repeatPassesDoNotRelist()
     points.at(4, [&] { f->button("cmd")->click(); });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     QCOMPARE(points.count(), 4);
     QCOMPARE(f->log(), (QStringList{u("一時停止"), u("0.1秒"), u("キャンセルしました")}));
@@ -453,6 +490,7 @@ void Playback::jogDuringRunIsPlayedInNextPass()
     points.at(3, [&] { f->button("cmd")->click(); });         // the new row's event point
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     QCOMPARE(points.count(), eventPoints);
     QCOMPARE(f->steps(), (QList<Step>{{"waitT", "100"}, {"RCAUC", "500"}}));
@@ -473,13 +511,14 @@ void Playback::jogHeldAcrossRowsIsTimedFromItsOwnPress()
     points.at(2, [&] { QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center()); });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     // Held through the first row's 11 polls of 50 ms.
     QCOMPARE(f->steps().mid(2), (QList<Step>{{"RCAUC", "600"}}));
     QVERIFY(f->log().contains(QString::fromUtf8("0.6秒")));
 }
 
-void Playback::nestedEditsTakeEffectAtTheirReads()
+void Playback::editsDuringARunTakeEffectAtTheirReads()
 {
     auto f = Form1Fixture::withMissingDevice();
     load(*f, {{"waitT", "5000"}, {"waitT", "100"}});
@@ -492,12 +531,13 @@ void Playback::nestedEditsTakeEffectAtTheirReads()
     });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     QCOMPARE(points.count(), 1);
     QCOMPARE(int(f->clock.sleeps.size()), 1);
 }
 
-void Playback::clearAndAboutMayRunNested()
+void Playback::clearAndRecordingActDuringARun()
 {
     // The program as the auto-run file gave it: nothing unsaved, so 記録開始 asks nothing.
     auto f = Form1Fixture::withMissingDevice([](Form1Fixture &g) { writeFile(g.autoRunPath(), "waitT100\r\nwaitT100\r\n"); });
@@ -506,6 +546,7 @@ void Playback::clearAndAboutMayRunNested()
     points.at(2, [&] { f->button("cmdSave_Start")->click(); });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     // Clearing emptied the listing; starting a recording emptied the program under the run.
     QCOMPARE(f->log(), QStringList{u("記録開始")});
@@ -542,6 +583,7 @@ void Playback::cancelGestureStopsAtTheNextPoll()
             framesAtPoll4 = f->board->frames();
     };
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(int(f->clock.sleeps.size()), 3);
     QVERIFY(f->board->waitForFrames(11));
     // The button stands up again: the operator's next release over it is no click.
@@ -582,6 +624,7 @@ void Playback::jogDuringAWaitIsKeptForTheEventPoint()
             queueClick(f->button("cmd"));
     };
     f->button("cmd")->click();
+    f->playOut();
     QVERIFY(framesDuringWait.isEmpty());
     QCOMPARE(f->steps(), (QList<Step>{{"waitT", "200"}, {"RCAUC", "0"}}));
     const QStringList frames = framesThen({{"RCAUC", "RCAU0", "RCAUC"}, kStopAll});
@@ -633,6 +676,7 @@ void Playback::inputAtTheRunsEnd()
             giveOnce();
     };
     f->button("cmd")->click();
+    f->playOut();
     QVERIFY(given);
     for (int i = 0; i < 5; ++i) { // anything still queued runs now
         QCoreApplication::processEvents();
@@ -660,6 +704,7 @@ void Playback::cancelUnansweredByTheBoardIsStoppedAgain()
             queueClick(f->button("cmd"));
     };
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(int(f->clock.sleeps.size()), 3);
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     // The cancel's first stop code waits out the time-out; the stop-all before the box; the
@@ -706,6 +751,7 @@ void Playback::rowsWithImpossibleTimesAreSetAside()
     const QString told = u("2 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません");
     QCOMPARE(f->log().count(told), setAside ? 1 : 0);
     f->button("cmd")->click();
+    f->playOut();
     const int middlePolls = setAside ? 0 : int(leadingNumber(duration) / 50) + 1;
     QCOMPARE(int(f->clock.sleeps.size()), 3 + middlePolls + 3);
     QCOMPARE(f->log().size(), setAside ? 4 : 6);
@@ -752,6 +798,7 @@ void Playback::terminationSignalDuringRunStopsEveryJoint()
             ::kill(::getpid(), signalNumber);
     };
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(f->endCalls, 1);
     QCOMPARE(int(f->clock.sleeps.size()), 3);
     QCOMPARE(framesAtEnd, frames);
@@ -775,7 +822,8 @@ void Playback::repeatingRunThatPlaysNothingEnds()
     if (!code.isEmpty())
         f->form->program().append(code, QStringLiteral("100"));
     f->child<QCheckBox>("chkLoop")->setChecked(true);
-    f->button("cmd")->click(); // returns: it used to spin for ever
+    f->button("cmd")->click(); // the run ends: it used to go on for ever
+    f->playOut();
     QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
     QVERIFY(!f->automatic());
     QCOMPARE(f->form->runClickCount(), qint16(0));
@@ -794,6 +842,7 @@ void Playback::silentBoardEndsTheRunAsACancel()
         framesAtBox = f->board->frames();
     };
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     // Silent from the row's first stop code on: the whole stop-all, each with the short wait,
     // then the box.
@@ -830,6 +879,7 @@ void Playback::exitDuringRunCancelsBeforeAsking()
     points.at(1, [&] { f->button("End")->click(); });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     const QStringList stopped = framesThen({{"RCFCC"}, kStopAll});
     QCOMPARE(framesAtQuestion, stopped);
@@ -882,6 +932,7 @@ void Playback::exitDuringRunStopsThenSavesThenCloses()
     });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     const QStringList stopped = framesThen({{"RCFCC", "RCADC", "RCAD0"}, kStopAll});
     QVERIFY(f->board->waitForFrames(int(stopped.size())));
@@ -924,6 +975,7 @@ void Playback::titleBarCloseDuringRunStopsEveryJoint()
     points.at(closeAt, [&] { f->form->close(); });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
     QVERIFY(!f->form->isVisible());
     QVERIFY(!f->form->isLinkOpen());

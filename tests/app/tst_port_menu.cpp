@@ -684,6 +684,7 @@ void PortMenu::portItemsAreDisabledDuringAReplay()
     });
     points.start();
     f->button("cmd")->click();
+    f->playOut();
     points.stop();
 
     QVERIFY(menuOpenedDuringRun);
@@ -904,6 +905,7 @@ void PortMenu::simulatedBoardThatEndsIsToldAndOfferedAgain()
         });
         points.start();
         f->button("cmd")->click();
+        f->playOut();
         points.stop();
         QVERIFY(endSeenInRun);
         QVERIFY(runOverWhenAsked);

@@ -33,6 +33,7 @@ QStringList framesOfOneRun(Form1Fixture &f, int expected)
     const int before = f.board->frames().size();
     f.clock.sleeps.clear();
     f.button("cmd")->click();
+    f.playOut();
     f.board->waitForFrames(before + expected);
     return f.board->frames().mid(before);
 }
@@ -65,10 +66,7 @@ public:
     std::int64_t tickMs() override { return system_.tickMs(); }
     double fineTickMs() override { return system_.fineTickMs(); }
     void sleepMs(int ms) override { system_.sleepMs(ms + lateness()); }
-    void sleepWatchingMs(int ms, const std::function<bool()> &stopSeen) override
-    {
-        system_.sleepWatchingMs(ms + lateness(), stopSeen);
-    }
+    int loopWaitMs(int ms) override { return ms + lateness(); }
 
 private:
     int lateness() { return late_ + jitter_(random_); }
@@ -284,7 +282,8 @@ void TestReplayOptions::passCountEndsTheRepeat()
     // repeat for ever.
     points.at(cancelAtPass > 0 ? cancelAtPass : passes + 2, [&] { f->button("cmd")->click(); });
     points.start();
-    f->button("cmd")->click(); // returns when the run has ended
+    f->button("cmd")->click();
+    f->playOut();
     points.stop();
 
     QCOMPARE(points.count(), passes);
@@ -358,6 +357,7 @@ void TestReplayOptions::balancedProgramStaysHomeOnALateMachine()
     });
 
     f->button("cmd")->click();
+    f->playOut();
     QTRY_COMPARE(stoppedAngles(f->board->trace()).size(), kPasses * kMotionRows);
     QVERIFY(f->prompts.shown.empty());
     QCOMPARE(measured.size(), kPasses);
@@ -429,6 +429,7 @@ void TestReplayOptions::overrunCarriedToTheNextRun()
             f->form->engine().stopRun(); // the operator's stop, seen during the wait
     };
     f->button("cmd")->click();
+    f->playOut();
     const std::vector<int> firstSleeps = between == QLatin1String("cancel") ? std::vector<int>{50} : std::vector<int>{50, 43};
     QCOMPARE(f->clock.sleeps, firstSleeps);
     QCOMPARE(f->log().contains(QStringLiteral("キャンセルしました")), between == QLatin1String("cancel"));
@@ -436,14 +437,17 @@ void TestReplayOptions::overrunCarriedToTheNextRun()
     if (between == QLatin1String("plain")) {
         preciseItem(*f)->setChecked(false);
         f->button("cmd")->click();
+        f->playOut();
         preciseItem(*f)->setChecked(true);
     } else if (between == QLatin1String("home")) {
         f->form->findChild<QAction *>(QStringLiteral("mnuGoHome"))->trigger();
+        f->playOut();
         QVERIFY(f->log().contains(QStringLiteral("開始位置に戻しました")));
     }
 
     f->clock.sleeps.clear();
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(f->clock.sleeps, nextSleeps);
     QVERIFY(f->prompts.shown.empty());
 }

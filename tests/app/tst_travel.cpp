@@ -251,6 +251,7 @@ void Travel::rowPastTheMarginEndsThere()
     f->form->program().clear();
     f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("2000"));
     f->button("cmd")->click();
+    f->playOut();
     QVERIFY(f->board->waitForFrames(11));
     QVERIFY(waitForTraceCount(*f, QStringLiteral("ANGLE A"), 1));
     const QStringList trace = f->board->trace();
@@ -288,6 +289,7 @@ void Travel::driftingLoopStopsBeforeThePassThatWouldHitAnEnd()
     f->form->engine().setPassCount(4); // the old behaviour ends too
 
     f->button("cmd")->click();
+    f->playOut();
     QTest::qWait(200);
     const QStringList trace = f->board->trace();
     if (!limits) {
@@ -384,6 +386,7 @@ void Travel::escInTheseWindowsStopsARun()
             QCoreApplication::postEvent(window, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
     };
     f->button("cmd")->click();
+    f->playOut();
     QCOMPARE(int(f->clock.sleeps.size()), 3);
     QVERIFY(f->board->waitForFrames(11));
     QTest::qWait(100); // nothing more arrives

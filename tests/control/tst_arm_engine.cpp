@@ -4,12 +4,14 @@
 // comes, the codes on the line end with every joint stopped, and nothing follows.
 #include "arm_engine.h"
 #include "fake_clock.h"
+#include "play_out.h"
 #include "scripted_line.h"
 #include "scripted_prompts.h"
 #include "stop_all_codes.h"
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 
 using namespace kt540;
 using namespace kt540::test;
@@ -35,8 +37,9 @@ private:
     void runOpening() override {}
     void runClosing() override {}
     void eventPoint() override { look(); }
-    void lookForStop() override { look(); }
-    void waitForOperator() override { look(); }
+    void holdInput(bool) override { look(); }
+    void runHeld() override { look(); }
+    bool mayGoOn() const override { return true; }
     void look()
     {
         ++looks;
@@ -78,6 +81,12 @@ struct Rig {
         engine.link().open(QStringLiteral("scripted"));
     }
 
+    // The run goes on from the event loop: played to its end.
+    void playOut() const
+    {
+        test::playOut([this] { return engine.runActive(); });
+    }
+
     QStringList codes() const
     {
         QStringList written;
@@ -95,6 +104,7 @@ private slots:
     void stopWhereverItComes_data();
     void stopWhereverItComes();
     void stateFollowsTheRun();
+    void noStepInsideALinkBox();
 };
 
 void ArmEngineTest::stopWhereverItComes_data()
@@ -141,6 +151,7 @@ void ArmEngineTest::stopWhereverItComes()
                 rig.host.give();
         };
         rig.engine.runButton();
+        rig.playOut();
         QVERIFY(rig.engine.canGoHome());
         rig.line.written.clear();
         rig.clock.sleeps.clear();
@@ -149,6 +160,7 @@ void ArmEngineTest::stopWhereverItComes()
                 rig.host.give();
         };
         rig.engine.goHome();
+        rig.playOut();
     } else {
         switch (stopAt) {
         case StopAt::RowWait:
@@ -178,6 +190,7 @@ void ArmEngineTest::stopWhereverItComes()
             break;
         }
         rig.engine.runButton();
+        rig.playOut();
     }
 
     QCOMPARE(rig.codes(), codes);
@@ -198,14 +211,48 @@ void ArmEngineTest::stateFollowsTheRun()
     QList<ArmState> seen;
     connect(&rig.engine, &ArmEngine::stateChanged, this, [&](ArmState state) { seen.append(state); });
     rig.engine.runButton();
+    rig.playOut();
     QCOMPARE(seen, (QList<ArmState>{ArmState::Playing, ArmState::Idle}));
 
     seen.clear();
     rig.clock.onSleep = [&](int) { rig.host.give(); };
     rig.engine.runButton();
+    rig.playOut();
     QCOMPARE(seen, (QList<ArmState>{ArmState::Playing, ArmState::Cancelling, ArmState::Idle}));
     QCOMPARE(rig.engine.runClickCount(), qint16(0));
     QCOMPARE(rig.engine.cancelRequested(), qint16(0));
+}
+
+void ArmEngineTest::noStepInsideALinkBox()
+{
+    // A jog pressed during a row's wait gets ERROR: its box waits for the operator while the event
+    // loop goes round, and the row's wait runs out meanwhile. The run takes no step inside that
+    // box; it goes on, with the row's stop-all, once the box is answered and the board is back.
+    Rig rig;
+    rig.engine.program().append(QStringLiteral("RCAUC"), QStringLiteral("300"));
+    rig.errorOnFrame = 2; // the jog's start code
+    QStringList sentWhileOpen{"unread"};
+    rig.prompts.whileCriticalOpen = [&] {
+        const qsizetype before = rig.codes().size();
+        for (int round = 0; round < 20; ++round) {
+            QCoreApplication::processEvents();
+            QTest::qSleep(1);
+        }
+        sentWhileOpen = rig.codes().mid(before);
+        rig.line.feed(QByteArrayLiteral("\r\nVXAN-4 I/O Control Ver1.0\r\n")); // the stop switch
+    };
+    rig.clock.onSleep = [&](int) {
+        if (rig.clock.sleeps.size() == 2)
+            QTimer::singleShot(0, &rig.engine, [&] { rig.engine.pressJog(ArmButton::Elbow_down); });
+    };
+    rig.engine.runButton();
+    rig.playOut();
+    rig.engine.releaseJog(ArmButton::Elbow_down, std::nullopt);
+    QCOMPARE(rig.prompts.count(QStringLiteral("critical")), 1);
+    QCOMPARE(sentWhileOpen, QStringList());
+    QCOMPARE(rig.codes(), (QStringList{"RCAUC", "RCADC"} + kStopAll + QStringList{"RCAD0"}));
+    QCOMPARE(rig.engine.state(), ArmState::Idle);
+    QVERIFY(!rig.engine.link().anyJointMayMove());
 }
 
 QTEST_GUILESS_MAIN(ArmEngineTest)

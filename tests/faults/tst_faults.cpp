@@ -278,7 +278,7 @@ void Faults::boardMisbehaves()
     } else {
         // A replay that has to end must end even with the repeat box ticked.
         f->child<QCheckBox>("chkLoop")->setChecked(cancelled);
-        held = heldMs([&] { f->button("cmd")->click(); });
+        held = heldMs([&] { f->run(); });
     }
     QVERIFY2(held <= legitMs + kSlackMs, qPrintable(QStringLiteral("held the window %1 ms").arg(held)));
     QCOMPARE(boxTexts(f->prompts), boxes);
@@ -346,7 +346,7 @@ void Faults::boardFloods()
         QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::NoAnswerBox).arg(f->board->device())});
         QVERIFY(held <= kFaultTimings.replyTimeoutMs + 2 * kFaultTimings.afterSilenceMs + kSlackMs);
     } else {
-        held = heldMs([&] { f->button("cmd")->click(); });
+        held = heldMs([&] { f->run(); });
         QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::NoAnswerBox).arg(f->board->device())});
         QCOMPARE(f->log().constLast(), text::t(text::Cancelled));
         QVERIFY(held <= kFaultTimings.replyTimeoutMs + 20 * kFaultTimings.afterSilenceMs + kSlackMs);
@@ -372,7 +372,7 @@ void Faults::vanishesDuringReplayAndComesBack()
     auto f = windowOnLinkedBoard({QStringLiteral("--exit-after-frames"), QStringLiteral("12")});
     QVERIFY(f);
     const QString device = linkPath(*f);
-    const qint64 held = heldMs([&] { f->button("cmd")->click(); });
+    const qint64 held = heldMs([&] { f->run(); });
     // The stop codes after the loss go nowhere, and none of them waits a whole time-out.
     QVERIFY2(held <= kFaultTimings.replyTimeoutMs + kSlackMs, qPrintable(QString::number(held)));
     QCOMPARE(boxTexts(f->prompts),
@@ -408,7 +408,7 @@ void Faults::comesBackDuringTheCancelAndHearsItsStopCodes()
     std::unique_ptr<BoardSimProcess> back;
     // Plugged in again while the operator reads the box: the stop codes still to go reach it.
     f->prompts.whileCriticalOpen = [&] { back = boardBackUnderTheSameName(*f); };
-    const qint64 held = heldMs([&] { f->button("cmd")->click(); });
+    const qint64 held = heldMs([&] { f->run(); });
     QVERIFY(back);
     QVERIFY2(held <= kFaultTimings.replyTimeoutMs + kSlackMs, qPrintable(QString::number(held)));
     QCOMPARE(boxTexts(f->prompts), QStringList{text::t(text::PortLostBox).arg(device)});
@@ -575,6 +575,7 @@ void Faults::replayAfterAnIdleLossPlaysEveryRow()
     QVERIFY(back);
 
     f->button("cmd")->click();
+    f->playOut();
     QVERIFY(back->waitForFrames(int(wholeRun().size())));
     QTest::qWait(50);
     QCOMPARE(back->frames(), wholeRun());
@@ -714,10 +715,12 @@ void Faults::numberOfALostTerminalTakenByAnother()
     const auto stranger = PtyPair::takingNumberOf(device);
     if (!stranger)
         QSKIP("another process took the terminal's number first");
-    if (action == QLatin1String("jog"))
+    if (action == QLatin1String("jog")) {
         f->hold(ArmButton::Gripper_open, 300);
-    else
+    } else {
         f->button("cmd")->click();
+        f->playOut();
+    }
     QCOMPARE(stranger->read(1, 300), QByteArray());
     QVERIFY(!f->form->isLinkOpen());
     const QStringList boxes = boxTexts(f->prompts);

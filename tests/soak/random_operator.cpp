@@ -300,13 +300,20 @@ int main(int argc, char *argv[])
     // The operator has stopped: what is open is answered, a run still going is cancelled.
     const bool settled = waitUntil(
         [&] {
-            if (!person.boxOpen() && f->form->engine().runActive())
+            if (!person.boxOpen() && f->form->engine().runActive()) {
+                // Keys go to the window in front: with none in front, the operator first clicks
+                // the main window.
+                if (!QApplication::activeWindow())
+                    QApplication::setActiveWindow(f->form.get());
                 queueKey(f->form.get(), Qt::Key_Escape);
+            }
             return !person.boxOpen() && !f->form->engine().runActive();
         },
         60000);
     if (!settled)
-        person.failures.append(QStringLiteral("the run did not end after the operator stopped"));
+        person.failures.append(QStringLiteral("the run did not end after the operator stopped: state %1, log ends %2")
+                                   .arg(static_cast<int>(f->form->engine().state()))
+                                   .arg(f->log().mid(f->log().size() - 3).join(QLatin1String(" | "))));
     QTest::qWait(2000); // the last holds let go, the board's last trace lines
 
     QList<QByteArray> trace;

@@ -13,6 +13,7 @@
 #include "board_trace.h"
 #include "clock.h"
 #include "event_points.h"
+#include "play_out.h"
 #include "form1.h"
 #include "motion_codes.h"
 #include "port_choice.h"
@@ -246,6 +247,8 @@ public:
         }
         points.start();
         clickExecute();
+        // The run goes on from the event loop; the limit is the machine's, never a person's.
+        kt540::test::playOut([this] { return form_->engine().runActive() || form_->holdingInput(); });
         points.stop();
         releaseHeld(); // a press at the last event point has no later one to release it
 

@@ -19,6 +19,12 @@ public:
         if (onSleep)
             onSleep(ms);
     }
+    // A row's wait: its time passes at once, as a sleep's does.
+    int loopWaitMs(int ms) override
+    {
+        sleepMs(ms);
+        return 0;
+    }
     void advance(std::int64_t ms) { now_ += ms; }
     void set(std::int64_t now) { now_ = now; }
 
