@@ -10,6 +10,7 @@
 #include "app_main.h"
 #include "app_shell.h"
 #include "bench_common.h"
+#include "bench_window.h"
 #include "clock.h"
 #include "looks.h"
 #include "serial_line.h"
@@ -79,8 +80,7 @@ void playRows(Form1 &form, int rows, int played = 0)
     fillWithMotions(form.program(), run, shortDuration);
     form.findChild<QPushButton *>(QStringLiteral("cmd"))->click();
     // The run goes on from the event loop; the next one starts once it has ended.
-    while (form.engine().runActive() || form.holdingInput())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    BenchWindow::playToEnd(form);
     played += run;
     std::printf("ROWS %d", played);
     printPeak("");

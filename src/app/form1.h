@@ -162,7 +162,6 @@ private:
     void runClosing() override;
     void eventPoint() override;
     void holdInput(bool holding) override;
-    void runHeld() override;
     bool mayGoOn() const override;
     // The rows are over: the input kept meanwhile is handed to the window on the next round.
     void finishClosing();

@@ -6,7 +6,6 @@
 
 #include "port_choice.h"
 #include "replay_setting.h"
-#include "run_input_gate.h"
 #include "texts.h"
 
 #include <QAction>
@@ -62,15 +61,6 @@ void Form1::setStepping(bool stepping)
     engine_.setStepping(stepping);
     if (services_.portMemory)
         rememberOneRowAtATime(services_.portMemory->settingsPath(), stepping);
-}
-
-void Form1::runHeld()
-{
-    // A held run waits for a person, without a time-out: input acts as at an event point (Cancel,
-    // 再開, 次の行, 終了, the editor, the title-bar close, a termination signal).
-    releaseDueButtons();
-    runGate_->setMode(RunInputGate::Mode::Open);
-    runGate_->deliverKept();
 }
 
 } // namespace kt540

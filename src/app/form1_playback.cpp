@@ -128,8 +128,10 @@ void Form1::finishClosing()
 
 void Form1::eventPoint()
 {
-    // The row's event point: releases made up since the last one come first, as real releases
-    // queued meanwhile would; then the input kept during the row's wait, in its order.
+    // The row's event point, or a held run's wait for a person (Cancel, 再開, 次の行, 終了, the
+    // editor, the title-bar close, a termination signal act then): releases made up since the
+    // last one come first, as real releases queued meanwhile would; then the input kept during
+    // the row's wait, in its order.
     releaseDueButtons();
     runGate_->setMode(RunInputGate::Mode::Open);
     runGate_->deliverKept();

@@ -66,7 +66,6 @@ private:
     // or, when it came during the wait for the stop switch, at the run's next step.
     void eventPoint() override { actOnStop(); }
     void holdInput(bool) override { actOnStop(); }
-    void runHeld() override { actOnStop(); }
     bool mayGoOn() const override { return true; }
     void actOnStop();
 

@@ -802,7 +802,7 @@ ArmEngine::Advance ArmEngine::holdForOperator(RunFrame &run)
         return Advance::Go;
     }
     run.waiting = RunFrame::Waiting::Operator;
-    host_->runHeld();
+    host_->eventPoint();
     return Advance::Yield;
 }
 

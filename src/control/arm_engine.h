@@ -52,13 +52,12 @@ public:
     // The rows are over: input that came during the last stop-all belongs to this run.
     virtual void runClosing() = 0;
     // The row's event point: input kept since the last one is handed on, in its order; it acts
-    // on the next round of the event loop, before the row's wait begins.
+    // on the next round of the event loop, before the row's wait begins. A held run (paused, or
+    // waiting for 次の行) is an event point that lasts until the state moves on: a wait for a
+    // person, with no time-out.
     virtual void eventPoint() = 0;
     // A stretch of a row's wait begins (true) or ends (false): meanwhile only the stop acts.
     virtual void holdInput(bool holding) = 0;
-    // The run is held (paused, or waiting for 次の行): a wait for a person, with no time-out.
-    // Input acts as at an event point until the state moves on.
-    virtual void runHeld() = 0;
     // False while a box waits for the operator's answer: the run goes on once it is closed,
     // never from inside the box's own wait.
     virtual bool mayGoOn() const = 0;

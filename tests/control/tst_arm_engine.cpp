@@ -38,7 +38,6 @@ private:
     void runClosing() override {}
     void eventPoint() override { look(); }
     void holdInput(bool) override { look(); }
-    void runHeld() override { look(); }
     bool mayGoOn() const override { return true; }
     void look()
     {
