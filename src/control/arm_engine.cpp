@@ -28,7 +28,7 @@ namespace {
 // A net this small is the timers' own jitter: driving it back would add as much as it removes.
 constexpr double kLeaveUnderMs = 5.0;
 
-// How often a run held up by an open box looks whether it has been answered.
+// How often a run, or a held jog's limit, held up by an open box looks whether it was answered.
 constexpr int kLookAgainAfterBoxMs = 20;
 
 QString stopCodeOf(const QString &startCode)
@@ -948,6 +948,13 @@ void ArmEngine::watchJogLimit()
 
 void ArmEngine::stopJogAtLimit()
 {
+    if (link_.askingOperator()) {
+        // A box of the link waits for the operator, inside the link's own wait: the stop code
+        // waits too, so it neither reaches a board that waits for its stop switch nor takes the
+        // answer that wait expects.
+        jogLimitTimer_.start(kLookAgainAfterBoxMs);
+        return;
+    }
     const std::optional<JointDrive> drive = jointDrivenBy(LastStartCommand);
     const std::optional<double> allowance = rowAllowanceMs(LastStartCommand);
     // Nothing of the hold runs any more (a run's stop-all stopped it), or the limits went off.

@@ -104,6 +104,7 @@ private slots:
     void stopWhereverItComes();
     void stateFollowsTheRun();
     void noStepInsideALinkBox();
+    void jogLimitWaitsForALinkBox();
 };
 
 void ArmEngineTest::stopWhereverItComes_data()
@@ -251,6 +252,36 @@ void ArmEngineTest::noStepInsideALinkBox()
     QCOMPARE(sentWhileOpen, QStringList());
     QCOMPARE(rig.codes(), (QStringList{"RCAUC", "RCADC"} + kStopAll + QStringList{"RCAD0"}));
     QCOMPARE(rig.engine.state(), ArmState::Idle);
+    QVERIFY(!rig.engine.link().anyJointMayMove());
+}
+
+void ArmEngineTest::jogLimitWaitsForALinkBox()
+{
+    // The elbow is jogged up from its start pose, 1100 ms short of its upper margin. A run's start
+    // code is answered ERROR while it is held, and the hold passes its margin while the box waits
+    // for the operator. Nothing is sent inside the box: after it the board has restarted with
+    // every motor off, and the limit has nothing left to stop.
+    Rig rig;
+    ArmTravel travel{};
+    travel[static_cast<std::size_t>(Joint::Elbow)] = {3000, 3000, 105.0 / 180.0};
+    rig.engine.setTravel(travel);
+    rig.engine.armAtStartPose();
+    rig.engine.pressJog(ArmButton::Elbow_up);
+    rig.engine.program().append(QStringLiteral("RCFCC"), QStringLiteral("100"));
+    rig.errorOnFrame = 2; // the run's start code
+    QStringList sentWhileOpen{"unread"};
+    rig.prompts.whileCriticalOpen = [&] {
+        const qsizetype before = rig.codes().size();
+        rig.clock.advance(3000);
+        QTest::qWait(100); // the limit's timer looks every 20 ms at most
+        sentWhileOpen = rig.codes().mid(before);
+        rig.line.feed(QByteArrayLiteral("\r\nVXAN-4 I/O Control Ver1.0\r\n")); // the stop switch
+    };
+    rig.engine.runButton();
+    rig.playOut();
+    QCOMPARE(rig.prompts.count(QStringLiteral("critical")), 1);
+    QCOMPARE(sentWhileOpen, QStringList());
+    rig.engine.releaseJog(ArmButton::Elbow_up, std::nullopt);
     QVERIFY(!rig.engine.link().anyJointMayMove());
 }
 
