@@ -3,6 +3,7 @@
 // row's next event point. The board's ERROR after a cancel is the case an operator met: the box
 // opened inside the row's wait and nothing could close it.
 #include "app_main.h"
+#include "event_points.h"
 #include "form1_fixture.h"
 #include "queued_input.h"
 #include "stop_all_codes.h"
@@ -85,6 +86,7 @@ private slots:
     void initTestCase() { prepareApplication(); }
     void errorAfterACancelIsAnswered_data();
     void errorAfterACancelIsAnswered();
+    void aQuestionHoldsTheCancelledRun();
 };
 
 void BoxesDuringRun::errorAfterACancelIsAnswered_data()
@@ -132,6 +134,42 @@ void BoxesDuringRun::errorAfterACancelIsAnswered()
     QCOMPARE(f->log().count(QString::fromUtf8("キャンセルしました")), 1);
     QCOMPARE(f->button("cmd")->text(), QString::fromUtf8("実　　行(&G)"));
     QCOMPARE(f->form->runClickCount(), qint16(0));
+}
+
+// 終了 at a row's event point cancels the run, then asks. The cancelled run takes no step while the
+// question waits for the operator, never from inside its wait: it ends once the question is
+// answered (Esc: いいえ, the window stays), with the cancel's stop-all the last codes sent.
+void BoxesDuringRun::aQuestionHoldsTheCancelledRun()
+{
+    WidgetPrompts realBoxes;
+    auto f = Form1Fixture::withBoard({}, {1500, 50, 100}, [&](Form1Fixture &fixture) { fixture.promptsOverride = &realBoxes; });
+    QVERIFY(f);
+    f->form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("300"));
+    f->form->program().append(QStringLiteral("RCFOC"), QStringLiteral("300"));
+    bool runGoingWhileAsked = false;
+    Operator person(Answer::Escape, [&] {
+        runGoingWhileAsked = f->form->engine().runActive();
+        return true;
+    });
+    EventPoints points;
+    points.at(1, [&] { f->button("End")->click(); });
+    points.start();
+    f->button("cmd")->click();
+    f->playOut();
+    points.stop();
+
+    QVERIFY(person.answered);
+    QVERIFY2(!person.closedByForce, "the box took no answer");
+    QCOMPARE(person.boxTexts.size(), 1);
+    QVERIFY(runGoingWhileAsked);
+    QCOMPARE(f->endCalls, 0);
+    QVERIFY(f->board->waitForFrames(11));
+    QTest::qWait(200); // nothing more arrives
+    QCOMPARE(f->board->frames(), QStringList{"RCFCC"} + kStopAll);
+    QCOMPARE(f->log().last(), QString::fromUtf8("キャンセルしました"));
+    QCOMPARE(f->button("cmd")->text(), QString::fromUtf8("実　　行(&G)"));
 }
 
 QTEST_MAIN(BoxesDuringRun)
