@@ -337,8 +337,7 @@ void TestBalancePanel::startsAfreshWhenTheProgramIsReplaced()
     });
     QVERIFY(f);
     QCOMPARE(f->form->program().StepCount, qint16(5));
-    f->button("cmd")->click(); // one whole pass: measured
-    f->playOut();
+    f->run(); // one whole pass: measured
     f->form->findChild<QAction *>(QStringLiteral("mnuProgramEdit"))->trigger();
     auto *editor = f->form->findChild<ProgramEditor *>();
     QVERIFY(editor);
@@ -388,8 +387,7 @@ void TestBalancePanel::linesPartFollowsTheMeasuredRoundTrip()
     QCOMPARE(panel->lineText(), lineAdds.arg(QStringLiteral("10.4")));
     QVERIFY(panel->lineBasisText().contains(QStringLiteral("9600 baud での計算値")));
 
-    f->button("cmd")->click(); // two rows: two stop-alls, twenty stop codes answered
-    f->playOut();
+    f->run(); // two rows: two stop-alls, twenty stop codes answered
     QVERIFY(f->board->waitForFrames(22));
     // The elbow's down stop code comes one after its up one: one round trip on this line, the
     // 40 ms late answer in it.

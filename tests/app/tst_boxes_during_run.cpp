@@ -121,8 +121,7 @@ void BoxesDuringRun::errorAfterACancelIsAnswered()
     };
     BoardSimProcess &board = *f->board;
     Operator person(answer, [&] { return !switchFirst || board.trace().join(QLatin1Char('\n')).contains(QLatin1String("SWITCH")); });
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
 
     QVERIFY(person.answered);
     QVERIFY2(!person.closedByForce, "the box took no answer");
@@ -156,8 +155,7 @@ void BoxesDuringRun::aQuestionHoldsTheCancelledRun()
     EventPoints points;
     points.at(1, [&] { f->button("End")->click(); });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
 
     QVERIFY(person.answered);

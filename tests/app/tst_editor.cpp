@@ -388,8 +388,7 @@ void Editor::tableShowsARowAppendedDuringARun()
         duringRun = shownRows(editor);
     });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     QCOMPARE(duringRun, (QStringList{u("1|一時停止|一時停止|100|waitT"), u("2|指を開く|指 開|500|RCFOC")}));
 }
@@ -1090,8 +1089,7 @@ void Editor::measuredPassIsAWholeOne()
     QCOMPARE(f->board->frames().first(), QStringLiteral("RCAUC"));
     QCOMPARE(measured(), notMeasured);
 
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QVERIFY(f->board->waitForFrames(5 * 11));
     // 指, 手首, 肘, 肩, 土台; on the test clock each row's wait ends at the poll after its time.
     QCOMPARE(measured(), (QStringList{"+250", "-150", "+350", "0", "0"}));
@@ -1140,8 +1138,7 @@ void Editor::editsAreRefusedDuringARun()
         QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+Z")));
     });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     QCOMPARE(playing, QList<int>{1});
     QVERIFY(!tableEnabled);

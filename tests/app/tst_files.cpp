@@ -504,8 +504,7 @@ void ProgramFiles::openAndSaveAsAreOffDuringPlayback()
         trigger(*f, "mnuFileSave");
     });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     QVERIFY(f->prompts.shown.empty());
     QCOMPARE(f->steps(), (QList<Step>{{"waitT", "100"}, {"waitT", "100"}}));

@@ -273,8 +273,7 @@ void MainWindow::missingDeviceIsReportedAndWindowStillWorks()
     QVERIFY(f->steps().isEmpty());
     // A run that would send codes is not started, and says why; pauses alone need no board.
     f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("300"));
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(f->log(), (QStringList{QString::fromUtf8("指を閉じる"), QString::fromUtf8("0.3秒"),
                                     QString::fromUtf8("ポート %1 が開いていないため、再生しませんでした").arg(device)}));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
@@ -322,8 +321,7 @@ void MainWindow::eachNewActionOnASilentBoardIsToldAgain()
     } else {
         f->form->program().clear();
         QVERIFY(f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("100")));
-        f->button("cmd")->click();
-        f->playOut();
+        f->run();
     }
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 2);
 }

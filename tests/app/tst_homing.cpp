@@ -73,8 +73,7 @@ void runCancelledAtSleep(Form1Fixture &f, int sleep)
         if (int(f.clock.sleeps.size()) == sleep)
             QTest::keyClick(f.form.get(), Qt::Key_Escape);
     };
-    f.button("cmd")->click();
-    f.playOut();
+    f.run();
     f.clock.onSleep = nullptr;
 }
 
@@ -144,8 +143,7 @@ void Homing::measuredPassFollowsTheBoardsTrace()
     QCOMPARE(panel->measuredText(0), QStringLiteral("—"));
     QVERIFY(!f->form->motionLedger().lastCompletePass());
 
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QVERIFY(f->board->waitForTrace(QStringLiteral("STOP RCRLC")));
     const Nets traced = tracedNets(f->board->trace());
     QVERIFY(f->form->motionLedger().lastCompletePass());
@@ -197,10 +195,8 @@ void Homing::itemOnlyWhenSomethingMovedSinceARun()
     QVERIFY(f->form->findChild<QMenu *>(QStringLiteral("program"))->actions().contains(homeItem(*f)));
     QVERIFY(!homeItem(*f)->isEnabled());
     load(*f, rows);
-    if (run) {
-        f->button("cmd")->click();
-        f->playOut();
-    }
+    if (run)
+        f->run();
     if (jogMs > 0)
         f->hold(ArmButton::Base_right, jogMs);
     QCOMPARE(homeItem(*f)->isEnabled(), enabled);
@@ -309,8 +305,7 @@ void Homing::jointNotConfirmedStoppedIsStoppedFirst()
                                      {300, 30, 50});
     QVERIFY(f);
     load(*f, {{"RCFOC", "120"}});
-    f->button("cmd")->click(); // frames 1 to 11
-    f->playOut();
+    f->run(); // frames 1 to 11
     f->hold(ArmButton::Base_right, 200); // 12; its stop code 13 and again before the box, 14
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     QVERIFY(homeItem(*f)->isEnabled());
@@ -329,8 +324,7 @@ void Homing::logNamesEachDriveAsItsJogWasLogged()
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
     load(*f, {{"RCFOC", "200"}, {"RCFCC", "200"}});
-    f->button("cmd")->click(); // balanced: the way back is measured from here
-    f->playOut();
+    f->run(); // balanced: the way back is measured from here
     const int before = int(f->log().size());
     f->hold(ArmButton::Elbow_up, 200);
     f->hold(ArmButton::Shoulder_down, 300);
@@ -369,8 +363,7 @@ void Homing::wayBackEndsWithTheArmItMeasured()
     BoardSimProcess other;
     QVERIFY(other.start());
     load(*f, {{"RCFOC", "200"}});
-    f->button("cmd")->click(); // 11 frames: the row and its stop-all
-    f->playOut();
+    f->run(); // 11 frames: the row and its stop-all
     QVERIFY(homeItem(*f)->isEnabled());
     QCOMPARE(homeItem(*f)->toolTip(), QStringLiteral("開始位置に戻す(H)")); // its name, no reason
 
@@ -398,8 +391,7 @@ void Homing::wayBackEndsWithTheArmItMeasured()
     QCOMPARE(int(now.frames().size()), framesOnNow);
 
     // A run on this board measures a way back of its own.
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QVERIFY(homeItem(*f)->isEnabled());
     QCOMPARE(homeItem(*f)->toolTip(), QStringLiteral("開始位置に戻す(H)")); // its name, no reason
 }

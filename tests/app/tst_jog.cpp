@@ -250,8 +250,7 @@ void Jogging::pressAndReleaseHandledTogetherRecordTheirTimeApart()
     release->setTimestamp(50'700);
     QCoreApplication::postEvent(w, press);
     QCoreApplication::postEvent(w, release);
-    f->button("cmd")->click(); // both wait for the wait row's event point
-    f->playOut();
+    f->run(); // both wait for the wait row's event point
     QVERIFY(f->board->waitForFrames(2));
     QCOMPARE(f->board->frames(), (QStringList{"RCFOC", "RCFO0"}));
     QCOMPARE(f->steps(), stepsOf({{"waitT", "300"}, {"RCFOC", "700"}}));
@@ -458,8 +457,7 @@ void Jogging::releaseMadeUpDuringAReplaysErrorBoxWaitsForTheBanner()
     EventPoints points;
     points.at(1, [&] { QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center()); });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
 
     // The stop code went out after the board was back: at the next row's event point, or

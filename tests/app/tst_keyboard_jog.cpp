@@ -520,8 +520,7 @@ void KeyboardJogging::keysDuringARowsWaitActAtTheEventPoint()
             break;
         }
     };
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QVERIFY(framesDuringFirstWait.isEmpty());
     const QStringList atSecondRow = releaseInALaterWait ? QStringList{"RCNRC"} : QStringList{"RCNRC", "RCNR0"};
     QCOMPARE(framesDuringSecondWait, atSecondRow);

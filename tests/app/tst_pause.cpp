@@ -265,8 +265,7 @@ void Pause::pauseInARowsWaitThenResume()
         pollsWhilePaused = f->clock.sleeps.size();
         queueShortcut(item(*f, "mnuPause")); // 再開
     }});
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
 
     QCOMPARE(hold.holds(), 1);
     QCOMPARE(pollsWhilePaused, size_t(3));
@@ -327,8 +326,7 @@ void Pause::pauseInAStopAll()
         logWhilePaused = f->log().last();
         queueShortcut(item(*f, "mnuPause"));
     }});
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     for (int i = 0; i < 5; ++i) { // anything still queued runs now
         QCoreApplication::processEvents();
         QTest::qWait(20);
@@ -357,8 +355,7 @@ void Pause::timeDrivenAcrossAPauseIsTheRowsTime()
     QObject context;
     QTimer::singleShot(400, &context, [&] { queueShortcut(item(*f, "mnuPause")); });
     OnHold hold(*f, {[&] { QTimer::singleShot(300, &context, [&] { queueShortcut(item(*f, "mnuPause")); }); }});
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(hold.holds(), 1);
     QVERIFY(f->board->waitForFrames(1 + 10 + 1 + 10));
     const QList<double> ran = ranOnBoard(settledTrace(*f), QStringLiteral("RCNLC"));
@@ -412,8 +409,7 @@ void Pause::jogAndRecordingRefusedWhileHeld()
         framesAfter = f->board->frames().size();
         queueShortcut(item(*f, oneRowAtATime ? "mnuNextRow" : "mnuPause"));
     }});
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(hold.holds(), 1);
     QCOMPARE(framesBefore, 11);
     QCOMPARE(framesAfter, 11);
@@ -471,8 +467,7 @@ void Pause::oneRowAtATime()
                          else
                              queueShortcut(item(*f, "mnuNextRow"));
                      }});
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(hold.holds(), 2); // none after the last row
     QCOMPARE(selected, (QList<int>{1, 2}));
     // Each wait comes after its row's time and stop-all: 100 ms is 3 polls.
@@ -527,8 +522,7 @@ void Pause::realKeysInEitherWindow()
                          QTest::keyClick(window, Qt::Key_F10);
                      }});
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(states, (QList<ArmState>{ArmState::Paused, ArmState::AwaitingNextRow}));
     const QStringList frames = QStringList{"RCFCC"} + kStopAll + QStringList{"RCFCC"} + kStopAll + QStringList{"RCFOC"}
                                + kStopAll;
@@ -614,8 +608,7 @@ void Pause::everyWayOutOfAHeldRunStopsEveryJoint()
             break;
         }
     }});
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(hold.holds(), 1);
     QCOMPARE(framesAtHold, QStringList{"RCFCC"} + kStopAll);
     const QStringList trace = settledTrace(*f);

@@ -149,8 +149,7 @@ void Playback::runListsThenPlaysEveryRow()
         fileItemsDuringRun = f->child<QAction>("mnuFileOpen")->isEnabled() || f->child<QAction>("mnuFileSave")->isEnabled();
     });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
 
     QCOMPARE(points.count(), 3);
@@ -226,8 +225,7 @@ void Playback::waitEndsAtFirstPollPastTheDuration()
     QFETCH(QString, listed);
     auto f = Form1Fixture::withMissingDevice(); // a pause row needs no board
     f->form->program().append(QStringLiteral("waitT"), duration);
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(int(f->clock.sleeps.size()), polls);
     QCOMPARE(f->log(), (QStringList{u("一時停止"), listed}));
 }
@@ -237,8 +235,7 @@ void Playback::pauseOnlyProgramSendsNothing()
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
     load(*f, {{"waitT", "200"}, {"waitT", "100"}});
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QTest::qWait(150);
     QVERIFY(f->board->frames().isEmpty());
     QCOMPARE(f->log(), (QStringList{u("一時停止"), u("0.2秒"), u("一時停止"), u("0.1秒")}));
@@ -251,8 +248,7 @@ void Playback::rowsOutsideThePlaybackTableAreSkipped()
     load(*f, {{"RCFC0", "500"}, {"rcfcc", "500"}, {"", ""}, {"RCFCC ", "500"}});
     EventPoints points;
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     QCOMPARE(points.count(), 0);
     QVERIFY(f->log().isEmpty());
@@ -280,8 +276,7 @@ void Playback::eachRowTakesTheFocusToTheLog()
     });
     points.at(2, [&] { focusAtRow.append(QApplication::focusWidget()->objectName()); });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     QCOMPARE(focusAtRow, (QStringList{"List1", "List1"}));
 }
@@ -304,8 +299,7 @@ void Playback::highlightIsWhileTheRowPlays()
         seen.append({shownFaceColour(f->arm(ArmButton::Shoulder_up)), shownFaceColour(f->arm(ArmButton::cmdWait))});
         QCOMPARE(shownFaceColour(f->arm(ArmButton::Elbow_up)), face);
     };
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(seen.size(), 3 + 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(seen[i], qMakePair(white, face));
@@ -331,8 +325,7 @@ void Playback::cancelAtMotionRow()
         QVERIFY(f->board->waitForFrames(11));
     });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     // The start code and the cancel's ten stops; the rest of the row is not waited, and with
     // every joint confirmed stopped nothing more goes out. No RCFOC.
@@ -360,8 +353,7 @@ void Playback::cancelledRowAwaitsNoAnswer()
     EventPoints points;
     points.at(1, [&] { f->button("cmd")->click(); });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     // The cancel's stop-all is the row's last: every joint is confirmed stopped.
     QVERIFY(f->board->waitForFrames(11));
@@ -388,8 +380,7 @@ void Playback::afterACancelEachCodeWaitsForItsOwnAnswer()
             QThread::msleep(300); // the row's time passes: its start code's answer comes in
             queueClick(f->button("cmd"));
         };
-        f->button("cmd")->click();
-        f->playOut();
+        f->run();
         QCOMPARE(f->log().last(), u("キャンセルしました"));
     }
     f->clock.onSleep = nullptr;
@@ -413,8 +404,7 @@ void Playback::cancelAtPauseRow()
     EventPoints points;
     points.at(1, [&] { f->button("cmd")->click(); });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     QVERIFY(f->board->waitForFrames(10));
     QTest::qWait(100);
@@ -434,8 +424,7 @@ void Playback::clickAfterCancelStartsARunThatEndsAtOnce()
         f->button("cmd")->click(); // a first click again: a run that ends at once
     });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     // The second run relisted the log and cleared the cancel, so the first run went on.
     QCOMPARE(f->log(), (QStringList{u("一時停止"), u("0.1秒"), u("指を閉じる"), u("0.1秒")}));
@@ -454,8 +443,7 @@ void Playback::repeatPassesDoNotRelist()
     EventPoints points;
     points.at(4, [&] { f->button("cmd")->click(); });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     QCOMPARE(points.count(), 4);
     QCOMPARE(f->log(), (QStringList{u("一時停止"), u("0.1秒"), u("キャンセルしました")}));
@@ -489,8 +477,7 @@ void Playback::jogDuringRunIsPlayedInNextPass()
     points.at(1, [&] { f->hold(ArmButton::Elbow_up, 500); }); // recorded: the run selected optAT
     points.at(3, [&] { f->button("cmd")->click(); });         // the new row's event point
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     QCOMPARE(points.count(), eventPoints);
     QCOMPARE(f->steps(), (QList<Step>{{"waitT", "100"}, {"RCAUC", "500"}}));
@@ -510,8 +497,7 @@ void Playback::jogHeldAcrossRowsIsTimedFromItsOwnPress()
     points.at(1, [&] { QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center()); });
     points.at(2, [&] { QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center()); });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     // Held through the first row's 11 polls of 50 ms.
     QCOMPARE(f->steps().mid(2), (QList<Step>{{"RCAUC", "600"}}));
@@ -530,8 +516,7 @@ void Playback::editsDuringARunTakeEffectAtTheirReads()
         f->form->program().Steps[1].code = QStringLiteral("RCFC0");
     });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     QCOMPARE(points.count(), 1);
     QCOMPARE(int(f->clock.sleeps.size()), 1);
@@ -545,8 +530,7 @@ void Playback::clearAndRecordingActDuringARun()
     points.at(1, [&] { f->button("cmdCls")->click(); });
     points.at(2, [&] { f->button("cmdSave_Start")->click(); });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     // Clearing emptied the listing; starting a recording emptied the program under the run.
     QCOMPARE(f->log(), QStringList{u("記録開始")});
@@ -582,8 +566,7 @@ void Playback::cancelGestureStopsAtTheNextPoll()
         if (f->clock.sleeps.size() == 4)
             framesAtPoll4 = f->board->frames();
     };
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(int(f->clock.sleeps.size()), 3);
     QVERIFY(f->board->waitForFrames(11));
     // The button stands up again: the operator's next release over it is no click.
@@ -623,8 +606,7 @@ void Playback::jogDuringAWaitIsKeptForTheEventPoint()
         if (poll == 16) // the third pass's new row
             queueClick(f->button("cmd"));
     };
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QVERIFY(framesDuringWait.isEmpty());
     QCOMPARE(f->steps(), (QList<Step>{{"waitT", "200"}, {"RCAUC", "0"}}));
     const QStringList frames = framesThen({{"RCAUC", "RCAU0", "RCAUC"}, kStopAll});
@@ -675,8 +657,7 @@ void Playback::inputAtTheRunsEnd()
         if (moment == Moment::LastStopAll && code == QLatin1String("RCAU0"))
             giveOnce();
     };
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QVERIFY(given);
     for (int i = 0; i < 5; ++i) { // anything still queued runs now
         QCoreApplication::processEvents();
@@ -703,8 +684,7 @@ void Playback::cancelUnansweredByTheBoardIsStoppedAgain()
         if (f->clock.sleeps.size() == 3)
             queueClick(f->button("cmd"));
     };
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(int(f->clock.sleeps.size()), 3);
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     // The cancel's first stop code waits out the time-out; the stop-all before the box; the
@@ -750,8 +730,7 @@ void Playback::rowsWithImpossibleTimesAreSetAside()
     QCOMPARE(f->form->program().Steps[1].duration, duration); // kept as read: a save gives it back
     const QString told = u("2 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません");
     QCOMPARE(f->log().count(told), setAside ? 1 : 0);
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     const int middlePolls = setAside ? 0 : int(leadingNumber(duration) / 50) + 1;
     QCOMPARE(int(f->clock.sleeps.size()), 3 + middlePolls + 3);
     QCOMPARE(f->log().size(), setAside ? 4 : 6);
@@ -797,8 +776,7 @@ void Playback::terminationSignalDuringRunStopsEveryJoint()
         if (f->clock.sleeps.size() == 3)
             ::kill(::getpid(), signalNumber);
     };
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(f->endCalls, 1);
     QCOMPARE(int(f->clock.sleeps.size()), 3);
     QCOMPARE(framesAtEnd, frames);
@@ -822,8 +800,7 @@ void Playback::repeatingRunThatPlaysNothingEnds()
     if (!code.isEmpty())
         f->form->program().append(code, QStringLiteral("100"));
     f->child<QCheckBox>("chkLoop")->setChecked(true);
-    f->button("cmd")->click(); // the run ends: it used to go on for ever
-    f->playOut();
+    f->run(); // the run ends: it used to go on for ever
     QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
     QVERIFY(!f->automatic());
     QCOMPARE(f->form->runClickCount(), qint16(0));
@@ -841,8 +818,7 @@ void Playback::silentBoardEndsTheRunAsACancel()
         f->board->waitForFrames(11, 1000);
         framesAtBox = f->board->frames();
     };
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     // Silent from the row's first stop code on: the whole stop-all, each with the short wait,
     // then the box.
@@ -878,8 +854,7 @@ void Playback::exitDuringRunCancelsBeforeAsking()
     EventPoints points;
     points.at(1, [&] { f->button("End")->click(); });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     const QStringList stopped = framesThen({{"RCFCC"}, kStopAll});
     QCOMPARE(framesAtQuestion, stopped);
@@ -931,8 +906,7 @@ void Playback::exitDuringRunStopsThenSavesThenCloses()
         f->button("End")->click();
     });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     const QStringList stopped = framesThen({{"RCFCC", "RCADC", "RCAD0"}, kStopAll});
     QVERIFY(f->board->waitForFrames(int(stopped.size())));
@@ -974,8 +948,7 @@ void Playback::titleBarCloseDuringRunStopsEveryJoint()
         points.at(1, [&] { QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center()); });
     points.at(closeAt, [&] { f->form->close(); });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
     QVERIFY(!f->form->isVisible());
     QVERIFY(!f->form->isLinkOpen());

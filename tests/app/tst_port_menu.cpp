@@ -683,8 +683,7 @@ void PortMenu::portItemsAreDisabledDuringAReplay()
         close(menu);
     });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
 
     QVERIFY(menuOpenedDuringRun);
@@ -904,8 +903,7 @@ void PortMenu::simulatedBoardThatEndsIsToldAndOfferedAgain()
                            && QTest::qWaitFor([&] { return f->log().contains(u("模擬ボードが終了しました")); });
         });
         points.start();
-        f->button("cmd")->click();
-        f->playOut();
+        f->run();
         points.stop();
         QVERIFY(endSeenInRun);
         QVERIFY(runOverWhenAsked);

@@ -32,8 +32,7 @@ QStringList framesOfOneRun(Form1Fixture &f, int expected)
 {
     const int before = f.board->frames().size();
     f.clock.sleeps.clear();
-    f.button("cmd")->click();
-    f.playOut();
+    f.run();
     f.board->waitForFrames(before + expected);
     return f.board->frames().mid(before);
 }
@@ -282,8 +281,7 @@ void TestReplayOptions::passCountEndsTheRepeat()
     // repeat for ever.
     points.at(cancelAtPass > 0 ? cancelAtPass : passes + 2, [&] { f->button("cmd")->click(); });
     points.start();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     points.stop();
 
     QCOMPARE(points.count(), passes);
@@ -356,8 +354,7 @@ void TestReplayOptions::balancedProgramStaysHomeOnALateMachine()
         measured.append(sum);
     });
 
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QTRY_COMPARE(stoppedAngles(f->board->trace()).size(), kPasses * kMotionRows);
     QVERIFY(f->prompts.shown.empty());
     QCOMPARE(measured.size(), kPasses);
@@ -428,16 +425,14 @@ void TestReplayOptions::overrunCarriedToTheNextRun()
         if (between == QLatin1String("cancel"))
             f->form->engine().stopRun(); // the operator's stop, seen during the wait
     };
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     const std::vector<int> firstSleeps = between == QLatin1String("cancel") ? std::vector<int>{50} : std::vector<int>{50, 43};
     QCOMPARE(f->clock.sleeps, firstSleeps);
     QCOMPARE(f->log().contains(QStringLiteral("キャンセルしました")), between == QLatin1String("cancel"));
     f->clock.onSleep = [&f](int) { f->clock.advance(7); };
     if (between == QLatin1String("plain")) {
         preciseItem(*f)->setChecked(false);
-        f->button("cmd")->click();
-        f->playOut();
+        f->run();
         preciseItem(*f)->setChecked(true);
     } else if (between == QLatin1String("home")) {
         f->form->findChild<QAction *>(QStringLiteral("mnuGoHome"))->trigger();
@@ -446,8 +441,7 @@ void TestReplayOptions::overrunCarriedToTheNextRun()
     }
 
     f->clock.sleeps.clear();
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(f->clock.sleeps, nextSleeps);
     QVERIFY(f->prompts.shown.empty());
 }

@@ -250,8 +250,7 @@ void Travel::rowPastTheMarginEndsThere()
     f->form->findChild<QAction *>(QStringLiteral("mnuPreciseReplay"))->setChecked(precise);
     f->form->program().clear();
     f->form->program().append(QStringLiteral("RCAUC"), QStringLiteral("2000"));
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QVERIFY(f->board->waitForFrames(11));
     QVERIFY(waitForTraceCount(*f, QStringLiteral("ANGLE A"), 1));
     const QStringList trace = f->board->trace();
@@ -288,8 +287,7 @@ void Travel::driftingLoopStopsBeforeThePassThatWouldHitAnEnd()
     f->child<QCheckBox>("chkLoop")->setChecked(true);
     f->form->engine().setPassCount(4); // the old behaviour ends too
 
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QTest::qWait(200);
     const QStringList trace = f->board->trace();
     if (!limits) {
@@ -385,8 +383,7 @@ void Travel::escInTheseWindowsStopsARun()
         for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
             QCoreApplication::postEvent(window, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
     };
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QCOMPARE(int(f->clock.sleeps.size()), 3);
     QVERIFY(f->board->waitForFrames(11));
     QTest::qWait(100); // nothing more arrives

@@ -123,8 +123,7 @@ void TestBoardSimReplay::replayEndsWhereTheTeachingEnded()
     QCOMPARE(taught.size(), kMotors.size());
 
     // Replay: one click runs the whole program, each row ended by the ten stop codes.
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QVERIFY(f->board->waitForFrames(2 * kLesson.size() + 11 * kLesson.size()));
     QVERIFY(f->board->waitForTrace(QStringLiteral(" HOME ")));
     const QMap<QChar, double> replayed = lastHome(f->board->trace());

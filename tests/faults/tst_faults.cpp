@@ -574,8 +574,7 @@ void Faults::replayAfterAnIdleLossPlaysEveryRow()
     auto back = boardBackUnderTheSameName(*f);
     QVERIFY(back);
 
-    f->button("cmd")->click();
-    f->playOut();
+    f->run();
     QVERIFY(back->waitForFrames(int(wholeRun().size())));
     QTest::qWait(50);
     QCOMPARE(back->frames(), wholeRun());
@@ -718,8 +717,7 @@ void Faults::numberOfALostTerminalTakenByAnother()
     if (action == QLatin1String("jog")) {
         f->hold(ArmButton::Gripper_open, 300);
     } else {
-        f->button("cmd")->click();
-        f->playOut();
+        f->run();
     }
     QCOMPARE(stranger->read(1, 300), QByteArray());
     QVERIFY(!f->form->isLinkOpen());
