@@ -46,7 +46,7 @@ std::int64_t elapsedMilliseconds(double elapsedSeconds)
 
 // Where a run stands in its rows between two rounds of the event loop.
 struct ArmEngine::RunFrame {
-    enum class Next { PassStart, Row, WaitBegin, Poll, Polled, AfterHold, WaitOver, StopAll, Checked, End };
+    enum class Next { PassStart, Row, WaitBegin, Poll, Polled, AfterHold, WaitOver, StopAll, Checked, BetweenRows, End };
     enum class Waiting { Nothing, NextRound, Time, Operator };
 
     std::optional<StepProgram> ownRows; // the way back's drives; else the rows are the taught program
@@ -62,6 +62,9 @@ struct ArmEngine::RunFrame {
     qint16 row = 0;
     bool awaited = false;   // one row at a time: this row's 次の行 was given
     bool begun = false;     // the row's start code went out: its answer is awaited after its wait
+    // Paused since the run last looked: even when 再開 came before it looked again, the row's joint
+    // was stopped, and the row goes on as after a hold, its code sent again for the time left.
+    bool pausedUnseen = false;
     // The row as it was when it started: an edit made during it changes only its time.
     QString code;
     StepKind kind = StepKind::Wait;
@@ -168,6 +171,7 @@ LineTiming ArmEngine::replayLine() const
 
 void ArmEngine::pressJog(ArmButton button)
 {
+    jogHeld_ = button;
     if (runHeld()) {
         // The rest of the program expects the arm where the run stopped it.
         refusedJog_ = button;
@@ -198,6 +202,8 @@ void ArmEngine::pressJog(ArmButton button)
 
 void ArmEngine::releaseJog(ArmButton button, std::optional<qint64> inputSpanMs)
 {
+    if (jogHeld_ == button)
+        jogHeld_.reset();
     if (refusedJog_ == button) {
         refusedJog_.reset(); // nothing was started
         return;
@@ -224,13 +230,22 @@ void ArmEngine::SendStartCommand(const QString &code)
 {
     LastStartCommand = code;
     link_.sendCode(code);
-    link_.WaitForReply();
+    // A board that answered ERROR restarted with every motor off: the joint never moved.
+    jogStartRefused_ = link_.WaitForReply() == ReplyOutcome::Recovered;
     // Timed from the board's answer: the wait for it does not count.
     markHoldStart();
 }
 
 void ArmEngine::SendStopCommand(const QString &code, std::optional<qint64> inputSpanMs)
 {
+    if (std::exchange(jogStartRefused_, false)) {
+        // Stopped all the same, in case the board is not what it seems; but no time was driven.
+        link_.sendCode(code);
+        link_.WaitForReply();
+        if (recordMode_ == RecordMode::Automatic)
+            emit logLine(text::t(text::JogNotRecordedAfterError));
+        return;
+    }
     // The time held ends when the release is handled, before the stop code goes out.
     measureElapsed(inputSpanMs);
     link_.sendCode(code);
@@ -323,7 +338,19 @@ void ArmEngine::runButton()
         cancelRun();
         return;
     }
+    if (refuseRunWhileJogHeld())
+        return;
     startRun(0, false);
+}
+
+bool ArmEngine::refuseRunWhileJogHeld()
+{
+    // The held joint would run on under the run's first row, and its release would be measured
+    // across the run: the operator lets go first.
+    if (!jogHeld_)
+        return false;
+    emit logLine(text::t(text::RunRefusedWhileJogHeld));
+    return true;
 }
 
 void ArmEngine::stopRun()
@@ -346,7 +373,7 @@ void ArmEngine::cancelRun()
 {
     setState(ArmState::Cancelling);
     emit logLine(text::t(text::Cancelled));
-    StopAllAxes();
+    StopAllAxes(stopCodesMovingFirst());
     setRepeat(false);
 }
 
@@ -366,6 +393,8 @@ void ArmEngine::pauseOrResume()
 
 void ArmEngine::pauseRun()
 {
+    if (!runs_.empty())
+        runs_.back()->pausedUnseen = true;
     setState(ArmState::Paused);
     emit logLine(text::t(text::PausedLog).arg(rowInHand_.row + 1));
     RowInHand &row = rowInHand_;
@@ -373,7 +402,7 @@ void ArmEngine::pauseRun()
     row.stopWrittenMs.reset();
     // Every joint, the row's own first: it stops with the least overrun, and its stop code goes
     // out alone, so the board hears it as soon after its write as it heard the start code.
-    StopAllAxes(row.stopCode.isEmpty() ? QString() : row.startCode);
+    StopAllAxes(stopCodesMovingFirst(row.stopCode));
     // What the row drove so far, as the line saw it: from its start code's write to its stop
     // code's write (a pause row: from its wait's start to the pause).
     const std::optional<std::int64_t> end = row.stopCode.isEmpty() ? std::optional<std::int64_t>(pausedAt)
@@ -396,7 +425,7 @@ void ArmEngine::nextRow()
 
 void ArmEngine::playFrom(qint16 firstRow, bool oneRow)
 {
-    if (runActive() || ending())
+    if (runActive() || ending() || refuseRunWhileJogHeld())
         return;
     link_.beginOperatorAction();
     startRun(firstRow, oneRow);
@@ -433,7 +462,7 @@ bool ArmEngine::canGoHome() const
 
 void ArmEngine::goHome()
 {
-    if (runActive() || !motion_.runHasStarted() || ending())
+    if (runActive() || !motion_.runHasStarted() || ending() || refuseRunWhileJogHeld())
         return;
     link_.beginOperatorAction();
     // A joint still running is stopped first, so its time counts in the way back.
@@ -556,6 +585,11 @@ ArmEngine::Advance ArmEngine::runStep(RunFrame &run)
         return stopRow(run);
     case Next::Checked:
         return rowChecked(run);
+    case Next::BetweenRows:
+        if (host_)
+            host_->holdInput(false);
+        run.next = Next::Row;
+        return Advance::Go;
     case Next::End:
         return endRun();
     }
@@ -566,6 +600,7 @@ ArmEngine::Advance ArmEngine::beginRow(RunFrame &run)
 {
     if (runHeld())
         return holdForOperator(run);
+    run.pausedUnseen = false; // a pause between two rows held nothing of the row to come
     if (stopping())
         return passOver(run, false);
     if (run.row >= run.passRows)
@@ -623,9 +658,9 @@ ArmEngine::Advance ArmEngine::PlayStep(RunFrame &run, const Step &step, StepKind
 
 ArmEngine::Advance ArmEngine::WaitStepDuration(RunFrame &run)
 {
-    if (runHeld()) {
+    if (runHeld() || run.pausedUnseen) {
         run.next = RunFrame::Next::AfterHold;
-        return holdForOperator(run);
+        return runHeld() ? holdForOperator(run) : Advance::Go;
     }
     run.next = RunFrame::Next::WaitOver;
     if (stopping())
@@ -656,7 +691,7 @@ ArmEngine::Advance ArmEngine::rowPolled(RunFrame &run)
     if (stopping())
         return Advance::Go;
     run.next = RunFrame::Next::Poll;
-    if (runHeld())
+    if (runHeld() || run.pausedUnseen)
         return Advance::Go;
     ElapsedTime = static_cast<double>(services_.clock->tickMs());
     run.elapsed = ElapsedTime - StartTick;
@@ -670,6 +705,7 @@ ArmEngine::Advance ArmEngine::resumeAfterHold(RunFrame &run)
 {
     if (runHeld())
         return holdForOperator(run);
+    run.pausedUnseen = false;
     run.next = RunFrame::Next::WaitOver;
     // 再開: the row goes on for the time it has left, timed afresh.
     if (stopping() || !(rowTimeLeft(run.step()) > 0))
@@ -699,10 +735,19 @@ ArmEngine::Advance ArmEngine::stopRow(RunFrame &run)
     // A cancel has sent the stop-all already; it is repeated only for a joint the board has not
     // confirmed stopped.
     const bool motion = run.kind == StepKind::Motion;
-    if (motion && (!stopping() || link_.anyJointMayMove()))
-        StopAllAxes(rowMode(run.homing) == ReplayMode::Precise || rowStoppedAtLimit_ ? run.code : QString());
-    else
+    if (motion && (!stopping() || link_.anyJointMayMove())) {
+        // The plain replay ends each row with the stop-all in its fixed order, as it was taught
+        // against; the precise one and a row held at its limit stop their own joint first, and a
+        // cancelled run whatever may still be moving.
+        QStringList first;
+        if (stopping())
+            first = stopCodesMovingFirst();
+        else if (rowMode(run.homing) == ReplayMode::Precise || rowStoppedAtLimit_)
+            first.append(stopCodeOf(run.code));
+        StopAllAxes(first);
+    } else {
         emit highlightChanged(run.highlight, false);
+    }
     if (motion)
         carryOverrun(run.step(), run.homing);
     run.next = RunFrame::Next::Checked;
@@ -722,8 +767,19 @@ ArmEngine::Advance ArmEngine::rowChecked(RunFrame &run)
     }
     ++run.row;
     run.awaited = false;
-    run.next = RunFrame::Next::Row;
-    return Advance::Go;
+    // Nothing of the row before is in hand: a pause taken now holds before the next row.
+    rowInHand_ = {};
+    rowInHand_.row = run.row;
+    if (run.row >= run.endRow()) {
+        run.next = RunFrame::Next::Row; // the pass is over: a late pause or cancel finds nothing
+        return Advance::Go;
+    }
+    // A round between two rows: a pause or a stop pressed while the stop-all went out is taken
+    // before the next row's start code, not after it; other input waits for that row's event point.
+    run.next = RunFrame::Next::BetweenRows;
+    if (host_)
+        host_->holdInput(true);
+    return nextRound(run);
 }
 
 ArmEngine::Advance ArmEngine::passOver(RunFrame &run, bool completed)
@@ -866,9 +922,19 @@ void ArmEngine::carryOverrun(const Step &step, bool homing)
     driveCorrection_.played(step.code, taughtMs(step.duration), *ran);
 }
 
-void ArmEngine::StopAllAxes(const QString &ownStartCodeFirst)
+QStringList ArmEngine::stopCodesMovingFirst(const QString &ownStopCode) const
 {
-    for (const StopEntry &entry : stopAllSequenceFirst(ownStartCodeFirst)) {
+    QStringList first = link_.stopCodesOwed();
+    if (!ownStopCode.isEmpty()) {
+        first.removeOne(ownStopCode);
+        first.prepend(ownStopCode);
+    }
+    return first;
+}
+
+void ArmEngine::StopAllAxes(const QStringList &stopCodesFirst)
+{
+    for (const StopEntry &entry : stopAllSequenceLeading(stopCodesFirst)) {
         link_.SendCommand(QLatin1String(entry.stopCode));
         emit highlightChanged(entry.button, false);
     }
@@ -1001,7 +1067,7 @@ void ArmEngine::stopEveryJoint()
     // joint the board has still not confirmed stopped; each stop code is answered (or given up
     // after the time-out) before the port may close.
     if (runActive() && !stopping())
-        StopAllAxes();
+        StopAllAxes(stopCodesMovingFirst());
     link_.stopOwedJoints();
 }
 

@@ -246,6 +246,8 @@ private:
     void setState(ArmState state);
     void cancelRun();
     void startRun(qint16 firstRow, bool oneRow);
+    // A run is not started while a jog is held; the log says why. True when refused.
+    bool refuseRunWhileJogHeld();
 
     // Plays the taught program as a run does, or the way back's own rows (once, precisely). The
     // run goes on from the event loop; a run begun while another is cancelled plays nothing and
@@ -283,8 +285,11 @@ private:
     double rowWaitMs(const Step &step, bool homing) const;
     // After a motion row's stop-all: what it ran over on the line is carried to its way's next row.
     void carryOverrun(const Step &step, bool homing);
-    // The row's own stop code first, when one is given; then the others in their order.
-    void StopAllAxes(const QString &ownStartCodeFirst = QString());
+    // Every joint: these stop codes first, in their order, then the others in theirs.
+    void StopAllAxes(const QStringList &stopCodesFirst);
+    // A way out stops what may be moving before what stands: the given joint's own stop code,
+    // then those the board has not confirmed stopped.
+    QStringList stopCodesMovingFirst(const QString &ownStopCode = QString()) const;
 
     void SendStartCommand(const QString &code);
     void SendStopCommand(const QString &code, std::optional<qint64> inputSpanMs);
@@ -340,6 +345,8 @@ private:
     };
     RowInHand rowInHand_;
     std::optional<ArmButton> refusedJog_; // its press was refused: its release sends nothing
+    std::optional<ArmButton> jogHeld_;    // pressed and not yet released, whatever its press did
+    bool jogStartRefused_ = false;        // the held jog's start code was answered ERROR
 
     // The recorder's and the replay's timing, as the design names them.
     double StartTick = 0;            // ms

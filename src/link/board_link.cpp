@@ -378,7 +378,8 @@ ReplyOutcome BoardLink::reportSilence()
         // only the short wait, as the board has just been silent.
         QStringList stops;
         if (replayRunning_) {
-            for (const StopEntry &entry : stopAllSequence())
+            // What may be moving first: the board may yet hear the first few.
+            for (const StopEntry &entry : stopAllSequenceLeading(stopCodesOwed()))
                 stops.append(QLatin1String(entry.stopCode));
         } else {
             stops = stopCodesOwed();
@@ -491,6 +492,7 @@ void BoardLink::stopOwedJoints()
 {
     sendStopCodes(stopCodesOwed());
 }
+
 
 void BoardLink::sendStopCodes(const QStringList &codes)
 {

@@ -130,9 +130,20 @@ std::optional<int> stopCodePlace(const QString &stopCode)
 
 std::array<StopEntry, kJogButtonCount> stopAllSequenceFirst(const QString &startCode)
 {
+    if (!stopAllPlace(startCode))
+        return stopAllSequence();
+    return stopAllSequenceLeading(QStringList{startCode.left(4) + QLatin1Char('0')});
+}
+
+std::array<StopEntry, kJogButtonCount> stopAllSequenceLeading(const QStringList &stopCodesFirst)
+{
     std::array<StopEntry, kJogButtonCount> order = stopAllSequence();
-    if (const std::optional<int> place = stopAllPlace(startCode))
-        std::rotate(order.begin(), order.begin() + (*place - 1), order.begin() + *place);
+    const auto rank = [&stopCodesFirst](const StopEntry &entry) {
+        const qsizetype given = stopCodesFirst.indexOf(QLatin1String(entry.stopCode));
+        return given < 0 ? stopCodesFirst.size() : given;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&rank](const StopEntry &a, const StopEntry &b) { return rank(a) < rank(b); });
     return order;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -74,5 +75,8 @@ std::optional<int> stopCodePlace(const QString &stopCode);
 // The stop-all with the start code's own stop code moved to the front and the other nine in
 // their order; the plain order for a text that is not a start code.
 std::array<StopEntry, kJogButtonCount> stopAllSequenceFirst(const QString &startCode);
+// The stop-all with these stop codes first, in the order given, and the others in their order
+// after them: a way out stops the joints that may be moving before the ones that stand.
+std::array<StopEntry, kJogButtonCount> stopAllSequenceLeading(const QStringList &stopCodesFirst);
 
 } // namespace kt540

@@ -108,6 +108,10 @@ inline constexpr char AwaitingNextRowLog[] = "次は %1 行目です。次の行
 // While a run is paused or waits for 次の行, the arm must stay where the run left it.
 inline constexpr char JogRefusedWhileHeld[] =
     "再生の途中で止まっているため、関節は動かせません。動かすと、プログラムの続きが教えた位置からずれます";
+inline constexpr char JogNotRecordedAfterError[] =
+    "ボードが ERROR を返したため、関節は動いていません。この操作は記録しません";
+inline constexpr char RunRefusedWhileJogHeld[] =
+    "関節のボタンを押している間は再生できません。ボタンを離してから、もう一度操作してください";
 inline constexpr char RecordingRefusedWhileHeld[] =
     "再生の途中で止まっているため、記録を始められません。キャンセルで再生を終えてから記録してください";
 // How many passes a repeating run plays: the item shows the count chosen (%1) and asks for another.

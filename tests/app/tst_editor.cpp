@@ -1,6 +1,7 @@
 // The program editor through its real window: opening it, the table it shows, changing rows by
 // keys and buttons with undo and redo, the 101-row limit, saving, the exit, and trying rows on
 // the simulated board through the main window's replay.
+#include "stop_all_codes.h"
 #include "balance_panel.h"
 #include "event_points.h"
 #include "form1_fixture.h"
@@ -28,7 +29,6 @@ Q_DECLARE_METATYPE(kt540::ArmButton)
 
 namespace {
 
-const QStringList kStopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
 
 // As an operator would keep it: a lone LF, a comma between rows, no line end at the end.
 const QByteArray kOpenedFile = "RCFCC300\nwaitT800,RCAUC1500\r\nrcsuc200\r\nRCNLC400";
@@ -1204,7 +1204,7 @@ void Editor::aRowTriedHereStopsFromHere()
     QCOMPARE(int(f->clock.sleeps.size()), 3);
     QVERIFY(f->board->waitForFrames(11));
     QTest::qWait(100); // nothing more arrives
-    QCOMPARE(f->board->frames(), QStringList{"RCRRC"} + kStopAll);
+    QCOMPARE(f->board->frames(), QStringList{"RCRRC"} + ownStopFirst("RCRR0")); // the moving joint first
     QCOMPARE(f->log().last(), u("キャンセルしました"));
     QCOMPARE(f->button("cmd")->text(), u("実　　行(&G)"));
 }

@@ -407,8 +407,10 @@ void Jogging::releaseWhileErrorBoxIsOpenStillStops()
     QVERIFY(f->board->waitForFrames(2));
     QCOMPARE(f->board->frames(), (QStringList{QStringLiteral("RCSUC"), QStringLiteral("RCSU0")}));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
-    // Timed from the end of the recovery, as the start tick is taken then.
-    QCOMPARE(f->steps(), stepsOf({{"RCSUC", "0"}}));
+    // The board restarted with every motor off: the joint never moved, and nothing is recorded.
+    QCOMPARE(f->steps(), stepsOf({}));
+    QVERIFY(f->log().contains(
+        QString::fromUtf8("ボードが ERROR を返したため、関節は動いていません。この操作は記録しません")));
 }
 
 void Jogging::releaseLostToModalBoxStillStops()

@@ -294,12 +294,10 @@ void Pause::pauseInAStopAll_data()
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<int>("holds");
     QTest::addColumn<int>("polls");
-    // Taken at the next look for input: the next row's event point, right after its start code;
-    // that row then plays whole after 再開 (200 ms: 5 polls, 300 ms: 7).
-    QTest::newRow("row 1's stop-all: row 2 is paused as it starts")
-        << true
-        << QStringList{"RCFCC"} + kStopAll + QStringList{"RCFOC"} + ownStopFirst("RCFO0") + QStringList{"RCFOC"} + kStopAll
-        << 1 << 5 + 7;
+    // Taken in the round between the two rows, before row 2's start code: the run holds there,
+    // every joint stopped once more, and row 2 plays whole after 再開 (200 ms: 5 polls, 300 ms: 7).
+    QTest::newRow("row 1's stop-all: the run holds before row 2")
+        << true << QStringList{"RCFCC"} + kStopAll + kStopAll + QStringList{"RCFOC"} + kStopAll << 1 << 5 + 7;
     // After the last row nothing is left to pause: the run ends as it would have.
     QTest::newRow("the last row's stop-all: nothing to pause") << false << QStringList{"RCFCC"} + kStopAll << 0 << 5;
 }

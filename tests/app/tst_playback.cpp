@@ -1,5 +1,6 @@
 // Replaying the step program: bytes on the line, the listing, the timing rule, cancelling,
 // and everything that may act at a row's event point.
+#include "stop_all_codes.h"
 #include "event_points.h"
 #include "form1_fixture.h"
 #include "step_file_bytes.h"
@@ -19,7 +20,6 @@ using namespace kt540::test;
 
 namespace {
 
-const QStringList kStopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0", "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
 
 void load(Form1Fixture &f, std::initializer_list<std::pair<const char *, const char *>> rows)
 {
@@ -458,7 +458,7 @@ void Playback::jogDuringRunIsPlayedInNextPass_data()
     QTest::addColumn<int>("eventPoints");
     QTest::addColumn<QStringList>("frames");
     QTest::newRow("repeat: the next pass plays it")
-        << true << 3 << framesThen({{"RCAUC", "RCAU0", "RCAUC"}, kStopAll});
+        << true << 3 << framesThen({{"RCAUC", "RCAU0", "RCAUC"}, ownStopFirst("RCAU0")}); // the cancel's, the elbow first
     // The pass read its row count when it began: the row recorded during it waits for a pass
     // that never comes.
     QTest::newRow("no repeat: the last pass does not") << false << 1 << QStringList{"RCAUC", "RCAU0"};
@@ -609,7 +609,7 @@ void Playback::jogDuringAWaitIsKeptForTheEventPoint()
     f->run();
     QVERIFY(framesDuringWait.isEmpty());
     QCOMPARE(f->steps(), (QList<Step>{{"waitT", "200"}, {"RCAUC", "0"}}));
-    const QStringList frames = framesThen({{"RCAUC", "RCAU0", "RCAUC"}, kStopAll});
+    const QStringList frames = framesThen({{"RCAUC", "RCAU0", "RCAUC"}, ownStopFirst("RCAU0")});
     QVERIFY(f->board->waitForFrames(int(frames.size())));
     QTest::qWait(100);
     QCOMPARE(f->board->frames(), frames);
@@ -930,7 +930,7 @@ void Playback::titleBarCloseDuringRunStopsEveryJoint_data()
     QTest::addColumn<QStringList>("frames");
     QTest::newRow("only the replay's joint") << false << framesThen({{"RCFCC"}, kStopAll});
     QTest::newRow("and a joint the operator holds")
-        << true << framesThen({{"RCFCC", "RCADC"}, kStopAll, {"RCFOC", "RCAD0"}, kStopAll});
+        << true << framesThen({{"RCFCC", "RCADC"}, kStopAll, {"RCFOC", "RCAD0"}, ownStopFirst("RCFO0")});
 }
 
 void Playback::titleBarCloseDuringRunStopsEveryJoint()

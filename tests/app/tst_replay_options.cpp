@@ -410,6 +410,8 @@ void TestReplayOptions::overrunCarriedToTheNextRun_data()
     QTest::newRow("the run before was cancelled") << "cancel" << std::vector<int>{50, 43};
     QTest::newRow("a plain run between") << "plain" << std::vector<int>{50, 43};
     QTest::newRow("the way back between") << "home" << std::vector<int>{50, 43};
+    // Another port chosen, or the simulated board started afresh: the arm on the line is another.
+    QTest::newRow("another board between") << "board" << std::vector<int>{50, 43};
 }
 
 void TestReplayOptions::overrunCarriedToTheNextRun()
@@ -438,6 +440,8 @@ void TestReplayOptions::overrunCarriedToTheNextRun()
         f->form->findChild<QAction *>(QStringLiteral("mnuGoHome"))->trigger();
         f->playOut();
         QVERIFY(f->log().contains(QStringLiteral("開始位置に戻しました")));
+    } else if (between == QLatin1String("board")) {
+        f->form->engine().armReplaced();
     }
 
     f->clock.sleeps.clear();

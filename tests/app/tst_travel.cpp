@@ -387,7 +387,7 @@ void Travel::escInTheseWindowsStopsARun()
     QCOMPARE(int(f->clock.sleeps.size()), 3);
     QVERIFY(f->board->waitForFrames(11));
     QTest::qWait(100); // nothing more arrives
-    QCOMPARE(f->board->frames(), QStringList{"RCRRC"} + kStopAll);
+    QCOMPARE(f->board->frames(), QStringList{"RCRRC"} + ownStopFirst("RCRR0")); // the moving joint first
     QCOMPARE(f->log().last(), QString::fromUtf8("キャンセルしました"));
     QVERIFY(window->isVisible()); // the Esc stopped the arm; it did not close the window
 }

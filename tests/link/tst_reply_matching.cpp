@@ -67,6 +67,7 @@ private slots:
     void anAnswerNotAwaitedIsNotTakenByTheNextCode();
     void aCodeWaitsForItsOwnAnswerBehindAnEarlierOne_data();
     void aCodeWaitsForItsOwnAnswerBehindAnEarlierOne();
+    void aRecoveryForgetsTheAnswersStillOwed();
     void readinessProbeReadsOnceWithoutWaiting();
     void openFailureIsLoggedAndShown_data();
     void openFailureIsLoggedAndShown();
@@ -168,6 +169,10 @@ void ReplyMatching::splitAnswerReachesTheNextWait_data()
         << QByteArrayList{"OK\r\no", "k\r\n"} << QByteArrayList{} << Outcomes{ReplyOutcome::Ok, ReplyOutcome::TimedOut};
     QTest::newRow("an OK begun before a wait gave up")
         << QByteArrayList{"\r\nO"} << QByteArrayList{"K\r\n"} << Outcomes{ReplyOutcome::TimedOut, ReplyOutcome::Ok};
+    // The board restarted: what it said before its ERROR is no beginning of an answer.
+    QTest::newRow("nothing read before an ERROR reaches the wait after it")
+        << QByteArrayList{"\r\nO", "ERROR\r\n", kBanner} << QByteArrayList{"K\r\n"}
+        << Outcomes{ReplyOutcome::Recovered, ReplyOutcome::TimedOut};
 }
 
 void ReplyMatching::splitAnswerReachesTheNextWait()
@@ -444,7 +449,7 @@ void ReplyMatching::aCodeWaitsForItsOwnAnswerBehindAnEarlierOne_data()
 void ReplyMatching::aCodeWaitsForItsOwnAnswerBehindAnEarlierOne()
 {
     QFETCH(bool, startAnswered);
-    Fixture f;
+    Fixture f({3000, 20, 5, 500}); // the real time-out: a lost earlier answer costs a short wait only
     std::deque<QByteArray> onTheWay;
     f.line.afterWrite = [&](const QByteArray &frame) {
         if (frame.startsWith("RCFC0")) {
@@ -463,8 +468,11 @@ void ReplyMatching::aCodeWaitsForItsOwnAnswerBehindAnEarlierOne()
     };
     QVERIFY(f.link.sendCode(QStringLiteral("RCFCC")));
     const std::uint64_t rowStart = f.link.sentCount();
+    const std::int64_t sentAt = f.clock.tickMs();
     QCOMPARE(f.link.SendCommand(QStringLiteral("RCADC")), ReplyOutcome::Ok);
     QVERIFY(onTheWay.empty());
+    // Two answers a poll apart; or its own, then the short wait for the start code's in vain.
+    QCOMPARE(f.clock.tickMs() - sentAt, std::int64_t(startAnswered ? 10 : 5 + 250));
     const int waitsBefore = f.line.waits;
     QCOMPARE(f.link.WaitForReplyTo(rowStart), ReplyOutcome::Ok); // taken already: no wait
     QCOMPARE(f.line.waits, waitsBefore);
@@ -472,6 +480,26 @@ void ReplyMatching::aCodeWaitsForItsOwnAnswerBehindAnEarlierOne()
     QCOMPARE(f.link.SendCommand(QStringLiteral("RCFC0")), ReplyOutcome::Recovered);
     QCOMPARE(f.prompts.count(QStringLiteral("critical")), 1); // the ERROR box, no "no answer"
     QCOMPARE(f.log, QStringList{QString::fromLatin1(kBanner)});
+}
+
+void ReplyMatching::aRecoveryForgetsTheAnswersStillOwed()
+{
+    // A row's start code whose answer was never taken, then a jog's code answered ERROR: the board
+    // restarted, so no answer owed before it will come. The next code waits for its own alone.
+    Fixture f({3000, 20, 5, 500});
+    f.line.afterWrite = [&](const QByteArray &frame) {
+        if (frame.startsWith("RCADC"))
+            f.line.feed("ERROR\r\n");
+        else if (!frame.startsWith("RCFCC"))
+            f.line.feed("OK\r\n");
+    };
+    f.prompts.whileCriticalOpen = [&] { f.line.feed(kBanner); }; // the stop switch
+    QVERIFY(f.link.sendCode(QStringLiteral("RCFCC")));
+    QCOMPARE(f.link.SendCommand(QStringLiteral("RCADC")), ReplyOutcome::Recovered);
+    const std::int64_t sentAt = f.clock.tickMs();
+    QCOMPARE(f.link.SendCommand(QStringLiteral("RCFC0")), ReplyOutcome::Ok);
+    QCOMPARE(f.clock.tickMs() - sentAt, std::int64_t(0));
+    QCOMPARE(f.prompts.count(QStringLiteral("critical")), 1);
 }
 
 void ReplyMatching::readinessProbeReadsOnceWithoutWaiting()

@@ -143,7 +143,7 @@ void Player::terminationSignalStopsEveryJoint()
     QVERIFY(::kill(static_cast<pid_t>(run.process.processId()), signalNumber) == 0);
     const Played played = run.finish(&board);
     QCOMPARE(played.exitCode, 128 + signalNumber);
-    QCOMPARE(played.frames, QStringList{"RCNRC"} + kStopAll);
+    QCOMPARE(played.frames, QStringList{"RCNRC"} + ownStopFirst("RCNR0")); // the moving joint first
     QCOMPARE(played.output.last(), u("キャンセルしました"));
     // Stopped within the row, not at its end.
     const QStringList stopped = board.trace().filter(QStringLiteral("STOP RCNRC ran"));
