@@ -7,6 +7,7 @@
 #include "fake_clock.h"
 #include "form1.h"
 #include "listed_ports.h"
+#include "pad_finder.h"
 #include "play_out.h"
 #include "looks.h"
 #include "port_choice.h"
@@ -32,6 +33,8 @@ struct Form1Fixture {
     ScriptedPrompts prompts;
     QTemporaryDir dir;
     ListedPorts ports;
+    // Watches no folder: a test hands its recorded controllers in (RecordedPad).
+    GamepadFinder gamepads{QString()};
     // A configuration folder of the test's own, so a restart can find what was remembered.
     PortMemory portMemory{dir.filePath(QStringLiteral("config/kt540-arm-ctrl/kt540-arm-ctrl.conf"))};
     std::unique_ptr<SerialLine> line;
@@ -128,6 +131,7 @@ struct Form1Fixture {
                 whenEnding();
         };
         services.simulatedBoard = simulatedBoard;
+        services.gamepads = &gamepads;
         form = std::make_unique<Form1>(services);
         form->Load();
     }
