@@ -8,11 +8,13 @@ namespace kt540 {
 
 namespace {
 
-// Settings keys: one group per controller, one key per role.
-constexpr const char *kRoleKeys[kPadRoleCount] = {
-    "Gripper_close", "Gripper_open",  "Elbow_up",    "Elbow_down", "Base_right", "Base_left",
-    "Shoulder_up",   "Shoulder_down", "Wrist_right", "Wrist_left", "Stop",       "Play",
-};
+// Settings keys: one group per controller, one key per role, a jog button's by its name.
+QString roleKey(int role)
+{
+    if (const std::optional<ArmButton> button = jogButtonOf(static_cast<PadRole>(role)))
+        return buttonName(*button);
+    return static_cast<PadRole>(role) == PadRole::Stop ? QStringLiteral("Stop") : QStringLiteral("Play");
+}
 
 QString groupOf(const QString &controllerKey)
 {
@@ -42,26 +44,26 @@ PadLayout PadLayout::standard()
     PadLayout layout;
     auto &r = layout.roles_;
     for (quint16 axis : {quint16(ABS_X), quint16(ABS_HAT0X)}) {
-        r[PadControl::low(axis)] = PadRole::Base_left;
-        r[PadControl::high(axis)] = PadRole::Base_right;
+        r[PadControl::low(axis)] = padRoleOf(ArmButton::Base_left);
+        r[PadControl::high(axis)] = padRoleOf(ArmButton::Base_right);
     }
     // Up is the low end of a stick's or the cross pad's vertical axis.
     for (quint16 axis : {quint16(ABS_Y), quint16(ABS_HAT0Y)}) {
-        r[PadControl::low(axis)] = PadRole::Shoulder_up;
-        r[PadControl::high(axis)] = PadRole::Shoulder_down;
+        r[PadControl::low(axis)] = padRoleOf(ArmButton::Shoulder_up);
+        r[PadControl::high(axis)] = padRoleOf(ArmButton::Shoulder_down);
     }
-    r[PadControl::button(BTN_DPAD_LEFT)] = PadRole::Base_left;
-    r[PadControl::button(BTN_DPAD_RIGHT)] = PadRole::Base_right;
-    r[PadControl::button(BTN_DPAD_UP)] = PadRole::Shoulder_up;
-    r[PadControl::button(BTN_DPAD_DOWN)] = PadRole::Shoulder_down;
-    r[PadControl::low(ABS_RX)] = PadRole::Wrist_left;
-    r[PadControl::high(ABS_RX)] = PadRole::Wrist_right;
-    r[PadControl::low(ABS_RY)] = PadRole::Elbow_up;
-    r[PadControl::high(ABS_RY)] = PadRole::Elbow_down;
+    r[PadControl::button(BTN_DPAD_LEFT)] = padRoleOf(ArmButton::Base_left);
+    r[PadControl::button(BTN_DPAD_RIGHT)] = padRoleOf(ArmButton::Base_right);
+    r[PadControl::button(BTN_DPAD_UP)] = padRoleOf(ArmButton::Shoulder_up);
+    r[PadControl::button(BTN_DPAD_DOWN)] = padRoleOf(ArmButton::Shoulder_down);
+    r[PadControl::low(ABS_RX)] = padRoleOf(ArmButton::Wrist_left);
+    r[PadControl::high(ABS_RX)] = padRoleOf(ArmButton::Wrist_right);
+    r[PadControl::low(ABS_RY)] = padRoleOf(ArmButton::Elbow_up);
+    r[PadControl::high(ABS_RY)] = padRoleOf(ArmButton::Elbow_down);
     for (PadControl open : {PadControl::button(BTN_TL), PadControl::button(BTN_TL2), PadControl::high(ABS_Z)})
-        r[open] = PadRole::Gripper_open;
+        r[open] = padRoleOf(ArmButton::Gripper_open);
     for (PadControl close : {PadControl::button(BTN_TR), PadControl::button(BTN_TR2), PadControl::high(ABS_RZ)})
-        r[close] = PadRole::Gripper_close;
+        r[close] = padRoleOf(ArmButton::Gripper_close);
     r[PadControl::button(BTN_EAST)] = PadRole::Stop;
     r[PadControl::button(BTN_SELECT)] = PadRole::Stop;
     r[PadControl::button(BTN_START)] = PadRole::Play;
@@ -106,7 +108,7 @@ void PadLayout::save(const QString &settingsPath, const QString &controllerKey) 
         QStringList ids;
         for (PadControl control : controlsOf(static_cast<PadRole>(i)))
             ids.append(padControlId(control));
-        settings.setValue(QLatin1String(kRoleKeys[i]), ids.join(QLatin1Char(' ')));
+        settings.setValue(roleKey(i), ids.join(QLatin1Char(' ')));
     }
 }
 
@@ -114,11 +116,11 @@ PadLayout PadLayout::remembered(const QString &settingsPath, const QString &cont
 {
     const QSettings settings(settingsPath, QSettings::IniFormat);
     const QString group = groupOf(controllerKey) + QLatin1Char('/');
-    if (!settings.contains(group + QLatin1String(kRoleKeys[0])))
+    if (!settings.contains(group + roleKey(0)))
         return standard();
     PadLayout layout;
     for (int i = 0; i < kPadRoleCount; ++i) {
-        const QString ids = settings.value(group + QLatin1String(kRoleKeys[i])).toString();
+        const QString ids = settings.value(group + roleKey(i)).toString();
         for (const QString &id : ids.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             // A control named twice by a file edited by hand does the first role that names it.
             if (const std::optional<PadControl> control = padControlFromId(id))

@@ -10,22 +10,9 @@
 
 namespace kt540 {
 
-// What a controller's button or stick does: the ten jog buttons in ArmButton's order, the stop,
-// and the program's start.
-enum class PadRole {
-    Gripper_close,
-    Gripper_open,
-    Elbow_up,
-    Elbow_down,
-    Base_right,
-    Base_left,
-    Shoulder_up,
-    Shoulder_down,
-    Wrist_right,
-    Wrist_left,
-    Stop,
-    Play,
-};
+// What a controller's button or stick does: one of the ten jog buttons (the role has the
+// button's number, padRoleOf()), the stop, or the program's start.
+enum class PadRole { Stop = kJogButtonCount, Play };
 inline constexpr int kPadRoleCount = kJogButtonCount + 2;
 
 std::optional<ArmButton> jogButtonOf(PadRole role);

@@ -28,13 +28,6 @@ QAction *item(const Form1Fixture &f, const char *name)
     return f.form->findChild<QAction *>(QLatin1String(name));
 }
 
-bool showActive(Form1Fixture &f)
-{
-    f.form->show();
-    QApplication::setActiveWindow(f.form.get());
-    return QTest::qWaitForWindowActive(f.form.get());
-}
-
 std::unique_ptr<Form1Fixture> withGamepadJog(bool automatic = true)
 {
     auto f = Form1Fixture::withBoard();
@@ -42,7 +35,7 @@ std::unique_ptr<Form1Fixture> withGamepadJog(bool automatic = true)
         return f;
     item(*f, "mnuGamepadJog")->setChecked(true);
     f->setAutomatic(automatic);
-    if (!showActive(*f))
+    if (!f->showActive())
         return nullptr;
     return f;
 }
@@ -304,20 +297,13 @@ void GamepadJogging::heldJointStops()
     pad.axis(ABS_Y, -32768, 5000);
     QVERIFY(f->board->waitForFrames(1));
     f->clock.advance(600);
-    QWidget other;
-    QMessageBox box(QMessageBox::Information, QStringLiteral("box"), QStringLiteral("box"), QMessageBox::Ok,
-                    f->form.get());
-    if (how == QLatin1String("unplug")) {
+    InputTakenAway away(*f);
+    if (InputTakenAway::names(how)) {
+        QVERIFY(away.take(how));
+    } else if (how == QLatin1String("unplug")) {
         pad.unplug();
     } else if (how == QLatin1String("dropped")) {
         pad.send({{EV_SYN, SYN_DROPPED, 0}}, 5100, false);
-    } else if (how == QLatin1String("activate another window")) {
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-    } else if (how == QLatin1String("modal box")) {
-        box.setWindowModality(Qt::ApplicationModal);
-        box.show();
     } else if (how == QLatin1String("item off")) {
         item(*f, "mnuGamepadJog")->trigger();
     } else if (how == QLatin1String("stop button")) {
@@ -328,11 +314,7 @@ void GamepadJogging::heldJointStops()
     QCOMPARE(settledFrames(*f, 2), (QStringList{"RCSUC", "RCSU0"}));
     QVERIFY(!isHeld(*f, ArmButton::Shoulder_up));
     f->clock.advance(3000);
-    box.hide();
-    if (how == QLatin1String("activate another window")) {
-        f->form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
-    }
+    QVERIFY(away.giveBack());
     pad.axis(ABS_Y, -20000, 9000); // still up: no new press
     pad.axis(ABS_Y, 0, 9100);
     QTest::qWait(100);
@@ -522,24 +504,24 @@ void GamepadJogging::layoutWindowTeachesAControlAndShowsWhatIsHeld()
     auto *window = f->form->findChild<GamepadLayoutWindow *>();
     QVERIFY(window);
     QCOMPARE(window->controllerLabel()->text(), QStringLiteral("ゲームパッド: Recorded pad"));
-    QCOMPARE(window->controlsLabel(PadRole::Elbow_up)->text(), QStringLiteral("右スティック ↑"));
+    QCOMPARE(window->controlsLabel(padRoleOf(ArmButton::Elbow_up))->text(), QStringLiteral("右スティック ↑"));
     QCOMPARE(window->controlsLabel(PadRole::Stop)->text(), QStringLiteral("右のボタン (B/○), Back/Select"));
 
-    window->assignButton(PadRole::Elbow_up)->click();
-    QCOMPARE(window->controlsLabel(PadRole::Elbow_up)->text(), QStringLiteral("割り当てるボタンを押してください…"));
+    window->assignButton(padRoleOf(ArmButton::Elbow_up))->click();
+    QCOMPARE(window->controlsLabel(padRoleOf(ArmButton::Elbow_up))->text(), QStringLiteral("割り当てるボタンを押してください…"));
     pad.button(BTN_SOUTH, 1, 100);
     pad.button(BTN_SOUTH, 0, 200);
-    QCOMPARE(window->controlsLabel(PadRole::Elbow_up)->text(), QStringLiteral("下のボタン (A/×)"));
-    QVERIFY(!window->assignButton(PadRole::Elbow_up)->isChecked());
+    QCOMPARE(window->controlsLabel(padRoleOf(ArmButton::Elbow_up))->text(), QStringLiteral("下のボタン (A/×)"));
+    QVERIFY(!window->assignButton(padRoleOf(ArmButton::Elbow_up))->isChecked());
 
     // The live picture: the held control's row is lit on the screen, and named.
     const auto shown = [](QWidget *label) { return label->grab().toImage().pixelColor(2, 2); };
     pad.axis(ABS_X, 32767, 300);
-    QCOMPARE(shown(window->controlsLabel(PadRole::Base_right)), QColor(Qt::white));
-    QVERIFY(shown(window->controlsLabel(PadRole::Base_left)) != QColor(Qt::white));
+    QCOMPARE(shown(window->controlsLabel(padRoleOf(ArmButton::Base_right))), QColor(Qt::white));
+    QVERIFY(shown(window->controlsLabel(padRoleOf(ArmButton::Base_left))) != QColor(Qt::white));
     QCOMPARE(window->heldLabel()->text(), QStringLiteral("押されている: 左スティック →"));
     pad.axis(ABS_X, 0, 400);
-    QVERIFY(shown(window->controlsLabel(PadRole::Base_right)) != QColor(Qt::white));
+    QVERIFY(shown(window->controlsLabel(padRoleOf(ArmButton::Base_right))) != QColor(Qt::white));
     QCOMPARE(window->heldLabel()->text(), QStringLiteral("押されている: なし"));
     QVERIFY(f->board->frames().isEmpty()); // nothing moved while the window had the focus
 

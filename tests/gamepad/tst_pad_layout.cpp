@@ -51,22 +51,22 @@ void PadLayouts::standardLayout_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<PadRole>("role");
-    QTest::newRow("left stick left") << "a0-" << PadRole::Base_left;
-    QTest::newRow("left stick right") << "a0+" << PadRole::Base_right;
-    QTest::newRow("left stick up") << "a1-" << PadRole::Shoulder_up;
-    QTest::newRow("left stick down") << "a1+" << PadRole::Shoulder_down;
-    QTest::newRow("right stick left") << "a3-" << PadRole::Wrist_left;
-    QTest::newRow("right stick right") << "a3+" << PadRole::Wrist_right;
-    QTest::newRow("right stick up") << "a4-" << PadRole::Elbow_up;
-    QTest::newRow("right stick down") << "a4+" << PadRole::Elbow_down;
-    QTest::newRow("cross pad left") << "a16-" << PadRole::Base_left;
-    QTest::newRow("cross pad up") << "a17-" << PadRole::Shoulder_up;
-    QTest::newRow("L1") << "b310" << PadRole::Gripper_open;
-    QTest::newRow("L2 button") << "b312" << PadRole::Gripper_open;
-    QTest::newRow("L2 analog") << "a2+" << PadRole::Gripper_open;
-    QTest::newRow("R1") << "b311" << PadRole::Gripper_close;
-    QTest::newRow("R2 button") << "b313" << PadRole::Gripper_close;
-    QTest::newRow("R2 analog") << "a5+" << PadRole::Gripper_close;
+    QTest::newRow("left stick left") << "a0-" << padRoleOf(ArmButton::Base_left);
+    QTest::newRow("left stick right") << "a0+" << padRoleOf(ArmButton::Base_right);
+    QTest::newRow("left stick up") << "a1-" << padRoleOf(ArmButton::Shoulder_up);
+    QTest::newRow("left stick down") << "a1+" << padRoleOf(ArmButton::Shoulder_down);
+    QTest::newRow("right stick left") << "a3-" << padRoleOf(ArmButton::Wrist_left);
+    QTest::newRow("right stick right") << "a3+" << padRoleOf(ArmButton::Wrist_right);
+    QTest::newRow("right stick up") << "a4-" << padRoleOf(ArmButton::Elbow_up);
+    QTest::newRow("right stick down") << "a4+" << padRoleOf(ArmButton::Elbow_down);
+    QTest::newRow("cross pad left") << "a16-" << padRoleOf(ArmButton::Base_left);
+    QTest::newRow("cross pad up") << "a17-" << padRoleOf(ArmButton::Shoulder_up);
+    QTest::newRow("L1") << "b310" << padRoleOf(ArmButton::Gripper_open);
+    QTest::newRow("L2 button") << "b312" << padRoleOf(ArmButton::Gripper_open);
+    QTest::newRow("L2 analog") << "a2+" << padRoleOf(ArmButton::Gripper_open);
+    QTest::newRow("R1") << "b311" << padRoleOf(ArmButton::Gripper_close);
+    QTest::newRow("R2 button") << "b313" << padRoleOf(ArmButton::Gripper_close);
+    QTest::newRow("R2 analog") << "a5+" << padRoleOf(ArmButton::Gripper_close);
     QTest::newRow("right face button") << "b305" << PadRole::Stop;
     QTest::newRow("Back/Select") << "b314" << PadRole::Stop;
     QTest::newRow("Start") << "b315" << PadRole::Play;
@@ -96,13 +96,13 @@ void PadLayouts::assignedControlTakesTheRoleAlone()
 {
     PadLayout layout = PadLayout::standard();
     // A pad whose face button should raise the elbow; the right stick's up then does nothing.
-    layout.assign(PadRole::Elbow_up, PadControl::button(BTN_NORTH));
-    QCOMPARE(layout.controlsOf(PadRole::Elbow_up), std::vector<PadControl>{PadControl::button(BTN_NORTH)});
+    layout.assign(padRoleOf(ArmButton::Elbow_up), PadControl::button(BTN_NORTH));
+    QCOMPARE(layout.controlsOf(padRoleOf(ArmButton::Elbow_up)), std::vector<PadControl>{PadControl::button(BTN_NORTH)});
     QVERIFY(!layout.roleOf(PadControl::low(ABS_RY)));
     // A control given a second role leaves its first.
     layout.assign(PadRole::Stop, PadControl::button(BTN_NORTH));
     QCOMPARE(layout.roleOf(PadControl::button(BTN_NORTH)), std::optional<PadRole>(PadRole::Stop));
-    QVERIFY(layout.controlsOf(PadRole::Elbow_up).empty());
+    QVERIFY(layout.controlsOf(padRoleOf(ArmButton::Elbow_up)).empty());
     QCOMPARE(layout.controlsOf(PadRole::Stop).size(), size_t(1));
 }
 
@@ -111,7 +111,7 @@ void PadLayouts::layoutKeptPerController()
     QTemporaryDir dir;
     const QString settings = dir.filePath(QStringLiteral("kt540-arm-ctrl.conf"));
     PadLayout changed = PadLayout::standard();
-    changed.assign(PadRole::Base_left, PadControl::button(BTN_WEST));
+    changed.assign(padRoleOf(ArmButton::Base_left), PadControl::button(BTN_WEST));
     changed.save(settings, QStringLiteral("0003:0079:0011 USB/Gamepad"));
     QVERIFY(PadLayout::remembered(settings, QStringLiteral("0003:0079:0011 USB/Gamepad")) == changed);
     // Another controller keeps the standard layout.
@@ -141,7 +141,7 @@ void PadLayouts::learnedControlDoesNotJog()
         GamepadJog jog(finder, settings);
         Said said(jog);
         RecordedPad pad(finder);
-        jog.learn(PadRole::Elbow_up);
+        jog.learn(padRoleOf(ArmButton::Elbow_up));
         pad.button(BTN_SOUTH, 1, 100); // taught: it moves nothing
         pad.button(BTN_SOUTH, 0, 200);
         QTRY_VERIFY(!jog.learning());
@@ -153,7 +153,7 @@ void PadLayouts::learnedControlDoesNotJog()
     // Remembered for this controller.
     GamepadJog again(finder, settings);
     RecordedPad same(finder);
-    QCOMPARE(again.layout().roleOf(PadControl::button(BTN_SOUTH)), std::optional<PadRole>(PadRole::Elbow_up));
+    QCOMPARE(again.layout().roleOf(PadControl::button(BTN_SOUTH)), std::optional<PadRole>(padRoleOf(ArmButton::Elbow_up)));
 }
 
 void PadLayouts::stopAlwaysStartOnlyWhenAllowed()
