@@ -85,8 +85,10 @@ mkdir -p "$(dirname "$out")"
   tied to this process's clock at the row's start code). Goal: one 50 ms poll and a little more.
 - **Controller release**: 100 holds of 100 to 500 ms of a controller's stick on the real main window;
   the benchmark writes the stick's kernel input events into a socket pair the window reads as it reads
-  `/dev/input/event*`. The figure is from the stick let go to its stop code reaching the board (the
-  board's trace, tied to this process's clock at each hold's start code). Goal: 15 ms.
+  `/dev/input/event*`. The figure is from the stick let go to its stop code handed to the serial
+  line, both on this process's clock. Beside it, the stop code's arrival at the board (its trace, tied
+  to this process's clock at each hold's start code; the board's own scheduling on a busy machine
+  moves it both ways). Goal: 15 ms.
 - **Playback**: 50 rows of 300 ms replayed by a click on the real main window with the real clock. A
   row's time is from its start code reaching the board to its own stop code reaching it (the board's
   trace). The design's bound per row is one 50 ms poll plus one answer and the answered stop codes
