@@ -121,7 +121,9 @@ void GamepadJog::pressed(GamepadReader *reader, PadControl control, qint64 times
     makeCurrent(reader);
     emit controlChanged(control, true);
     PadLayout &layout = layoutOf(reader);
-    if (learning_) {
+    const std::optional<PadRole> role = layout.roleOf(control);
+    // A stop button stops even while a role waits to be taught: a run may be going on.
+    if (learning_ && (role != PadRole::Stop || learning_ == PadRole::Stop)) {
         layout.assign(*std::exchange(learning_, std::nullopt), control);
         if (!settingsPath_.isEmpty())
             layout.save(settingsPath_, reader->info().key);
@@ -129,7 +131,6 @@ void GamepadJog::pressed(GamepadReader *reader, PadControl control, qint64 times
         emit learningChanged();
         return;
     }
-    const std::optional<PadRole> role = layout.roleOf(control);
     if (!role)
         return;
     if (*role == PadRole::Stop) {

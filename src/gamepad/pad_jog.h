@@ -21,7 +21,7 @@ class GamepadReader;
 // (a shoulder button and its trigger) is released when the last of them is let go.
 //
 // While a role waits to be taught (learn()), the next control pressed on any controller is
-// given that role instead of acting.
+// given that role instead of acting; a stop button still stops, and is taken only for the stop.
 class GamepadJog : public QObject {
     Q_OBJECT
 public:

@@ -42,7 +42,7 @@ private slots:
     void assignedControlTakesTheRoleAlone();
     void layoutKeptPerController();
     void twoControlsOfOneButtonAreOneHold();
-    void learnedControlDoesNotJog();
+    void learnedControlDoesNotJogStopStillStops();
     void stopAlwaysStartOnlyWhenAllowed();
     void unpluggedLosesTheHeldButton();
 };
@@ -132,7 +132,7 @@ void PadLayouts::twoControlsOfOneButtonAreOneHold()
     QTRY_COMPARE(said.words, (QStringList{"+Gripper_open@100", "-Gripper_open@450"}));
 }
 
-void PadLayouts::learnedControlDoesNotJog()
+void PadLayouts::learnedControlDoesNotJogStopStillStops()
 {
     QTemporaryDir dir;
     const QString settings = dir.filePath(QStringLiteral("kt540-arm-ctrl.conf"));
@@ -142,13 +142,21 @@ void PadLayouts::learnedControlDoesNotJog()
         Said said(jog);
         RecordedPad pad(finder);
         jog.learn(padRoleOf(ArmButton::Elbow_up));
+        pad.button(BTN_EAST, 1, 50); // the stop still stops, and stays the stop
+        pad.button(BTN_EAST, 0, 60);
+        QVERIFY(jog.learning());
         pad.button(BTN_SOUTH, 1, 100); // taught: it moves nothing
         pad.button(BTN_SOUTH, 0, 200);
         QTRY_VERIFY(!jog.learning());
         pad.button(BTN_SOUTH, 1, 300);
         pad.button(BTN_SOUTH, 0, 500);
         pad.axis(ABS_RY, -32768, 600); // no longer the elbow's
-        QTRY_COMPARE(said.words, (QStringList{"+Elbow_up@300", "-Elbow_up@500"}));
+        QTRY_COMPARE(said.words, (QStringList{"stop", "+Elbow_up@300", "-Elbow_up@500"}));
+        // Taught for the stop, a stop button is the stop's alone.
+        jog.learn(PadRole::Stop);
+        pad.button(BTN_SELECT, 1, 700);
+        QTRY_VERIFY(!jog.learning());
+        QCOMPARE(jog.layout().controlsOf(PadRole::Stop), std::vector<PadControl>{PadControl::button(BTN_SELECT)});
     }
     // Remembered for this controller.
     GamepadJog again(finder, settings);
