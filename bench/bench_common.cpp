@@ -115,6 +115,15 @@ std::vector<TraceEvent> parseTrace(const QStringList &lines)
     return events;
 }
 
+double arrivalOf(const std::vector<TraceEvent> &events, const QString &code, double fromMs)
+{
+    for (const TraceEvent &e : events) {
+        if (e.event == QLatin1String("RX") && e.ms >= fromMs && !e.fields.isEmpty() && e.fields.first() == code)
+            return e.ms;
+    }
+    return -1;
+}
+
 Summary summarize(std::vector<double> values)
 {
     Summary s;

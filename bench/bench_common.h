@@ -55,6 +55,8 @@ struct TraceEvent {
     QStringList fields;
 };
 std::vector<TraceEvent> parseTrace(const QStringList &lines);
+// Board time of the first frame with this code at or after fromMs; a negative number when none.
+double arrivalOf(const std::vector<TraceEvent> &events, const QString &code, double fromMs = 0);
 
 // Order statistics over a sample; the percentile is the nearest rank.
 struct Summary {

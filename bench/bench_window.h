@@ -6,6 +6,7 @@
 #include "bench_common.h"
 #include "clock.h"
 #include "form1.h"
+#include "pad_finder.h"
 #include "port_choice.h"
 #include "serial_line.h"
 
@@ -24,13 +25,16 @@ struct BenchWindow {
     QTemporaryDir dir;
     SystemPortCatalog ports;
     PortMemory portMemory{dir.filePath(QStringLiteral("kt540-arm-ctrl.conf"))};
+    SerialLine *lineInstead = nullptr; // set before open() to watch the line's writes, say
+    GamepadFinder *gamepads = nullptr; // set before open() to hand in controllers
     std::unique_ptr<Form1> form;
 
     // Loads and shows the window on the device; false when the port did not open.
     bool open(const QString &device)
     {
         Form1Services services;
-        services.line = &line;
+        services.line = lineInstead ? lineInstead : &line;
+        services.gamepads = gamepads;
         services.clock = &clock;
         services.prompts = &prompts;
         services.ports = &ports;

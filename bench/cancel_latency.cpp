@@ -33,16 +33,6 @@ void queueClick(QWidget *button)
                                                         Qt::NoButton, Qt::NoModifier));
 }
 
-// Board time of the first frame with this code at or after fromMs; a negative number when none.
-double arrivalOf(const std::vector<TraceEvent> &events, const QString &code, double fromMs)
-{
-    for (const TraceEvent &e : events) {
-        if (e.event == QLatin1String("RX") && e.ms >= fromMs && !e.fields.isEmpty() && e.fields.first() == code)
-            return e.ms;
-    }
-    return -1;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

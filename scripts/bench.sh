@@ -15,7 +15,7 @@ out=${BENCH_OUT:-docs/benchmarks.md}
 
 scripts/install-deps.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DKT540_BUILD_BENCH=ON >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target link_bench playback_timing cancel_latency recording_accuracy startup_memory board_sim_preview home_drift travel_session
+cmake --build "$build_dir" -j"$(nproc)" --target link_bench playback_timing cancel_latency pad_release_latency recording_accuracy startup_memory board_sim_preview home_drift travel_session
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "Load average before the run: $load_before (on $(nproc) processors)"
@@ -36,6 +36,7 @@ run() {
 run link_bench
 run playback_timing
 run cancel_latency
+run pad_release_latency
 run recording_accuracy
 run startup_memory
 run board_sim_preview
@@ -59,7 +60,7 @@ mkdir -p "$(dirname "$out")"
   echo
   echo "| Measure | Figure | Goal | Result |"
   echo "|---|---|---|---|"
-  cat "$logs"/link_bench.out "$logs"/playback_timing.out "$logs"/cancel_latency.out "$logs"/recording_accuracy.out "$logs"/startup_memory.out "$logs"/board_sim_preview.out "$logs"/home_drift.out "$logs"/travel_session.out | grep '^| '
+  cat "$logs"/link_bench.out "$logs"/playback_timing.out "$logs"/cancel_latency.out "$logs"/pad_release_latency.out "$logs"/recording_accuracy.out "$logs"/startup_memory.out "$logs"/board_sim_preview.out "$logs"/home_drift.out "$logs"/travel_session.out | grep '^| '
   echo
   cat <<'EOF'
 ## What the figures mean
@@ -82,6 +83,12 @@ mkdir -p "$(dirname "$out")"
   system queues a click made while the program is busy (four per row time, the same moments every
   run). The figure is from the click to the first stop code reaching the board (the board's trace,
   tied to this process's clock at the row's start code). Goal: one 50 ms poll and a little more.
+- **Controller release**: 100 holds of 100 to 500 ms of a controller's stick on the real main window;
+  the benchmark writes the stick's kernel input events into a socket pair the window reads as it reads
+  `/dev/input/event*`. The figure is from the stick let go to its stop code handed to the serial
+  line, both on this process's clock. Beside it, the stop code's arrival at the board (its trace, tied
+  to this process's clock at each hold's start code; the board's own scheduling on a busy machine
+  moves it both ways). Goal: 15 ms.
 - **Playback**: 50 rows of 300 ms replayed by a click on the real main window with the real clock. A
   row's time is from its start code reaching the board to its own stop code reaching it (the board's
   trace). The design's bound per row is one 50 ms poll plus one answer and the answered stop codes
@@ -138,7 +145,7 @@ mkdir -p "$(dirname "$out")"
 
 ## Full output
 EOF
-  for name in link_bench playback_timing cancel_latency recording_accuracy startup_memory board_sim_preview home_drift travel_session; do
+  for name in link_bench playback_timing cancel_latency pad_release_latency recording_accuracy startup_memory board_sim_preview home_drift travel_session; do
     echo
     echo "### $name"
     echo

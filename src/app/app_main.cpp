@@ -197,6 +197,7 @@ RealServices::RealServices(const std::optional<QString> &commandLinePort, std::f
     services_.ports = &ports_;
     services_.portMemory = &portMemory_;
     services_.simulatedBoard = &simulatedBoard_;
+    services_.gamepads = &gamepads_;
     const bool simulatedAtStart = commandLinePort.value_or(portMemory_.remembered()) == simulatedBoardChoice();
     if (simulatedAtStart) {
         services_.device = simulatedBoardChoice();

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "form1.h"
+#include "pad_finder.h"
 #include "port_catalog.h"
 #include "port_choice.h"
 #include "serial_line.h"
@@ -16,8 +17,8 @@ namespace kt540 {
 // keeps memory flat through long replays).
 void prepareApplication();
 
-// The machine's own seams for the main window: the real clock, serial port, port list, settings
-// and message boxes. The port at start is --port, or else the simulated board when it was the
+// The machine's own seams for the main window: the real clock, serial port, port list, settings,
+// message boxes and game controllers. The port at start is --port, or else the simulated board when it was the
 // last choice, or else chosen from the system's ports.
 class RealServices {
 public:
@@ -31,6 +32,7 @@ private:
     SystemPortCatalog ports_;
     PortMemory portMemory_;
     SimulatedBoard simulatedBoard_;
+    GamepadFinder gamepads_; // opens nothing until the operator lets the controllers jog
     Form1Services services_;
 };
 

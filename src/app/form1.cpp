@@ -6,6 +6,7 @@
 #include "graphical_button.h"
 #include "jog_button.h"
 #include "log_line_delegate.h"
+#include "pad_jog_event.h"
 #include "looks.h"
 #include "prompts.h"
 #include "serial_line.h"
@@ -148,6 +149,11 @@ void Form1::createControls()
             place(jog, placeOnPicture, inner);
             looks::setBackColour(jog, buttonFace);
             armButtons_[static_cast<size_t>(*button)] = jog;
+            // One hold at a time on the panel, whether the mouse, a key or a controller began it.
+            jog->setMayBeginHold([this] {
+                return std::none_of(armButtons_.begin(), armButtons_.end(),
+                                    [](const JogButton *b) { return b && b->isHeld(); });
+            });
             if (*button == ArmButton::cmdWait) {
                 connect(jog, &JogButton::jogPressed, this, &Form1::cmdWait_MouseDown);
                 connect(jog, &JogButton::jogReleased, this, &Form1::cmdWait_MouseUp);
@@ -335,6 +341,10 @@ void Form1::endOnSignal()
 
 bool Form1::event(QEvent *event)
 {
+    if (event->type() == PadJogEvent::kind()) {
+        takePadJog(*static_cast<PadJogEvent *>(event));
+        return true;
+    }
     switch (event->type()) {
     case QEvent::WindowBlocked:
     case QEvent::WindowDeactivate:
@@ -370,6 +380,20 @@ void Form1::noteMouseLost()
                                      [](const JogButton *button) { return button->isHeld(); });
     if (holding)
         engine_.noteHoldInputLost();
+}
+
+void Form1::letGoOfHoldsBy(HoldSource source, std::optional<ArmButton> only)
+{
+    for (size_t i = 0; i < armButtons_.size(); ++i) {
+        JogButton *button = armButtons_[i];
+        if (!button->heldBy(source) || (only && static_cast<size_t>(*only) != i))
+            continue;
+        engine_.noteHoldInputLost();
+        if (handlerOnStack())
+            button->releaseLater(); // as a release made up during a handler waits for it
+        else
+            button->releaseIfHeld();
+    }
 }
 
 void Form1::releaseHeldButtonsNow()

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -25,6 +26,11 @@ namespace kt540 {
 class Clock;
 class JogButton;
 class KeyboardJog;
+class GamepadFinder;
+class GamepadJog;
+class GamepadLayoutWindow;
+class PadJogEvent;
+enum class HoldSource;
 class JointPlacesWindow;
 class TravelDialog;
 class PortCatalog;
@@ -53,6 +59,8 @@ struct Form1Services {
     std::function<void()> showAboutBox;
     // The simulated board the port menu offers; none: the menu does not offer it.
     SimulatedBoard *simulatedBoard = nullptr;
+    // Where game controllers are found; none: the window finds none.
+    GamepadFinder *gamepads = nullptr;
 };
 
 // The program's working window: a view of the engine that owns the arm. Its controls show the
@@ -151,6 +159,9 @@ private:
     void noteMouseLost();
     void releaseHeldButtonsNow();
     void releaseDueButtons();
+    // The release of what the key or the controller holds will never come (the item turned off,
+    // the controller unplugged): the hold ends now, or once the handler on the stack returns.
+    void letGoOfHoldsBy(HoldSource source, std::optional<ArmButton> only = std::nullopt);
 
     // Playback: the engine plays; the window shows it and lets input in at its event points.
     void cmd_Click();
@@ -186,6 +197,15 @@ private:
     void setKeyboardJog(bool on);
     void showKeyboardJog(bool on);
     void settleKeyboardJog();
+    // Jogging from a game controller, off until chosen (form1_gamepad_jog.cpp).
+    void addGamepadItems(QMenu *menu);
+    void setGamepadJog(bool on);
+    bool gamepadJogOn() const;
+    void sendPadJog(ArmButton button, bool press, qint64 timestamp);
+    void takePadJog(const PadJogEvent &event);
+    void gamepadStop();
+    void gamepadPlay();
+    void openGamepadLayout();
     // The balance panel under the editor's table, following the program and the replay choice.
     void addBalancePanel(ProgramEditor &editor);
     // Back to the start pose: each joint driven back by its measured net since the last run began.
@@ -274,6 +294,11 @@ private:
     QAction *mnuPassCount = nullptr;
     QAction *mnuKeyboardJog = nullptr;
     KeyboardJog *keyboardJog_ = nullptr;
+    QAction *mnuGamepadJog = nullptr;
+    QAction *mnuGamepadLayout = nullptr;
+    GamepadFinder *ownGamepads_ = nullptr; // when the services bring none
+    GamepadJog *gamepadJog_ = nullptr;
+    GamepadLayoutWindow *gamepadLayout_ = nullptr;
     QAction *mnuGoHome = nullptr;
     QAction *mnuTravel = nullptr;
     QAction *mnuJointPlaces = nullptr;

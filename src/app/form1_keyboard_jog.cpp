@@ -10,23 +10,17 @@
 
 #include <QAction>
 #include <QMenu>
-#include <algorithm>
 
 namespace kt540 {
 
 void Form1::addKeyboardJogItem(QMenu *menu)
 {
     keyboardJog_ = new KeyboardJog(this, this);
-    // One hold at a time on the panel, whether a mouse button or a key began it.
-    for (JogButton *button : armButtons_) {
-        button->setMayBeginHold([this] {
-            return std::none_of(armButtons_.begin(), armButtons_.end(), [](const JogButton *b) { return b->isHeld(); });
-        });
-    }
-    connect(keyboardJog_, &KeyboardJog::jogKeyPressed, this,
-            [this](ArmButton button, qint64 timestamp) { armButtons_[static_cast<size_t>(button)]->holdFromKey(timestamp); });
+    connect(keyboardJog_, &KeyboardJog::jogKeyPressed, this, [this](ArmButton button, qint64 timestamp) {
+        armButtons_[static_cast<size_t>(button)]->holdFrom(HoldSource::Key, timestamp);
+    });
     connect(keyboardJog_, &KeyboardJog::jogKeyReleased, this, [this](ArmButton button, qint64 timestamp) {
-        armButtons_[static_cast<size_t>(button)]->releaseFromKey(timestamp);
+        armButtons_[static_cast<size_t>(button)]->releaseFrom(HoldSource::Key, timestamp);
     });
 
     mnuKeyboardJog = menu->addAction(text::t(text::KeyboardJogItem));
@@ -62,18 +56,9 @@ void Form1::showKeyboardJog(bool on)
         const QString name = jogKeyName(key.button);
         armButton(key.button)->setToolTip(text::t(on ? text::JogKeyTip : text::JogKeyTipOff).arg(name));
     }
-    if (on)
-        return;
     // Turned off while a key holds a joint: that key's release is no longer looked for.
-    for (JogButton *button : armButtons_) {
-        if (!button->heldByKey())
-            continue;
-        engine_.noteHoldInputLost();
-        if (handlerOnStack())
-            button->releaseLater(); // as a release made up during a handler waits for it
-        else
-            button->releaseIfHeld();
-    }
+    if (!on)
+        letGoOfHoldsBy(HoldSource::Key);
 }
 
 } // namespace kt540

@@ -26,6 +26,7 @@ void Form1::createProgramMenu()
     addPauseItems(programMenu_);
     addHomingItem(programMenu_);
     addKeyboardJogItem(programMenu_);
+    addGamepadItems(programMenu_);
     addTravelItems(programMenu_);
 }
 

@@ -14,7 +14,7 @@ void JogButton::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (held_)
         return; // a second mouse button on a held button: its joint already runs
-    beginHold(static_cast<qint64>(event->timestamp()), false);
+    beginHold(static_cast<qint64>(event->timestamp()), HoldSource::Mouse);
 }
 
 void JogButton::mouseReleaseEvent(QMouseEvent *event)
@@ -22,30 +22,30 @@ void JogButton::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (event->buttons() != Qt::NoButton)
         return; // another mouse button still holds it
-    if (heldByKey())
-        return; // a click on a button its key holds: the key's release ends the hold
+    if (held_ && source_ != HoldSource::Mouse)
+        return; // a click on a button a key or a controller holds: their release ends the hold
     endHold(static_cast<qint64>(event->timestamp()));
 }
 
-void JogButton::holdFromKey(qint64 timestamp)
+void JogButton::holdFrom(HoldSource source, qint64 timestamp)
 {
     if (held_)
         return;
-    beginHold(timestamp, true);
+    beginHold(timestamp, source);
 }
 
-void JogButton::releaseFromKey(qint64 timestamp)
+void JogButton::releaseFrom(HoldSource source, qint64 timestamp)
 {
-    if (heldByKey())
+    if (heldBy(source))
         endHold(timestamp);
 }
 
-void JogButton::beginHold(qint64 timestamp, bool byKey)
+void JogButton::beginHold(qint64 timestamp, HoldSource source)
 {
     if (mayBeginHold_ && !mayBeginHold_())
         return; // another button of the panel holds its joint
     held_ = true;
-    heldByKey_ = byKey;
+    source_ = source;
     releaseDue_ = false;
     pressTimestamp_ = timestamp;
     inputSpanMs_.reset();
@@ -96,7 +96,7 @@ void JogButton::releaseIfDue()
 void JogButton::finishHold()
 {
     held_ = false;
-    heldByKey_ = false;
+    source_ = HoldSource::Mouse;
     releaseDue_ = false;
     setDown(false);
     emit jogReleased();

@@ -7,9 +7,12 @@
 
 namespace kt540 {
 
+// What holds a jog button: only its own release ends the hold (or one of the ways out below).
+enum class HoldSource { Mouse, Key, Gamepad };
+
 // A press-and-hold button: any mouse button, with or without modifier keys, holds it; so does its
-// key, when the window lets the keyboard jog (holdFromKey). It has no click, and space or Enter on
-// it does nothing. Its face shows its back colour (the replay highlight).
+// key, or a game controller's button or stick, when the window lets them jog (holdFrom). It has no
+// click, and space or Enter on it does nothing. Its face shows its back colour (the replay highlight).
 //
 // The press handler blocks until the board has answered, so a release that reaches the
 // button while the press is still being handled (through a modal box's event loop) is kept
@@ -20,9 +23,7 @@ public:
     explicit JogButton(const QString &caption, QWidget *parent = nullptr);
 
     bool isHeld() const { return held_; }
-    // The hold was begun by the button's key, not the mouse: only the key's release ends it
-    // (or one of the ways out below).
-    bool heldByKey() const { return held_ && heldByKey_; }
+    bool heldBy(HoldSource source) const { return held_ && source_ == source; }
     // The time between the input events of the press and the release that ended the last hold
     // (their time stamps); none when the program made the release up.
     std::optional<qint64> inputSpanMs() const { return inputSpanMs_; }
@@ -30,9 +31,10 @@ public:
     // Asked before a hold begins: false while another button of the panel is held, as the mouse
     // can hold only one.
     void setMayBeginHold(std::function<bool()> mayBegin) { mayBeginHold_ = std::move(mayBegin); }
-    // The key's press and release, with their input events' time stamps, stand for the mouse's.
-    void holdFromKey(qint64 timestamp);
-    void releaseFromKey(qint64 timestamp);
+    // A key's or a controller's press and release, with their input events' time stamps, stand
+    // for the mouse's.
+    void holdFrom(HoldSource source, qint64 timestamp);
+    void releaseFrom(HoldSource source, qint64 timestamp);
 
     // For when the release may never arrive (a modal box took the mouse, the window lost the
     // focus): ends the hold now, or right after the press handling if that is still running.
@@ -54,13 +56,13 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
-    void beginHold(qint64 timestamp, bool byKey);
+    void beginHold(qint64 timestamp, HoldSource source);
     void endHold(qint64 timestamp);
     void finishHold();
 
     std::function<bool()> mayBeginHold_;
     bool held_ = false;
-    bool heldByKey_ = false;
+    HoldSource source_ = HoldSource::Mouse;
     bool inPress_ = false;
     bool releaseDue_ = false;
     qint64 pressTimestamp_ = 0;

@@ -1,5 +1,7 @@
 #include "run_input_gate.h"
 
+#include "pad_jog_event.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -34,7 +36,7 @@ bool isOperatorInput(QEvent::Type type)
     case QEvent::TabletRelease:
         return true;
     default:
-        return false;
+        return type == PadJogEvent::kind();
     }
 }
 

@@ -127,6 +127,64 @@ inline constexpr char RepeatTip[] = "繰り返し: %1 (ﾌﾟﾛｸﾞﾗﾑ →
 inline constexpr char KeyboardJogItem[] = "キーボードで動かす(&K)";
 inline constexpr char JogKeyTip[] = "%1 キーを押している間も動きます";
 inline constexpr char JogKeyTipOff[] = "%1 キー (ﾌﾟﾛｸﾞﾗﾑ → キーボードで動かす にチェックすると使えます)";
+// Jogging from a game controller, off until chosen, and the window that shows and changes what
+// each button and stick does.
+inline constexpr char GamepadJogItem[] = "ゲームパッドで動かす(&J)";
+inline constexpr char GamepadLayoutItem[] = "ゲームパッドの割り当て(&B)...";
+inline constexpr char GamepadLayoutTitle[] = "ゲームパッドの割り当て";
+inline constexpr char GamepadNone[] = "ゲームパッドが見つかりません。つなぐと、ここに名前が出ます";
+inline constexpr char GamepadShown[] = "ゲームパッド: %1";
+inline constexpr char GamepadRoleColumn[] = "動き";
+inline constexpr char GamepadControlColumn[] = "ボタン・スティック";
+inline constexpr char GamepadAssign[] = "割り当てる";
+inline constexpr char GamepadPressNow[] = "割り当てるボタンを押してください…";
+inline constexpr char GamepadUnassigned[] = "(なし)";
+inline constexpr char GamepadControlsJoin[] = ", ";
+inline constexpr char GamepadHeldNow[] = "押されている: %1";
+inline constexpr char GamepadHeldNothing[] = "押されている: なし";
+inline constexpr char GamepadStartPlays[] = "Start ボタンでプログラムを実行する(&S)";
+inline constexpr char GamepadStandardLayout[] = "標準の割り当てに戻す(&D)";
+inline constexpr char GamepadClose[] = "閉じる";
+// The roles besides the ten jog buttons (shown with the editor's names of the buttons).
+inline constexpr char GamepadRoleStop[] = "停止 (実行・開始位置に戻すを取り消し、すべての関節を止める)";
+inline constexpr char GamepadRolePlay[] = "実行";
+// A controller this user may not read (%1, its device): what to do about it, said once.
+inline constexpr char GamepadAccessRefusedLog[] =
+    "ゲームパッド %1 を読む権限がありません。次のコマンドで input グループに参加してから、"
+    "ログインし直してください: sudo usermod -aG input $USER";
+inline constexpr char GamepadConnectedLog[] = "ゲームパッドをつなぎました: %1";
+inline constexpr char GamepadGoneLog[] = "ゲームパッドが外れました: %1";
+// The parts of a controller, by the kernel's gamepad layout.
+inline constexpr char PadButtonSouth[] = "下のボタン (A/×)";
+inline constexpr char PadButtonEast[] = "右のボタン (B/○)";
+inline constexpr char PadButtonNorth[] = "上のボタン (Y/△)";
+inline constexpr char PadButtonWest[] = "左のボタン (X/□)";
+inline constexpr char PadButtonTL[] = "L1/LB";
+inline constexpr char PadButtonTR[] = "R1/RB";
+inline constexpr char PadButtonTL2[] = "L2/LT";
+inline constexpr char PadButtonTR2[] = "R2/RT";
+inline constexpr char PadButtonSelect[] = "Back/Select";
+inline constexpr char PadButtonStart[] = "Start";
+inline constexpr char PadButtonMode[] = "ホームボタン";
+inline constexpr char PadButtonThumbL[] = "左スティック押し込み";
+inline constexpr char PadButtonThumbR[] = "右スティック押し込み";
+inline constexpr char PadDpadUp[] = "十字キー ↑";
+inline constexpr char PadDpadDown[] = "十字キー ↓";
+inline constexpr char PadDpadLeft[] = "十字キー ←";
+inline constexpr char PadDpadRight[] = "十字キー →";
+inline constexpr char PadLeftStickLeft[] = "左スティック ←";
+inline constexpr char PadLeftStickRight[] = "左スティック →";
+inline constexpr char PadLeftStickUp[] = "左スティック ↑";
+inline constexpr char PadLeftStickDown[] = "左スティック ↓";
+inline constexpr char PadRightStickLeft[] = "右スティック ←";
+inline constexpr char PadRightStickRight[] = "右スティック →";
+inline constexpr char PadRightStickUp[] = "右スティック ↑";
+inline constexpr char PadRightStickDown[] = "右スティック ↓";
+inline constexpr char PadTriggerL[] = "L2/LT (アナログ)";
+inline constexpr char PadTriggerR[] = "R2/RT (アナログ)";
+inline constexpr char PadButtonNumbered[] = "ボタン %1";
+inline constexpr char PadAxisLow[] = "軸 %1 −";
+inline constexpr char PadAxisHigh[] = "軸 %1 ＋";
 // The way back to the start pose, and what the log says of it.
 inline constexpr char GoHomeItem[] = "開始位置に戻す(&H)";
 inline constexpr char HomingLog[] = "開始位置に戻します";

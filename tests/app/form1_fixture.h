@@ -7,6 +7,7 @@
 #include "fake_clock.h"
 #include "form1.h"
 #include "listed_ports.h"
+#include "pad_finder.h"
 #include "play_out.h"
 #include "looks.h"
 #include "port_choice.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -32,6 +34,8 @@ struct Form1Fixture {
     ScriptedPrompts prompts;
     QTemporaryDir dir;
     ListedPorts ports;
+    // Watches no folder: a test hands its recorded controllers in (RecordedPad).
+    GamepadFinder gamepads{QString()};
     // A configuration folder of the test's own, so a restart can find what was remembered.
     PortMemory portMemory{dir.filePath(QStringLiteral("config/kt540-arm-ctrl/kt540-arm-ctrl.conf"))};
     std::unique_ptr<SerialLine> line;
@@ -128,6 +132,7 @@ struct Form1Fixture {
                 whenEnding();
         };
         services.simulatedBoard = simulatedBoard;
+        services.gamepads = &gamepads;
         form = std::make_unique<Form1>(services);
         form->Load();
     }
@@ -161,6 +166,14 @@ struct Form1Fixture {
         return lines;
     }
 
+    // Shows the window and makes it the active one, as the operator's click on it does.
+    bool showActive()
+    {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        return QTest::qWaitForWindowActive(form.get());
+    }
+
     bool automatic() const { return child<QRadioButton>("optAT")->isChecked(); }
     void setAutomatic(bool on) { child<QRadioButton>(on ? "optAT" : "optMT")->setChecked(true); }
 
@@ -179,6 +192,46 @@ struct Form1Fixture {
         const StepProgram &p = form->program();
         return QList<Step>(p.Steps.begin(), p.Steps.begin() + p.StepCount);
     }
+};
+
+// Takes the main window's input away while a jog is held, as another window activated or a
+// modal box does, and gives it back: the held joint's release may never reach the window.
+class InputTakenAway {
+public:
+    static constexpr char kOtherWindow[] = "activate another window";
+    static constexpr char kModalBox[] = "modal box";
+    static bool names(const QString &how) { return how == QLatin1String(kOtherWindow) || how == QLatin1String(kModalBox); }
+
+    explicit InputTakenAway(Form1Fixture &f)
+        : f_(f), box_(QMessageBox::Information, QStringLiteral("box"), QStringLiteral("box"), QMessageBox::Ok, f.form.get())
+    {
+    }
+    bool take(const QString &how)
+    {
+        how_ = how;
+        if (how == QLatin1String(kModalBox)) {
+            box_.setWindowModality(Qt::ApplicationModal);
+            box_.show();
+            return true;
+        }
+        other_.show();
+        other_.activateWindow();
+        return QTest::qWaitForWindowActive(&other_);
+    }
+    bool giveBack()
+    {
+        box_.hide();
+        if (how_ != QLatin1String(kOtherWindow))
+            return true;
+        f_.form->activateWindow();
+        return QTest::qWaitForWindowActive(f_.form.get());
+    }
+
+private:
+    Form1Fixture &f_;
+    QWidget other_;
+    QMessageBox box_;
+    QString how_;
 };
 
 // The colour a button's face shows, as painted: grabbed from the widget, down a column just

@@ -393,16 +393,9 @@ void KeyboardJogging::heldKeysJointStops()
     sendKey(log, QEvent::KeyPress, Qt::Key_R);
     QVERIFY(f->board->waitForFrames(1));
     f->clock.advance(600);
-    QWidget other;
-    QMessageBox box(QMessageBox::Information, QStringLiteral("box"), QStringLiteral("box"), QMessageBox::Ok,
-                    f->form.get());
-    if (how == QLatin1String("activate another window")) {
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-    } else if (how == QLatin1String("modal box")) {
-        box.setWindowModality(Qt::ApplicationModal);
-        box.show();
+    InputTakenAway away(*f);
+    if (InputTakenAway::names(how)) {
+        QVERIFY(away.take(how));
     } else if (how == QLatin1String("open dialog")) {
         QTest::keyClick(log, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(f->prompts.count(QStringLiteral("open")), 1);
@@ -414,11 +407,7 @@ void KeyboardJogging::heldKeysJointStops()
     QCOMPARE(f->board->frames(), (QStringList{"RCSUC", "RCSU0"}));
     QVERIFY(!isHeld(*f, ArmButton::Shoulder_up));
     f->clock.advance(5000); // the key stays down a while, repeating
-    box.hide();
-    if (how == QLatin1String("activate another window")) {
-        f->form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
-    }
+    QVERIFY(away.giveBack());
     sendKey(log, QEvent::KeyRelease, Qt::Key_R, 0, true);
     sendKey(log, QEvent::KeyPress, Qt::Key_R, 0, true); // no new press: the joint stays stopped
     sendKey(log, QEvent::KeyRelease, Qt::Key_R);
