@@ -105,6 +105,10 @@ inline constexpr char ResumedLog[] = "再開します: %1 行目の残りの時�
 inline constexpr char SteppingItem[] = "1 行ずつ再生(&O)";
 inline constexpr char NextRowItem[] = "次の行(&T)";
 inline constexpr char AwaitingNextRowLog[] = "次は %1 行目です。次の行 (F10) で再生します";
+// A key whose item is off in the state the run is in: why it did nothing, and what goes on instead.
+inline constexpr char NextRowWhilePausedLog[] = "中断中のため、次の行 (F10) は使えません。再開 (F6) で続きを再生します";
+inline constexpr char PauseWhileAwaitingNextRowLog[] =
+    "次の行を待っていて関節は止まっているため、中断 (F6) は使えません。次の行 (F10) で再生します";
 // While a run is paused or waits for 次の行, the arm must stay where the run left it.
 inline constexpr char JogRefusedWhileHeld[] =
     "再生の途中で止まっているため、関節は動かせません。動かすと、プログラムの続きが教えた位置からずれます";
