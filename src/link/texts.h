@@ -294,6 +294,8 @@ inline constexpr char AutoRunLoadFailedLog[] = "自動実行ファイルを使�
 // Before the first save over an auto-run file that could not be used at start: it is copied
 // beside itself (%1 is the copy), or the save is refused with the reason (%1).
 inline constexpr char AutoRunKeptLog[] = "使えなかった自動実行ファイルを %1 に残しました";
+// A file opened from the file menu (%1) and the rows read from it (%2).
+inline constexpr char FileOpenedLog[] = "%1 を開きました (%2 行)";
 // Rows a replay skips because their time could never be waited out; %1 lists the row numbers.
 inline constexpr char RowsSetAsideLog[] =
     "%1 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません";
