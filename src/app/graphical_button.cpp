@@ -32,15 +32,30 @@ QColor GraphicalButton::shownFace(const QColor &back) const
     return back.darker(kPressedFaceDarker);
 }
 
+void GraphicalButton::drawLitFrame(QPainter &painter) const
+{
+    // Over the style's border and the face's edge, all the way round: the four sides as bands.
+    const int band = looks::kHighlightFramePixels;
+    const QRect all = rect();
+    for (const QRect &side : {QRect(all.left(), all.top(), all.width(), band),
+                              QRect(all.left(), all.bottom() - band + 1, all.width(), band),
+                              QRect(all.left(), all.top(), band, all.height()),
+                              QRect(all.right() - band + 1, all.top(), band, all.height())})
+        painter.fillRect(side, looks::kHighlightFrame);
+}
+
 void GraphicalButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
-    painter.fillRect(faceRect(), shownFace(looks::backColour(this)));
+    const QColor back = looks::backColour(this);
+    painter.fillRect(faceRect(), shownFace(back));
     if (isDown())
         qDrawWinButton(&painter, rect(), palette(), true);
+    if (back == looks::kHighlightWhite)
+        drawLitFrame(painter);
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
 }
 

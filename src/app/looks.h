@@ -32,6 +32,9 @@ enum class SystemColour : unsigned {
 QColor systemColour(SystemColour colour);
 
 inline const QColor kHighlightWhite{0xFF, 0xFF, 0xFF};
+// Around a white-lit button: white on a light grey face is easy to miss, a dark frame is not.
+inline const QColor kHighlightFrame{0x20, 0x20, 0x20};
+inline constexpr int kHighlightFramePixels = 3;
 
 // The back colour of a graphical button or an opaque label.
 void setBackColour(QWidget *widget, const QColor &colour);
