@@ -34,14 +34,17 @@ QColor GraphicalButton::shownFace(const QColor &back) const
 
 void GraphicalButton::drawLitFrame(QPainter &painter) const
 {
-    // Over the style's border and the face's edge, all the way round: the four sides as bands.
+    // Over the style's border and the face's edge, all the way round: the four sides as bands,
+    // the lower and right ones last so that a held button's light corners read as sunken.
     const int band = looks::kHighlightFramePixels;
     const QRect all = rect();
-    for (const QRect &side : {QRect(all.left(), all.top(), all.width(), band),
-                              QRect(all.left(), all.bottom() - band + 1, all.width(), band),
-                              QRect(all.left(), all.top(), band, all.height()),
-                              QRect(all.right() - band + 1, all.top(), band, all.height())})
-        painter.fillRect(side, looks::kHighlightFrame);
+    const bool held = isDown();
+    const QColor upperLeft = held ? looks::kHighlightFrameShadow : looks::kHighlightFrame;
+    const QColor lowerRight = held ? looks::kHighlightFrameLight : looks::kHighlightFrame;
+    painter.fillRect(QRect(all.left(), all.top(), all.width(), band), upperLeft);
+    painter.fillRect(QRect(all.left(), all.top(), band, all.height()), upperLeft);
+    painter.fillRect(QRect(all.left(), all.bottom() - band + 1, all.width(), band), lowerRight);
+    painter.fillRect(QRect(all.right() - band + 1, all.top(), band, all.height()), lowerRight);
 }
 
 void GraphicalButton::paintEvent(QPaintEvent *)

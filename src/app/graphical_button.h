@@ -24,7 +24,7 @@ protected:
 
 private:
     QColor shownFace(const QColor &back) const;
-    // The mark of the lit row's button: a dark frame round its white face.
+    // The mark of the lit row's button: a dark frame round its white face, sunken while held.
     void drawLitFrame(QPainter &painter) const;
 };
 
