@@ -179,6 +179,8 @@ private:
 
     // Pause and go on, and one row at a time, in the program menu (form1_pause.cpp).
     void addPauseItems(QMenu *menu);
+    // F6 and F10 pressed in the window while their items are off say why in the log.
+    void explainKeysWhileOff(QWidget *window, QAction *pause, QAction *nextRow);
     void pauseOrResume();
     void nextRow();
     void setStepping(bool stepping);

@@ -108,6 +108,7 @@ void Form1::mnuFileOpen_Click()
     }
     if (!mayReplaceProgram(text::UnsavedLostByOpen, QDir::toNativeSeparators(*path)))
         return;
+    addLogLine(text::t(text::FileOpenedLog).arg(QDir::toNativeSeparators(*path)).arg(read.program.StepCount));
     engine_.replaceProgram(read.program, *path);
 }
 

@@ -9,9 +9,42 @@
 #include "texts.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
+#include <functional>
+#include <utility>
 
 namespace kt540 {
+
+namespace {
+
+// The key of an action that is off is no shortcut: it goes to the focused widget as a plain key,
+// which nobody takes, and ends at the window. There it is told why, instead of nothing at all.
+class KeyWhileOff final : public QObject {
+public:
+    KeyWhileOff(QAction *action, QWidget *window, std::function<void()> tell)
+        : QObject(action), action_(action), tell_(std::move(tell))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || action_->isEnabled())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat() && QKeySequence(key->keyCombination()) == action_->shortcut())
+            tell_();
+        return false;
+    }
+
+private:
+    QAction *action_;
+    std::function<void()> tell_;
+};
+
+} // namespace
 
 void Form1::addPauseItems(QMenu *menu)
 {
@@ -29,6 +62,7 @@ void Form1::addPauseItems(QMenu *menu)
     mnuNextRow->setShortcut(QKeySequence(Qt::Key_F10));
     connect(mnuNextRow, &QAction::triggered, this, &Form1::nextRow);
     connect(&engine_, &ArmEngine::stateChanged, this, &Form1::showPauseItems);
+    explainKeysWhileOff(this, mnuPause, mnuNextRow);
     showPauseItems();
     if (services_.portMemory && rememberedOneRowAtATime(services_.portMemory->settingsPath()))
         engine_.setStepping(true);
@@ -40,6 +74,19 @@ void Form1::showPauseItems()
     mnuPause->setText(text::t(paused ? text::ResumeItem : text::PauseItem));
     mnuPause->setEnabled(engine_.canPauseOrResume());
     mnuNextRow->setEnabled(engine_.state() == ArmState::AwaitingNextRow);
+}
+
+void Form1::explainKeysWhileOff(QWidget *window, QAction *pause, QAction *nextRow)
+{
+    // A held run goes on with the other key: F6 after 中断, F10 when the next row waits.
+    new KeyWhileOff(pause, window, [this] {
+        if (engine_.state() == ArmState::AwaitingNextRow)
+            addLogLine(text::t(text::PauseWhileAwaitingNextRowLog));
+    });
+    new KeyWhileOff(nextRow, window, [this] {
+        if (engine_.state() == ArmState::Paused)
+            addLogLine(text::t(text::NextRowWhilePausedLog));
+    });
 }
 
 void Form1::pauseOrResume()

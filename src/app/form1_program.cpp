@@ -59,6 +59,7 @@ void Form1::openProgramEditor()
         runGate_->addStopPlace(editor_, editor_->stopButton(), editor_->stopAction());
         runGate_->addRunAction(editor_->pauseAction());
         runGate_->addRunAction(editor_->nextRowAction());
+        explainKeysWhileOff(editor_, editor_->pauseAction(), editor_->nextRowAction());
         // The editor's 中断 and 次の行 follow the run as the program menu's items do.
         const auto showHold = [this] {
             editor_->showRunHold(engine_.canPauseOrResume(), engine_.state() == ArmState::Paused,

@@ -10,10 +10,7 @@
 #include "texts.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
-#include <QWindow>
 #include <utility>
 
 namespace kt540 {
@@ -78,16 +75,7 @@ bool Form1::openSimulatedBoard()
 // Where the simulator's window goes beside this one, and where this one goes to make room.
 SideBySide Form1::simulatedBoardPlaces() const
 {
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return {pos(), pos()};
-    // Before the window manager framed this window its frame is not known yet: a title bar and
-    // thin borders are assumed, for both windows alike.
-    const QWindow *handle = windowHandle();
-    const bool framed = handle && !handle->frameMargins().isNull();
-    const QMargins decoration = framed ? handle->frameMargins() : QMargins(1, 24, 1, 1);
-    const QRect frame(pos(), size().grownBy(decoration));
-    return placeBeside(frame, kSimulatedBoardWindowSize.grownBy(decoration), screen->availableGeometry());
+    return placeBesideWindow(this, kSimulatedBoardWindowSize);
 }
 
 void Form1::endSimulatedBoardUnlessOpen()

@@ -2,12 +2,15 @@
 
 #include <QPushButton>
 
+class QPainter;
+
 namespace kt540 {
 
 // A push button that shows its back colour: the face is one flat fill of the colour set with
 // looks::setBackColour, inside the style's border, with the caption on top. The style's own
 // panel would paint a gradient lightened from the colour, and a white highlight would not
-// stand out from the grey face. Held down, the face darkens under a sunken border.
+// stand out from the grey face; a lit (white) button is framed dark as well. Held down, the
+// face darkens under a sunken border.
 class GraphicalButton : public QPushButton {
     Q_OBJECT
 public:
@@ -21,6 +24,8 @@ protected:
 
 private:
     QColor shownFace(const QColor &back) const;
+    // The mark of the lit row's button: a dark frame round its white face, sunken while held.
+    void drawLitFrame(QPainter &painter) const;
 };
 
 } // namespace kt540

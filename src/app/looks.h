@@ -32,6 +32,12 @@ enum class SystemColour : unsigned {
 QColor systemColour(SystemColour colour);
 
 inline const QColor kHighlightWhite{0xFF, 0xFF, 0xFF};
+// Around a white-lit button: white on a light grey face is easy to miss, a dark frame is not.
+// Held down, the frame looks sunken: black above and left, light below and right.
+inline const QColor kHighlightFrame{0x30, 0x30, 0x30};
+inline const QColor kHighlightFrameShadow{0x00, 0x00, 0x00};
+inline const QColor kHighlightFrameLight{0xA0, 0xA0, 0xA0};
+inline constexpr int kHighlightFramePixels = 3;
 
 // The back colour of a graphical button or an opaque label.
 void setBackColour(QWidget *widget, const QColor &colour);

@@ -2,6 +2,7 @@
 
 #include "placement.h"
 #include "program_table_model.h"
+#include "side_by_side.h"
 #include "prompts.h"
 #include "texts.h"
 
@@ -226,10 +227,12 @@ void ProgramEditor::placeOnFirstShow()
     }
     if (!restored) {
         resize(kFirstSize);
+        // Beside the main window, whose log and buttons the operator watches while editing; it
+        // moves over when that makes room.
         if (QWidget *main = parentWidget()) {
-            QRect frame(QPoint(), kFirstSize);
-            frame.moveCenter(main->frameGeometry().center());
-            move(frame.topLeft());
+            const SideBySide places = placeBesideWindow(main, kFirstSize);
+            moveFrameTo(main, places.main);
+            move(places.second);
         }
     }
     // The place may have been remembered on a larger screen; a smaller one may not hold the first size.

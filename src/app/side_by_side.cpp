@@ -1,5 +1,9 @@
 #include "side_by_side.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace kt540 {
@@ -38,6 +42,20 @@ SideBySide placeBeside(const QRect &mainFrame, const QSize &secondFrame, const Q
     x = keepInside(x, secondFrame.width(), area.x(), area.width());
     const int y = keepInside(main.y(), secondFrame.height(), area.y(), area.height());
     return {QPoint(x, y), main.topLeft()};
+}
+
+SideBySide placeBesideWindow(const QWidget *main, const QSize &secondSize)
+{
+    const QScreen *screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return {main->pos(), main->pos()};
+    // Before the window manager framed the main window its frame is not known yet: a title bar
+    // and thin borders are assumed, for both windows alike.
+    const QWindow *handle = main->windowHandle();
+    const bool framed = handle && !handle->frameMargins().isNull();
+    const QMargins decoration = framed ? handle->frameMargins() : QMargins(1, 24, 1, 1);
+    const QRect frame(main->pos(), main->size().grownBy(decoration));
+    return placeBeside(frame, secondSize.grownBy(decoration), screen->availableGeometry());
 }
 
 } // namespace kt540

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+class QWidget;
+
 namespace kt540 {
 
 // Where a second window's frame goes beside the main window's frame, and where the main
@@ -19,5 +21,9 @@ struct SideBySide {
 // the second window goes to the area's edge on the side with more room, covering as little of
 // the main window as it can.
 SideBySide placeBeside(const QRect &mainFrame, const QSize &secondFrame, const QRect &area);
+
+// The same for a window of `secondSize` (without its frame) beside the window `main` as it
+// stands on its screen; both frames are taken to be alike.
+SideBySide placeBesideWindow(const QWidget *main, const QSize &secondSize);
 
 } // namespace kt540

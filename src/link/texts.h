@@ -105,6 +105,10 @@ inline constexpr char ResumedLog[] = "再開します: %1 行目の残りの時�
 inline constexpr char SteppingItem[] = "1 行ずつ再生(&O)";
 inline constexpr char NextRowItem[] = "次の行(&T)";
 inline constexpr char AwaitingNextRowLog[] = "次は %1 行目です。次の行 (F10) で再生します";
+// A key whose item is off in the state the run is in: why it did nothing, and what goes on instead.
+inline constexpr char NextRowWhilePausedLog[] = "中断中のため、次の行 (F10) は使えません。再開 (F6) で続きを再生します";
+inline constexpr char PauseWhileAwaitingNextRowLog[] =
+    "次の行を待っていて関節は止まっているため、中断 (F6) は使えません。次の行 (F10) で再生します";
 // While a run is paused or waits for 次の行, the arm must stay where the run left it.
 inline constexpr char JogRefusedWhileHeld[] =
     "再生の途中で止まっているため、関節は動かせません。動かすと、プログラムの続きが教えた位置からずれます";
@@ -218,24 +222,47 @@ inline constexpr char TravelIntro[] =
     "関節ごとに「測る」を押し、ボタンを押し続けて関節を動かしてください: 開始位置から一方の端まで、"
     "次に反対の端まで、最後に開始位置まで。端に着いたらボタンを離します。";
 inline constexpr char TravelColumnJoint[] = "関節";
-inline constexpr char TravelColumnPositive[] = "%1まで (ms)";
-inline constexpr char TravelColumnNegative[] = "%1まで (ms)";
+// The two ways of each joint, named as its jog buttons are (開/閉, 上/下, 右/左), by Joint,
+// the positive way first.
+inline constexpr const char *TravelWay[][2] = {{"開", "閉"}, {"上", "下"}, {"右", "左"}, {"上", "下"}, {"右", "左"}};
+inline constexpr char TravelColumnTimes[] = "端から端までの時間 (ms)";
 inline constexpr char TravelColumnStart[] = "開始位置 (%)";
-inline constexpr char TravelColumnPositiveGeneric[] = "正の向き 端から端 (ms)";
-inline constexpr char TravelColumnNegativeGeneric[] = "逆の向き 端から端 (ms)";
-inline constexpr char TravelColumnStartGeneric[] = "開始位置 (負の端から %)";
+// Before a time box: the way (%1) the joint is driven for it, quoted as on its button.
+inline constexpr char TravelWayLabel[] = "「%1」";
+// Before the start box: the end (%1) the share counts from.
+inline constexpr char TravelStartFrom[] = "%1から";
+// Read out for each box: the joint (%1), then what the box holds.
+inline constexpr char TravelTimeName[] = "%1 「%2」の向き 端から端までの時間 (ms)";
+inline constexpr char TravelStartName[] = "%1 開始位置 %2から (%)";
 inline constexpr char TravelMeasureButton[] = "測る";
 inline constexpr char TravelFinishButton[] = "確定(&O)";
 inline constexpr char TravelAbandonButton[] = "やめる(&Q)";
 inline constexpr char TravelCloseButton[] = "閉じる";
 inline constexpr char TravelMarginLabel[] = "端の手前で止める余裕 (可動範囲の %)";
 inline constexpr char TravelNotMeasured[] = "未測定";
+// A typed figure refused, with what the box takes; nothing is changed until every box is right.
+inline constexpr char TravelTimeRefused[] =
+    "%1 「%2」の時間「%3」は使えません。0 (未測定) から 600000 までの整数 (ms) を入力してください";
+inline constexpr char TravelStartRefused[] =
+    "%1 開始位置「%2」は使えません。0 から 100 までの数 (%、小数点以下 1 桁まで) を入力してください";
+inline constexpr char TravelOneWayOnly[] =
+    "%1: 片方の向きの時間だけでは使えません。両方の向きを入力するか、両方を空にしてください";
+inline constexpr char TravelMarginRefused[] = "余裕「%1」は使えません。0 から 45 までの整数 (%) を入力してください";
 // The measurement of one joint (%1), stage by stage; %2 its two ends' names, "上の端か下の端".
 inline constexpr char TravelStageFirstEnd[] = "%1: 開始位置から、どちらかの端 (%2) まで動かしてください";
 inline constexpr char TravelStageOtherEnd[] = "%1: 端に着いたら、反対の端 (%2) まで動かしてください";
 inline constexpr char TravelStageBack[] = "%1: 反対の端に着いたら、開始位置まで戻し、「確定」を押してください";
 inline constexpr char TravelEndsOr[] = "%1か%2";
-inline constexpr char TravelMeasuredLog[] = "%1の可動範囲を測りました: %2 %3 ms、%4 %5 ms、開始位置 %6 %";
+// A measurement whose two ways (%2 %3 ms, %4 %5 ms) differ by more than half: taken only when confirmed.
+inline constexpr char TravelDoubt[] =
+    "%1: 「%2」の向きは %3 ms、「%4」の向きは %5 ms で、半分以上違います。"
+    "どちらかの向きで端まで届かなかったか、途中でボタンを離したのかもしれません。この値を使いますか？";
+inline constexpr char TravelDoubtUse[] = "この値を使う(&U)";
+inline constexpr char TravelDoubtAgain[] = "測り直す(&R)";
+// %2 and %4 the ways as on the buttons, %3 and %5 the times end to end, %6 the end the start
+// pose (%7 %) is counted from.
+inline constexpr char TravelMeasuredLog[] =
+    "%1の可動範囲を測りました: 端から端まで「%2」の向きに %3 ms、「%4」の向きに %5 ms、開始位置は%6から %7 %";
 inline constexpr char TravelIdle[] = "測る関節の「測る」を押してください";
 inline constexpr char JointPlacesTitle[] = "関節の位置";
 inline constexpr char JointPlacesAtStart[] = "いま開始位置にある(&S)";
@@ -329,6 +356,8 @@ inline constexpr char AutoRunLoadFailedLog[] = "自動実行ファイルを使�
 // Before the first save over an auto-run file that could not be used at start: it is copied
 // beside itself (%1 is the copy), or the save is refused with the reason (%1).
 inline constexpr char AutoRunKeptLog[] = "使えなかった自動実行ファイルを %1 に残しました";
+// A file opened from the file menu (%1) and the rows read from it (%2).
+inline constexpr char FileOpenedLog[] = "%1 を開きました (%2 行)";
 // Rows a replay skips because their time could never be waited out; %1 lists the row numbers.
 inline constexpr char RowsSetAsideLog[] =
     "%1 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません";

@@ -52,6 +52,12 @@ std::optional<JointTravel> TravelMeasurement::result() const
     return travel;
 }
 
+bool waysDisagree(const JointTravel &travel)
+{
+    const auto [shorter, longer] = std::minmax(travel.positiveMs, travel.negativeMs);
+    return shorter < longer / 2;
+}
+
 namespace {
 
 // A device path holds slashes, which the settings file would read as groups.

@@ -23,6 +23,10 @@ struct JointTravel {
     double endToEndMs(int sign) const { return sign > 0 ? positiveMs : negativeMs; }
 };
 
+// The two ways of a travel are far apart: the shorter takes less than half the longer. Geared
+// motors differ a little each way; this much more likely means an end never reached.
+bool waysDisagree(const JointTravel &travel);
+
 // By Joint.
 using ArmTravel = std::array<JointTravel, kJointCount>;
 

@@ -248,6 +248,22 @@ inline QColor shownFaceColour(QWidget *button)
     return first;
 }
 
+// Whether a dark frame runs all the way round the button, the lit row's mark: every pixel of
+// its outer band, three pixels wide, is dark (a grey of 64 or less of 255).
+inline bool darkFrameShown(QWidget *button)
+{
+    const QImage image = button->grab().toImage();
+    constexpr int kBand = 3;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool inBand = x < kBand || y < kBand || x >= image.width() - kBand || y >= image.height() - kBand;
+            if (inBand && qGray(image.pixel(x, y)) > 64)
+                return false;
+        }
+    }
+    return true;
+}
+
 // What the system paints as a button's face: the colour of a normal, unlit graphical button.
 inline QColor systemButtonFace()
 {

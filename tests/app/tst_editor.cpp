@@ -165,7 +165,7 @@ class Editor : public QObject {
     Q_OBJECT
 private slots:
     void opensWithCtrlEAndFromTheMenuOnce();
-    void placeIsCentredFirstThenRemembered();
+    void placeIsBesideFirstThenRemembered();
     void firstPlaceStaysOnTheScreen();
     void aPlaceOffTheScreenIsBroughtInside_data();
     void aPlaceOffTheScreenIsBroughtInside();
@@ -238,16 +238,18 @@ void Editor::opensWithCtrlEAndFromTheMenuOnce()
     QCOMPARE(f->form->findChildren<ProgramEditor *>().size(), 1);
 }
 
-void Editor::placeIsCentredFirstThenRemembered()
+void Editor::placeIsBesideFirstThenRemembered()
 {
     auto f = Form1Fixture::withMissingDevice();
-    // Where the editor centred on it stands inside the screen.
+    // The headless screen is too narrow for both windows side by side: the editor stands at the
+    // edge with more room, here the left (80 pixels against 78 beside the main window's frame).
+    const QRect area = f->form->screen()->availableGeometry();
+    QCOMPARE(area, QRect(0, 0, 800, 800));
     f->form->move(80, 200);
     ProgramEditor *editor = openEditor(*f);
     QVERIFY(editor);
-    const QPoint offCentre = editor->frameGeometry().center() - f->form->frameGeometry().center();
-    // The frame is not known before the first show: centred within its border's width.
-    QVERIFY2(offCentre.manhattanLength() <= 8, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QCOMPARE(editor->frameGeometry().left(), area.left());
+    QVERIFY(area.contains(editor->frameGeometry()));
     editor->setGeometry(QRect(40, 50, 700, 500));
     const QRect moved = editor->geometry();
     editor->close();
@@ -301,11 +303,12 @@ void Editor::firstPlaceStaysOnTheScreen()
     f->form->move(area.topLeft());
     ProgramEditor *editor = openEditor(*f);
     QVERIFY(editor);
-    // Centred on the main window it would stand above the screen: its title bar stays on it.
+    // Aligned with the main window's top it would reach below the screen: it stays on it, its
+    // title bar at the top, and at the right edge, where there is more room.
     const QRect frame = editor->frameGeometry();
     QVERIFY(area.contains(frame));
     QCOMPARE(frame.top(), area.top());
-    QVERIFY(qAbs(frame.center().x() - f->form->frameGeometry().center().x()) <= 4);
+    QCOMPARE(frame.right(), area.right());
 }
 
 void Editor::tableListsRecordedRows()

@@ -366,7 +366,8 @@ void ProgramFiles::openReplacesProgramAndTouchesNothingElse()
     f->prompts.fileAnswers = {path};
     trigger(*f, "mnuFileOpen");
     QCOMPARE(f->steps(), (QList<Step>{{"RCAUC", "2000"}, {"RCAU0", "1000"}, {"waitT", "100"}}));
-    QCOMPARE(f->log(), logBefore);
+    // The log names the file and its rows, and says nothing more.
+    QCOMPARE(f->log(), logBefore + QStringList{path + QString::fromUtf8(" を開きました (3 行)")});
     QVERIFY(f->automatic());
     QCOMPARE(f->form->recordingStarted(), qint16(0));
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
@@ -385,8 +386,9 @@ void ProgramFiles::openTellsOnceWhichRowsAreSetAside()
     trigger(*f, "mnuFileOpen");
     QCOMPARE(f->steps(),
              (QList<Step>{{"RCFCC", "100"}, {"RCFCC", "1e300"}, {"XXXXX", "99999999"}, {"waitT", "inf"}}));
-    QCOMPARE(f->log(), logBefore + QStringList{QString::fromUtf8(
-                                       "2, 4 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません")});
+    const QStringList logged{path + QString::fromUtf8(" を開きました (4 行)"),
+                             QString::fromUtf8("2, 4 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません")};
+    QCOMPARE(f->log(), logBefore + logged);
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
 }
 

@@ -492,7 +492,8 @@ void Pause::realKeysInEitherWindow_data()
 void Pause::realKeysInEitherWindow()
 {
     // F6 at row 1's event point pauses, F6 goes on, F10 plays row 2: keys as the operator types
-    // them in the active window, through its shortcuts.
+    // them in the active window, through its shortcuts. F10 while paused and F6 while the next
+    // row waits do nothing but say why.
     QFETCH(bool, inEditor);
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
@@ -511,17 +512,25 @@ void Pause::realKeysInEitherWindow()
         QTest::keyClick(window, Qt::Key_F6);
     });
     QList<ArmState> states;
-    OnHold hold(*f, {[&] {
-                         states.append(f->form->engine().state());
-                         QTest::keyClick(window, Qt::Key_F6);
-                     },
-                     [&] {
-                         states.append(f->form->engine().state());
-                         QTest::keyClick(window, Qt::Key_F10);
-                     }});
+    // First the key that does nothing in the hold: the log says why, and the run stays held.
+    QStringList saidForWrongKey;
+    const auto wrongKeyThenRight = [&](Qt::Key wrong, Qt::Key right) {
+        states.append(f->form->engine().state());
+        // Typed where the window's focus is: no widget there takes the key, and it ends at the window.
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, wrong);
+        saidForWrongKey.append(f->log().last());
+        states.append(f->form->engine().state());
+        QTest::keyClick(window, right);
+    };
+    OnHold hold(*f, {[&] { wrongKeyThenRight(Qt::Key_F10, Qt::Key_F6); },
+                     [&] { wrongKeyThenRight(Qt::Key_F6, Qt::Key_F10); }});
     points.start();
     f->run();
-    QCOMPARE(states, (QList<ArmState>{ArmState::Paused, ArmState::AwaitingNextRow}));
+    QCOMPARE(states, (QList<ArmState>{ArmState::Paused, ArmState::Paused, ArmState::AwaitingNextRow,
+                                      ArmState::AwaitingNextRow}));
+    QCOMPARE(saidForWrongKey,
+             (QStringList{u("中断中のため、次の行 (F10) は使えません。再開 (F6) で続きを再生します"),
+                          u("次の行を待っていて関節は止まっているため、中断 (F6) は使えません。次の行 (F10) で再生します")}));
     const QStringList frames = QStringList{"RCFCC"} + kStopAll + QStringList{"RCFCC"} + kStopAll + QStringList{"RCFOC"}
                                + kStopAll;
     QVERIFY(f->board->waitForFrames(int(frames.size())));

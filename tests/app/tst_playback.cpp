@@ -294,19 +294,32 @@ void Playback::highlightIsWhileTheRowPlays()
     QCOMPARE(shownFaceColour(f->arm(ArmButton::Shoulder_up)), face);
     QCOMPARE(shownFaceColour(f->arm(ArmButton::cmdWait)), face);
 
+    QVERIFY(!darkFrameShown(f->arm(ArmButton::Shoulder_up)));
+    QVERIFY(!darkFrameShown(f->arm(ArmButton::cmdWait)));
+
     QList<QPair<QColor, QColor>> seen; // painted faces of (Shoulder_up, cmdWait) at each poll
+    QList<QPair<bool, bool>> framed;   // and whether each is framed dark
     f->clock.onSleep = [&](int) {
         seen.append({shownFaceColour(f->arm(ArmButton::Shoulder_up)), shownFaceColour(f->arm(ArmButton::cmdWait))});
+        framed.append({darkFrameShown(f->arm(ArmButton::Shoulder_up)), darkFrameShown(f->arm(ArmButton::cmdWait))});
         QCOMPARE(shownFaceColour(f->arm(ArmButton::Elbow_up)), face);
+        QVERIFY(!darkFrameShown(f->arm(ArmButton::Elbow_up)));
     };
     f->run();
     QCOMPARE(seen.size(), 3 + 3);
-    for (int i = 0; i < 3; ++i)
+    // The lit button keeps its white face and is framed dark, which a person sees at a glance.
+    for (int i = 0; i < 3; ++i) {
         QCOMPARE(seen[i], qMakePair(white, face));
-    for (int i = 3; i < 6; ++i)
+        QCOMPARE(framed[i], qMakePair(true, false));
+    }
+    for (int i = 3; i < 6; ++i) {
         QCOMPARE(seen[i], qMakePair(face, white));
+        QCOMPARE(framed[i], qMakePair(false, true));
+    }
     QCOMPARE(shownFaceColour(f->arm(ArmButton::Shoulder_up)), face);
     QCOMPARE(shownFaceColour(f->arm(ArmButton::cmdWait)), face);
+    QVERIFY(!darkFrameShown(f->arm(ArmButton::Shoulder_up)));
+    QVERIFY(!darkFrameShown(f->arm(ArmButton::cmdWait)));
 }
 
 void Playback::cancelAtMotionRow()

@@ -10,9 +10,12 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace kt540;
@@ -85,6 +88,23 @@ TravelDialog *openTravel(Form1Fixture &f)
     return f.form->findChild<TravelDialog *>();
 }
 
+// As a person types over a box's figure: all of it selected, then the keys; what is not on the
+// keys (full-width digits) comes as a Japanese input method commits it.
+void type(QLineEdit *box, const QString &text)
+{
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(box, char(c.unicode()));
+            continue;
+        }
+        QInputMethodEvent committed;
+        committed.setCommitString(c);
+        QCoreApplication::sendEvent(box, &committed);
+    }
+}
+
 } // namespace
 
 class Travel : public QObject {
@@ -101,6 +121,10 @@ private slots:
     void driftingLoopStopsBeforeThePassThatWouldHitAnEnd();
     void placesReadByAScreenReader();
     void travelKeptForTheBoard();
+    void typedFiguresTakenOnConfirmOnly_data();
+    void typedFiguresTakenOnConfirmOnly();
+    void measurementFarApartIsQuestioned_data();
+    void measurementFarApartIsQuestioned();
     void escInTheseWindowsStopsARun_data();
     void escInTheseWindowsStopsARun();
 };
@@ -114,13 +138,18 @@ void Travel::measuredAgainstTheBoardsOwnSpeeds_data()
     QTest::addColumn<double>("travelMs"); // end to end on the board, either way
     QTest::addColumn<double>("startShare");
     QTest::addColumn<double>("backMs");   // from the other end back to the start pose
+    QTest::addColumn<QString>("logged");  // the log's line, the figures as \\d+
 
     // Elbow at 72 deg/s: 180 degrees in 2500 ms; start -15 is 105 above its lower end.
-    QTest::newRow("elbow, down first") << "A=72" << int(Joint::Elbow) << int(ArmButton::Elbow_down)
-                                       << int(ArmButton::Elbow_up) << 2500.0 << 105.0 / 180.0 << 75.0 / 72 * 1000;
+    QTest::newRow("elbow, down first")
+        << "A=72" << int(Joint::Elbow) << int(ArmButton::Elbow_down) << int(ArmButton::Elbow_up) << 2500.0
+        << 105.0 / 180.0 << 75.0 / 72 * 1000
+        << "肘の可動範囲を測りました: 端から端まで「上」の向きに N ms、「下」の向きに N ms、開始位置は下の端から N.N %";
     // Base at 108 deg/s: 270 degrees in 2500 ms; start 0 halfway.
-    QTest::newRow("base, right first") << "R=108" << int(Joint::Base) << int(ArmButton::Base_right)
-                                       << int(ArmButton::Base_left) << 2500.0 << 0.5 << 135.0 / 108 * 1000;
+    QTest::newRow("base, right first")
+        << "R=108" << int(Joint::Base) << int(ArmButton::Base_right) << int(ArmButton::Base_left) << 2500.0 << 0.5
+        << 135.0 / 108 * 1000
+        << "土台の可動範囲を測りました: 端から端まで「右」の向きに N ms、「左」の向きに N ms、開始位置は左の端から N.N %";
 }
 
 // The teacher drives the joint to one end and lets go when it stops there (the board's STALL),
@@ -135,12 +164,14 @@ void Travel::measuredAgainstTheBoardsOwnSpeeds()
     QFETCH(double, travelMs);
     QFETCH(double, startShare);
     QFETCH(double, backMs);
+    QFETCH(QString, logged);
     auto f = onRealClock({QStringLiteral("--speed"), speed});
     QVERIFY(f);
     TravelDialog *dialog = openTravel(*f);
     QVERIFY(dialog);
     const auto which = static_cast<Joint>(joint);
-    QCOMPARE(dialog->positiveBox(which)->text(), QStringLiteral("未測定"));
+    QVERIFY(dialog->positiveBox(which)->text().isEmpty());
+    QCOMPARE(dialog->positiveBox(which)->placeholderText(), QStringLiteral("未測定"));
     QVERIFY(!dialog->finishButton()->isEnabled());
     dialog->measureButton(which)->click();
     QCOMPARE(dialog->measuring(), std::optional<Joint>(which));
@@ -169,8 +200,12 @@ void Travel::measuredAgainstTheBoardsOwnSpeeds()
     QVERIFY2(std::abs(measured.positiveMs - travelMs) <= 0.02 * travelMs, qPrintable(figures));
     QVERIFY2(std::abs(measured.negativeMs - travelMs) <= 0.02 * travelMs, qPrintable(figures));
     QVERIFY2(std::abs(measured.startShare - startShare) <= 0.02, qPrintable(figures));
-    QCOMPARE(dialog->positiveBox(which)->value(), int(std::lround(measured.positiveMs)));
-    QVERIFY(f->log().last().contains(QStringLiteral("の可動範囲を測りました")));
+    QCOMPARE(dialog->positiveBox(which)->text(), QString::number(std::lround(measured.positiveMs)));
+    // Each figure is a time end to end, said with the way it was driven, never with an end.
+    QString pattern = QRegularExpression::escape(logged);
+    pattern.replace(QStringLiteral("N\\.N"), QStringLiteral("\\d+\\.\\d")).replace(QLatin1Char('N'), QStringLiteral("\\d+"));
+    QVERIFY2(QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(f->log().last()).hasMatch(),
+             qPrintable(f->log().last()));
     // Measured, the joint is taken to stand in its start pose, and the limits are back on.
     QCOMPARE(*f->form->engine().jointPlaces().share(which, realTime.tickMs()), measured.startShare);
     QVERIFY(f->form->engine().travelLimits().enabled);
@@ -333,16 +368,18 @@ void Travel::placesReadByAScreenReader()
     QCOMPARE(window->placeText(Joint::Shoulder), QStringLiteral("開始位置から 0.0 秒 (可動範囲は未測定)"));
 }
 
-// Typed into the window, the travel is kept under the board's lasting name, where the next start
-// on the same port reads it, and the margin with it; another board's stays apart.
+// Typed into the window and confirmed, the travel is kept under the board's lasting name, where
+// the next start on the same port reads it, and the margin with it; another board's stays apart.
 void Travel::travelKeptForTheBoard()
 {
     auto f = Form1Fixture::withAnsweringLine();
     TravelDialog *dialog = openTravel(*f);
-    dialog->positiveBox(Joint::Base)->setValue(13500);
-    dialog->negativeBox(Joint::Base)->setValue(12000);
-    dialog->startBox(Joint::Base)->setValue(40);
-    dialog->marginBox()->setValue(8);
+    type(dialog->positiveBox(Joint::Base), QStringLiteral("13500"));
+    type(dialog->negativeBox(Joint::Base), QStringLiteral("12000"));
+    type(dialog->startBox(Joint::Base), QStringLiteral("40"));
+    type(dialog->marginBox(), QStringLiteral("8"));
+    dialog->finishButton()->click();
+    QVERIFY(dialog->refusal().isEmpty());
     QCOMPARE(f->form->engine().travel()[size_t(Joint::Base)].negativeMs, 12000.0);
 
     const QString settings = f->portMemory.settingsPath();
@@ -351,6 +388,173 @@ void Travel::travelKeptForTheBoard()
     QCOMPARE(kept[size_t(Joint::Base)].startShare, 0.4);
     QCOMPARE(rememberedTravelLimits(settings).marginShare, 0.08);
     QVERIFY(rememberedTravel(settings, QStringLiteral("simulated-board"))[size_t(Joint::Base)].positiveMs == 0);
+}
+
+void Travel::typedFiguresTakenOnConfirmOnly_data()
+{
+    QTest::addColumn<QString>("box");     // the base's "positive", "negative" or "start", or "margin"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // empty: taken
+    QTest::addColumn<double>("taken");    // the figure in effect after 確定, in the box's unit
+
+    const auto refusedTime = [](const char *way, const char *typed) {
+        return QStringLiteral("土台 「%1」の時間「%2」は使えません。0 (未測定) から 600000 までの整数 (ms) を入力してください")
+            .arg(QString::fromUtf8(way), QString::fromUtf8(typed));
+    };
+    const auto refusedStart = [](const char *typed) {
+        return QStringLiteral("土台 開始位置「%1」は使えません。0 から 100 までの数 (%、小数点以下 1 桁まで) を入力してください")
+            .arg(QString::fromUtf8(typed));
+    };
+    // Typed key by key, each of these once became another figure without a word.
+    QTest::newRow("letters and an exponent") << "positive" << "abc-1e9" << refusedTime("右", "abc-1e9") << 0.0;
+    QTest::newRow("150 %") << "start" << "150" << refusedStart("150") << 0.0;
+    QTest::newRow("margin 99 %") << "margin" << "99" << QStringLiteral("余裕「99」は使えません。0 から 45 までの整数 (%) を入力してください")
+                                 << 0.0;
+    QTest::newRow("a negative time") << "negative" << "-5" << refusedTime("左", "-5") << 0.0;
+    QTest::newRow("past ten minutes") << "positive" << "600001" << refusedTime("右", "600001") << 0.0;
+    QTest::newRow("a fraction of a millisecond") << "positive" << "12.5" << refusedTime("右", "12.5") << 0.0;
+    QTest::newRow("start with two decimals") << "start" << "33.33" << refusedStart("33.33") << 0.0;
+    QTest::newRow("start emptied") << "start" << "" << refusedStart("") << 0.0;
+    QTest::newRow("one way emptied")
+        << "negative" << ""
+        << QStringLiteral("土台: 片方の向きの時間だけでは使えません。両方の向きを入力するか、両方を空にしてください") << 0.0;
+    QTest::newRow("time") << "positive" << "9000" << QString() << 9000.0;
+    QTest::newRow("time at the top") << "negative" << "600000" << QString() << 600000.0;
+    QTest::newRow("full-width digits, spaces around") << "positive" << " １２３４５ " << QString() << 12345.0;
+    QTest::newRow("start with a tenth") << "start" << "12.5" << QString() << 12.5;
+    QTest::newRow("start at the upper end") << "start" << "100" << QString() << 100.0;
+    QTest::newRow("no margin") << "margin" << "0" << QString() << 0.0;
+    QTest::newRow("widest margin") << "margin" << "45" << QString() << 45.0;
+}
+
+// A figure typed stays as typed and changes nothing until 確定; a bad one is refused with what
+// the box takes, and やめる puts back the figures in effect. The base was set to 13500 / 12000 ms,
+// its start pose at 40 %, the margin at 5 %.
+void Travel::typedFiguresTakenOnConfirmOnly()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(double, taken);
+    auto f = Form1Fixture::withAnsweringLine();
+    ArmTravel travel{};
+    travel[size_t(Joint::Base)] = {13500, 12000, 0.4};
+    f->form->engine().setTravel(travel);
+    TravelDialog *dialog = openTravel(*f);
+    QVERIFY(dialog);
+    QLineEdit *edit = box == QLatin1String("positive") ? dialog->positiveBox(Joint::Base)
+                      : box == QLatin1String("negative") ? dialog->negativeBox(Joint::Base)
+                      : box == QLatin1String("start")    ? dialog->startBox(Joint::Base)
+                                                         : dialog->marginBox();
+    const QString shown = edit->text();
+    const auto inEffect = [&] {
+        const JointTravel &base = f->form->engine().travel()[size_t(Joint::Base)];
+        return QList<double>{base.positiveMs, base.negativeMs, base.startShare * 100,
+                             f->form->engine().travelLimits().marginShare * 100};
+    };
+    const QList<double> before = inEffect();
+    QCOMPARE(before, (QList<double>{13500, 12000, 40, 5}));
+    const QString settings = f->portMemory.settingsPath();
+
+    type(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(inEffect(), before);
+    QVERIFY(dialog->finishButton()->isEnabled());
+    QVERIFY(dialog->abandonButton()->isEnabled());
+    dialog->finishButton()->click();
+    QCOMPARE(dialog->refusal(), refusal);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(inEffect(), before);
+        QCOMPARE(edit->text(), typed); // as typed, for the operator to mend
+        QCOMPARE(rememberedTravel(settings, QStringLiteral("/dev/scripted"))[size_t(Joint::Base)].positiveMs, 0.0);
+        dialog->abandonButton()->click();
+        QCOMPARE(edit->text(), shown);
+        QVERIFY(dialog->refusal().isEmpty());
+        QVERIFY(!dialog->finishButton()->isEnabled());
+        QCOMPARE(inEffect(), before);
+        return;
+    }
+    QList<double> after = before;
+    after[box == QLatin1String("positive") ? 0 : box == QLatin1String("negative") ? 1 : box == QLatin1String("start") ? 2 : 3] = taken;
+    QCOMPARE(inEffect(), after);
+    // Kept for the next start: what changed, and only that.
+    const JointTravel kept = rememberedTravel(settings, QStringLiteral("/dev/scripted"))[size_t(Joint::Base)];
+    if (box == QLatin1String("margin"))
+        QCOMPARE(kept.positiveMs, 0.0);
+    else
+        QCOMPARE((QList<double>{kept.positiveMs, kept.negativeMs, kept.startShare * 100}), after.mid(0, 3));
+    QCOMPARE(rememberedTravelLimits(settings).marginShare * 100, after[3]);
+    // Taken, the box shows the figure as the window writes it.
+    QCOMPARE(edit->text(), box == QLatin1String("start") ? QString::number(taken, 'f', 1) : QString::number(taken));
+    QVERIFY(!dialog->finishButton()->isEnabled());
+}
+
+void Travel::measurementFarApartIsQuestioned_data()
+{
+    QTest::addColumn<QList<int>>("holds"); // ms held: up (to its end), down (across), up (back)
+    QTest::addColumn<QString>("answer");   // to the question; empty when none is put
+    QTest::addColumn<JointTravel>("taken"); // the elbow's travel in effect afterwards
+
+    const JointTravel none{};
+    // 1350 ms up, 19 down: the down drive never reached its end.
+    const QList<int> farApart{1250, 19, 100};
+    QTest::newRow("far apart, used") << farApart << "use" << JointTravel{1350, 19, 100.0 / 1350};
+    QTest::newRow("far apart, measured again") << farApart << "again" << none;
+    QTest::newRow("far apart, やめる") << farApart << "abandon" << none;
+    // 500 ms and 1000 ms: half, not more than half, apart.
+    QTest::newRow("half apart: no question") << QList<int>{400, 1000, 100} << QString() << JointTravel{500, 1000, 0.2};
+    QTest::newRow("just over half apart") << QList<int>{399, 1000, 100} << "use" << JointTravel{499, 1000, 100.0 / 499};
+}
+
+// A measurement whose two ways differ by more than half is taken only when the teacher says so,
+// in the window itself; measured again, or abandoned, it leaves the figures as they were.
+void Travel::measurementFarApartIsQuestioned()
+{
+    QFETCH(QList<int>, holds);
+    QFETCH(QString, answer);
+    QFETCH(JointTravel, taken);
+    auto f = Form1Fixture::withAnsweringLine();
+    TravelDialog *dialog = openTravel(*f);
+    dialog->measureButton(Joint::Elbow)->click();
+    f->hold(ArmButton::Elbow_up, holds[0]);
+    f->hold(ArmButton::Elbow_down, holds[1]);
+    f->hold(ArmButton::Elbow_up, holds[2]);
+    dialog->finishButton()->click();
+    const auto inEffect = [&] { return f->form->engine().travel()[size_t(Joint::Elbow)]; };
+    const auto same = [](const JointTravel &a, const JointTravel &b) {
+        return qFuzzyCompare(1 + a.positiveMs, 1 + b.positiveMs) && qFuzzyCompare(1 + a.negativeMs, 1 + b.negativeMs)
+               && qFuzzyCompare(1 + a.startShare, 1 + b.startShare);
+    };
+    const QString measuredLog = QStringLiteral("肘の可動範囲を測りました");
+    if (answer.isEmpty()) {
+        QVERIFY(dialog->doubt()->isHidden());
+        QVERIFY(same(inEffect(), taken));
+        QVERIFY(f->log().last().startsWith(measuredLog));
+        return;
+    }
+    QVERIFY(!dialog->doubt()->isHidden());
+    const QString question = dialog->doubt()->findChild<QLabel *>()->text();
+    QVERIFY2(question.startsWith(QStringLiteral("肘: 「上」の向きは %1 ms、「下」の向きは %2 ms で、半分以上違います。")
+                                     .arg(std::lround(taken.positiveMs ? taken.positiveMs : 1350))
+                                     .arg(std::lround(taken.negativeMs ? taken.negativeMs : 19))),
+             qPrintable(question));
+    // Nothing is taken while the question stands, and 確定 waits for its answer.
+    QVERIFY(same(inEffect(), {}));
+    QVERIFY(!dialog->finishButton()->isEnabled());
+    QVERIFY(!f->log().last().startsWith(measuredLog));
+    if (answer == QLatin1String("use"))
+        dialog->useDoubtedButton()->click();
+    else if (answer == QLatin1String("again"))
+        dialog->measureAgainButton()->click();
+    else
+        dialog->abandonButton()->click();
+    QVERIFY(dialog->doubt()->isHidden());
+    QVERIFY2(same(inEffect(), taken), qPrintable(QStringLiteral("%1 / %2, %3").arg(inEffect().positiveMs)
+                                                     .arg(inEffect().negativeMs).arg(inEffect().startShare)));
+    QCOMPARE(f->log().last().startsWith(measuredLog), answer == QLatin1String("use"));
+    QCOMPARE(dialog->measuring(), answer == QLatin1String("again") ? std::optional<Joint>(Joint::Elbow) : std::nullopt);
+    // The limits held off for the measurement are back unless it goes on.
+    QCOMPARE(f->form->engine().travelLimits().enabled, answer != QLatin1String("again"));
 }
 
 void Travel::escInTheseWindowsStopsARun_data()

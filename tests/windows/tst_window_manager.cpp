@@ -102,6 +102,7 @@ private slots:
     void altF4DuringARecordingAsksAndSaves_data();
     void altF4DuringARecordingAsksAndSaves();
     void editorRememberedLargerThanTheScreenOpensOnIt();
+    void editorOpensBesideTheMainWindow();
 
 private:
     QWidget *open(const QString &which);
@@ -311,6 +312,33 @@ void WindowManager::editorRememberedLargerThanTheScreenOpensOnIt()
     qInfo("editor: %s", qPrintable(described(editor)));
     // It fills the area it could not fit.
     QTRY_COMPARE(editor->frameGeometry().size(), area.size());
+}
+
+// Opened for the first time, the editor stands beside the main window, its log and buttons in
+// view, where the screen holds both (the main window moves over if it must); where it cannot,
+// the editor stands at the screen's edge. Run on 1024 x 768 and on 1366 x 768 (see CMakeLists).
+void WindowManager::editorOpensBesideTheMainWindow()
+{
+    QWidget *main = f->form();
+    QTRY_VERIFY(isFramed(main));
+    QTRY_VERIFY2(centred(main), qPrintable(described(main)));
+    f->form()->findChild<QAction *>(QStringLiteral("mnuProgramEdit"))->trigger();
+    auto *editor = f->form()->findChild<ProgramEditor *>();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QTRY_VERIFY(isFramed(editor));
+    const QRect area = editor->screen()->availableGeometry();
+    const bool bothFit = main->frameGeometry().width() + editor->frameGeometry().width() <= area.width();
+    qInfo("screen %dx%d; main window: %s; editor: %s", area.width(), area.height(), qPrintable(described(main)),
+          qPrintable(described(editor)));
+    QTRY_VERIFY2(area.contains(editor->frameGeometry()), qPrintable(described(editor)));
+    QTRY_VERIFY2(area.contains(main->frameGeometry()), qPrintable(described(main)));
+    if (!bothFit) {
+        const QList<int> free = marginsAround(editor);
+        QVERIFY2(free[0] == 0 || free[1] == 0, qPrintable(described(editor)));
+        return;
+    }
+    QTRY_VERIFY2(!editor->frameGeometry().intersects(main->frameGeometry()),
+                 qPrintable(described(main) + QStringLiteral(" / ") + described(editor)));
 }
 
 QTEST_MAIN(WindowManager)
