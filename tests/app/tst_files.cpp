@@ -33,6 +33,32 @@ void trigger(Form1Fixture &f, const char *action)
     f.form->findChild<QAction *>(QLatin1String(action))->trigger();
 }
 
+// The window shown, another file beside the auto-run file, and one row recorded after 記録開始,
+// which no save has written. Returns the other file's path.
+QString recordBesideAnotherFile(Form1Fixture &f, ArmButton button, qint64 heldMs)
+{
+    f.form->show();
+    if (!QTest::qWaitForWindowExposed(f.form.get()))
+        return {};
+    const QString other = f.dir.filePath("other.txt");
+    writeFile(other, "waitT900\r\n");
+    f.button("cmdSave_Start")->click();
+    f.hold(button, heldMs);
+    return other;
+}
+
+// An action that would lose the program: "close" the title-bar close, "mnuFileOpen" 開く, else
+// the button of that name.
+void act(Form1Fixture &f, const QString &action)
+{
+    if (action == QLatin1String("close"))
+        f.form->windowHandle()->close();
+    else if (action == QLatin1String("mnuFileOpen"))
+        trigger(f, "mnuFileOpen");
+    else
+        f.button(qPrintable(action))->click();
+}
+
 } // namespace
 
 class ProgramFiles : public QObject {
@@ -515,25 +541,13 @@ void ProgramFiles::failedSaveDoesNotGoOn()
         f.autoRunOverride = f.dir.filePath("blocker/auto_run.txt");
     });
     QVERIFY(f);
-    f->form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
-    const QString other = f->dir.filePath("other.txt");
-    writeFile(other, "waitT900\r\n");
-    f->button("cmdSave_Start")->click();
-    f->hold(ArmButton::Elbow_down, 900);
+    const QString other = recordBesideAnotherFile(*f, ArmButton::Elbow_down, 900);
+    QVERIFY(!other.isEmpty());
     const QList<Step> taught{{"RCADC", "900"}};
     f->prompts.lossAnswers = {LossAnswer::Save, LossAnswer::Discard};
     f->prompts.fileAnswers = {other, other};
-    const auto act = [&] {
-        if (action == QLatin1String("close"))
-            f->form->windowHandle()->close();
-        else if (action == QLatin1String("mnuFileOpen"))
-            trigger(*f, "mnuFileOpen");
-        else
-            f->button(qPrintable(action))->click();
-    };
 
-    act(); // 保存, which fails
+    act(*f, action); // 保存, which fails
     QCOMPARE(f->prompts.count(QStringLiteral("loss")), 1);
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     QCOMPARE(f->prompts.shown.back().title, QStringLiteral("KT540 ARM CTRL"));
@@ -544,7 +558,7 @@ void ProgramFiles::failedSaveDoesNotGoOn()
     QVERIFY(f->form->isLinkOpen());
     QCOMPARE(f->steps(), taught);
 
-    act(); // 保存しない
+    act(*f, action); // 保存しない
     QCOMPARE(f->prompts.count(QStringLiteral("loss")), 2);
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     if (action == QLatin1String("End"))
@@ -798,20 +812,11 @@ void ProgramFiles::questionsBeforeLossAnswerEachWay()
     QFETCH(bool, ends);
     auto f = Form1Fixture::withBoard({}, {}, withAutoRun(kTwoRows));
     QVERIFY(f);
-    f->form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
-    const QString other = f->dir.filePath("other.txt");
-    writeFile(other, "waitT900\r\n");
-    f->button("cmdSave_Start")->click();
-    f->hold(ArmButton::Elbow_up, 700);
+    const QString other = recordBesideAnotherFile(*f, ArmButton::Elbow_up, 700);
+    QVERIFY(!other.isEmpty());
     f->prompts.lossAnswers = {answer};
     f->prompts.fileAnswers = {other};
-    if (action == QLatin1String("close"))
-        f->form->windowHandle()->close();
-    else if (action == QLatin1String("mnuFileOpen"))
-        trigger(*f, "mnuFileOpen");
-    else
-        f->button(qPrintable(action))->click();
+    act(*f, action);
 
     QCOMPARE(f->prompts.count(QStringLiteral("loss")), 1);
     QCOMPARE(f->prompts.count(QStringLiteral("question")), 0);
@@ -850,10 +855,7 @@ void ProgramFiles::saveBeforeGoingOnWritesTheProgramsOwnFile()
     f->setAutomatic(true);
     f->hold(ArmButton::Elbow_up, 700); // recorded after the file's row
     f->prompts.lossAnswers = {LossAnswer::Save};
-    if (action == QLatin1String("mnuFileOpen"))
-        trigger(*f, "mnuFileOpen");
-    else
-        f->button(qPrintable(action))->click();
+    act(*f, action);
 
     QCOMPARE(f->prompts.count(QStringLiteral("loss")), 1);
     QCOMPARE(f->prompts.shown.back().text.count(QDir::toNativeSeparators(mine)), action == QLatin1String("mnuFileOpen") ? 2 : 1);

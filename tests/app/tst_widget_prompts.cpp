@@ -58,6 +58,18 @@ protected:
     }
 };
 
+// A window of the program behind a box, counting what reaches it.
+struct WindowBehind {
+    WindowBehind()
+    {
+        window.resize(200, 100);
+        window.installEventFilter(&seen);
+        window.show();
+    }
+    QWidget window;
+    EventCounter seen;
+};
+
 QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -184,12 +196,8 @@ void RealDialogs::questionLeftOpenIsAnsweredLater()
 {
     QFETCH(QString, gesture);
     QFETCH(bool, yes);
-    QWidget behind;
-    behind.resize(200, 100);
-    EventCounter seen;
-    behind.installEventFilter(&seen);
-    behind.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&behind));
+    WindowBehind behind;
+    QVERIFY(QTest::qWaitForWindowExposed(&behind.window));
 
     QList<bool> answers;
     WidgetPrompts prompts;
@@ -199,7 +207,7 @@ void RealDialogs::questionLeftOpenIsAnsweredLater()
     QVERIFY(box);
     QCOMPARE(box->windowModality(), Qt::ApplicationModal);
     QVERIFY(QTest::qWaitForWindowExposed(box));
-    QVERIFY(seen.blocked > 0);
+    QVERIFY(behind.seen.blocked > 0);
     QStringList buttons;
     for (const QAbstractButton *button : buttonsLeftToRight(box))
         buttons.append(button->text());
@@ -320,13 +328,9 @@ void RealDialogs::noticeStaysUntilDoneOrStopped_data()
 void RealDialogs::noticeStaysUntilDoneOrStopped()
 {
     QFETCH(bool, operatorStops);
-    QWidget behind;
-    behind.resize(200, 100);
-    EventCounter seen;
-    behind.installEventFilter(&seen);
-    behind.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&behind));
-    behind.activateWindow();
+    WindowBehind behind;
+    QVERIFY(QTest::qWaitForWindowExposed(&behind.window));
+    behind.window.activateWindow();
 
     bool over = false;
     int asked = 0;
@@ -339,8 +343,8 @@ void RealDialogs::noticeStaysUntilDoneOrStopped()
         shownText = notice->text();
         for (QAbstractButton *button : notice->buttons())
             buttons.append(button->text());
-        paintsBefore = seen.paints;
-        behind.update(); // the window behind still repaints
+        paintsBefore = behind.seen.paints;
+        behind.window.update(); // the window behind still repaints
     });
     QTimer::singleShot(400, [&] {
         auto *notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -359,8 +363,8 @@ void RealDialogs::noticeStaysUntilDoneOrStopped()
     QCOMPARE(done, !operatorStops);
     QCOMPARE(shownText, QStringLiteral("waiting"));
     QCOMPARE(buttons, QStringList{QStringLiteral("stop")});
-    QVERIFY(seen.blocked > 0);            // no input reaches the window behind
-    QVERIFY(seen.paints > paintsBefore);  // but it is painted
+    QVERIFY(behind.seen.blocked > 0);     // no input reaches the window behind
+    QVERIFY(behind.seen.paints > paintsBefore); // but it is painted
     QVERIFY2(asked > 5, qPrintable(QString::number(asked))); // asked again and again, not once
     QVERIFY(!QApplication::activeModalWidget());
 }
