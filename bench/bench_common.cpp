@@ -216,6 +216,17 @@ bool CountingPrompts::askYesNo(const QString &title, const QString &text)
     return false;
 }
 
+LossAnswer CountingPrompts::askBeforeLoss(const QString &title, const QString &text)
+{
+    askYesNo(title, text);
+    return LossAnswer::Cancel;
+}
+
+void CountingPrompts::askYesNoLater(const QString &title, const QString &text, std::function<void(bool)> answered)
+{
+    answered(askYesNo(title, text));
+}
+
 bool CountingPrompts::waitWithNotice(const QString &title, const QString &text, const QString &,
                                      const std::function<bool()> &done)
 {

@@ -88,6 +88,8 @@ class CountingPrompts final : public Prompts {
 public:
     void critical(const QString &title, const QString &text) override;
     bool askYesNo(const QString &title, const QString &text) override;
+    LossAnswer askBeforeLoss(const QString &title, const QString &text) override;
+    void askYesNoLater(const QString &title, const QString &text, std::function<void(bool)> answered) override;
     std::optional<QString> chooseFileToOpen(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> chooseFileToSave(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }

@@ -254,6 +254,8 @@ void Form1::Load()
     cmd->setText(text::t(text::ExecuteFirst));
     LoadAutoRunFile();
     End->setFocus();
+    // Asked once the window shows, and answered from the event loop.
+    QMetaObject::invokeMethod(this, &Form1::offerKeptRows, Qt::QueuedConnection);
 }
 
 void Form1::cmdCls_Click()
@@ -265,13 +267,7 @@ void Form1::End_Click()
 {
     HandlerScope running(*this);
     link_.beginOperatorAction();
-    // A run is cancelled, not paused: after No the window stands idle.
-    stopBeforeAsking();
-    if (!services_.prompts->askYesNo(text::t(text::ExitTitle), exitQuestion()))
-        return;
-    // The arm first: writing the file takes a moment in which no joint may still be moving.
-    stopEveryJoint();
-    if (!saveBeforeExit())
+    if (!confirmExit())
         return;
     endNow();
 }
@@ -319,12 +315,7 @@ void Form1::closeEvent(QCloseEvent *event)
 bool Form1::confirmCloseBeforeSaving()
 {
     HandlerScope running(*this);
-    // No joint may run while the question waits for a person.
-    stopBeforeAsking();
-    if (!services_.prompts->askYesNo(text::t(text::ExitTitle), exitQuestion()))
-        return false;
-    stopEveryJoint();
-    return saveBeforeExit();
+    return confirmExit();
 }
 
 void Form1::endOnSignal()
@@ -335,6 +326,8 @@ void Form1::endOnSignal()
     // its stop codes all the same, one short wait each, and no box.
     link_.useShortWaits();
     stopAndLetGo();
+    // A log-out asks nobody: what no save has written is kept for the next start to offer.
+    keepUnsavedRows();
     engine_.markEnding();
     services_.endProgram();
 }

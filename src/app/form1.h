@@ -99,7 +99,8 @@ public:
     const MotionLedger &motionLedger() const { return engine_.motionLedger(); }
 
     // A termination signal (log-out, kill, Ctrl+C) ends the program as the title-bar close
-    // does, with only the short wait for each stop code's answer.
+    // does, with only the short wait for each stop code's answer, and asks nothing: rows no
+    // save has written are kept beside the auto-run file for the next start.
     void endOnSignal();
 
 signals:
@@ -249,15 +250,27 @@ private:
     bool runActive() const { return engine_.runActive(); }
     // Asks before a save would empty the file at path that holds a program; false: keep it.
     bool mayEmpty(const QString &path);
-    // Asks before 記録開始 or 開く replaces a program holding rows no save wrote; false: keep it.
-    bool mayReplaceProgram(const char *question, const QString &replacement = QString());
-    // The exit question, naming the file はい writes, if it writes one.
-    QString exitQuestion() const;
-    // The exit's save, when it has one; false when the operator chose to stay.
-    bool saveBeforeExit();
+    // Asks before 記録開始 or 開く replaces a program holding rows no save wrote: 保存 saves it to
+    // its own file first, 保存しない goes on, キャンセル keeps it. False: keep it (a failed save
+    // included, and then notDone tells the operator so). For 開く, `opening` names the file.
+    bool mayReplaceProgram(const char *question, const char *notDone, const QString &opening = QString());
+    // The program to the file at path; a failure is told, with notDone after the reason.
+    bool saveBeforeGoingOn(const QString &path, const char *notDone);
+    // The exit's question, naming the file 保存 writes, if it writes one.
+    QString exitQuestion(const ArmEngine::ExitSave &save) const;
+    // The exit's question and, when asked for, its save: true when the program may end, with
+    // every joint stopped; false when the operator stays or the save failed.
+    bool confirmExit();
     bool isAutoRunFile(const QString &path) const;
+    // The file as a question names it: the auto-run file is called so.
+    QString fileNamed(const QString &path) const;
     // A title-bar close whose exit would save asks as 終了 does; false: the window stays.
     bool confirmCloseBeforeSaving();
+    // On a termination signal: rows no save has written go to the recovery file.
+    void keepUnsavedRows();
+    // At start, once the window shows: rows kept at the last end are offered, and their file
+    // removed once they are taken or refused.
+    void offerKeptRows();
 
     Form1Services services_;
     ArmEngine engine_;

@@ -2,11 +2,14 @@
 #include "form1.h"
 
 #include "prompts.h"
+#include "recovery_file.h"
 #include "step_file.h"
 #include "texts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace kt540 {
 
@@ -46,7 +49,7 @@ bool Form1::mayEmpty(const QString &path)
     return services_.prompts->askYesNo(text::t(text::ExitTitle), question);
 }
 
-bool Form1::mayReplaceProgram(const char *question, const QString &replacement)
+bool Form1::mayReplaceProgram(const char *question, const char *notDone, const QString &opening)
 {
     const ProgramDocument &document = engine_.document();
     if (!document.hasUnsavedRows())
@@ -55,43 +58,76 @@ bool Form1::mayReplaceProgram(const char *question, const QString &replacement)
     const QString lost = document.origin() == ProgramOrigin::Recording
                              ? text::t(text::UnsavedRecording).arg(document.rows().StepCount)
                              : text::t(text::UnsavedChangesOf).arg(document.shownName());
-    QString asked = text::t(question).arg(lost);
-    if (!replacement.isEmpty())
-        asked = asked.arg(replacement);
-    return services_.prompts->askYesNo(text::t(text::ExitTitle), asked);
+    const QString savedTo = fileNamed(document.filePath());
+    // One pass over the placeholders: a file name with a % in it is shown as it is.
+    const QString asked = opening.isEmpty() ? text::t(question).arg(lost, savedTo)
+                                            : text::t(question).arg(lost, opening, savedTo);
+    switch (services_.prompts->askBeforeLoss(text::t(text::ExitTitle), asked)) {
+    case LossAnswer::Save:
+        return saveBeforeGoingOn(document.filePath(), notDone);
+    case LossAnswer::Discard:
+        return true;
+    case LossAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
-QString Form1::exitQuestion() const
+bool Form1::saveBeforeGoingOn(const QString &path, const char *notDone)
 {
-    const ArmEngine::ExitSave save = engine_.exitSave();
+    const FileResult saved = engine_.saveProgramAs(path);
+    if (saved.ok)
+        return true;
+    // The rows are still the program: the operator may save them elsewhere, or not at all.
+    services_.prompts->critical(text::t(text::FileErrorTitle), saved.error + text::t(notDone));
+    return false;
+}
+
+QString Form1::exitQuestion(const ArmEngine::ExitSave &save) const
+{
     const QString question = text::t(text::ExitQuestion);
     if (save.path.isEmpty())
         return question;
-    const QString autoRun = QDir::toNativeSeparators(services_.autoRunPath);
+    // An empty recording, or every row deleted: the one question says what each answer does.
+    if (engine_.saveWouldEmpty(save.path)) {
+        const char *empties = isAutoRunFile(save.path) ? text::ExitEmptiesAutoRun : text::ExitEmptiesFile;
+        return question + text::t(empties).arg(QDir::toNativeSeparators(save.path));
+    }
     if (save.otherFilesRows)
         return question + text::t(text::ExitWritesOtherFile)
-                              .arg(QDir::toNativeSeparators(engine_.document().filePath()), autoRun);
-    const QString target = isAutoRunFile(save.path) ? text::t(text::AutoRunFileNamed).arg(autoRun)
-                                                    : QDir::toNativeSeparators(save.path);
-    return question + text::t(text::ExitSavesTo).arg(target);
+                              .arg(QDir::toNativeSeparators(engine_.document().filePath()),
+                                   QDir::toNativeSeparators(services_.autoRunPath));
+    return question + text::t(text::ExitSavesTo).arg(fileNamed(save.path));
 }
 
-bool Form1::saveBeforeExit()
+bool Form1::confirmExit()
 {
+    // A run is cancelled, not paused: after キャンセル the window stands idle.
+    stopBeforeAsking();
     const ArmEngine::ExitSave save = engine_.exitSave();
-    if (save.path.isEmpty())
-        return true;
-    if (!mayEmpty(save.path))
-        return true; // the operator keeps the file as it is and leaves
-    const FileResult saved = engine_.saveProgramAs(save.path);
-    // The taught program is not given up silently: the operator may stay and save it elsewhere.
-    const char *exitAnyway = isAutoRunFile(save.path) ? text::ExitWithoutSaving : text::ExitWithoutSavingFile;
-    return saved.ok || services_.prompts->askYesNo(text::t(text::ExitTitle), saved.error + text::t(exitAnyway));
+    LossAnswer answer = LossAnswer::Discard;
+    if (save.path.isEmpty()) {
+        if (!services_.prompts->askYesNo(text::t(text::ExitTitle), exitQuestion(save)))
+            return false;
+    } else {
+        answer = services_.prompts->askBeforeLoss(text::t(text::ExitTitle), exitQuestion(save));
+        if (answer == LossAnswer::Cancel)
+            return false;
+    }
+    // The arm first: writing the file takes a moment in which no joint may still be moving.
+    stopEveryJoint();
+    return answer == LossAnswer::Discard || saveBeforeGoingOn(save.path, text::ExitNotDone);
 }
 
 bool Form1::isAutoRunFile(const QString &path) const
 {
     return QFileInfo(path) == QFileInfo(services_.autoRunPath);
+}
+
+QString Form1::fileNamed(const QString &path) const
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    return isAutoRunFile(path) ? text::t(text::AutoRunFileNamed).arg(shown) : shown;
 }
 
 void Form1::mnuFileOpen_Click()
@@ -101,13 +137,24 @@ void Form1::mnuFileOpen_Click()
     const auto path = services_.prompts->chooseFileToOpen(stepFileDialog(services_.autoRunPath, false));
     if (!path)
         return;
-    const ParseResult read = readStepFile(*path, OverflowPolicy::Refuse);
-    if (!read.ok) {
-        services_.prompts->critical(text::t(text::FileErrorTitle), read.error);
+    const auto readChosen = [this, &path] {
+        ParseResult read = readStepFile(*path, OverflowPolicy::Refuse);
+        if (!read.ok)
+            services_.prompts->critical(text::t(text::FileErrorTitle), read.error);
+        return read;
+    };
+    // A file that cannot be opened is told before anything is asked.
+    ParseResult read = readChosen();
+    if (!read.ok)
         return;
+    if (engine_.document().hasUnsavedRows()) {
+        if (!mayReplaceProgram(text::UnsavedLostByOpen, text::OpenNotDone, QDir::toNativeSeparators(*path)))
+            return;
+        // 保存 may have written the very file chosen: what opens is what it holds now.
+        read = readChosen();
+        if (!read.ok)
+            return;
     }
-    if (!mayReplaceProgram(text::UnsavedLostByOpen, QDir::toNativeSeparators(*path)))
-        return;
     addLogLine(text::t(text::FileOpenedLog).arg(QDir::toNativeSeparators(*path)).arg(read.program.StepCount));
     engine_.replaceProgram(read.program, *path);
 }
@@ -124,6 +171,52 @@ void Form1::mnuFileSave_Click()
     const FileResult written = engine_.saveProgramAs(*path);
     if (!written.ok)
         services_.prompts->critical(text::t(text::FileErrorTitle), written.error);
+}
+
+void Form1::keepUnsavedRows()
+{
+    const ProgramDocument &document = engine_.document();
+    if (!document.hasUnsavedRows())
+        return;
+    const QString opened = document.origin() == ProgramOrigin::OpenedFile ? document.filePath() : QString();
+    const FileResult kept = writeRecoveryFile(services_.autoRunPath, opened, document.rows());
+    // The window goes with the signal: whoever started the program from a terminal may read this.
+    if (!kept.ok)
+        qWarning("%s", qUtf8Printable(text::t(text::RecoveryNotKept).arg(kept.error)));
+}
+
+void Form1::offerKeptRows()
+{
+    const RecoveryRead kept = readRecoveryFile(services_.autoRunPath);
+    if (!kept.present)
+        return;
+    const QString path = recoveryFilePath(services_.autoRunPath);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!kept.read.ok) {
+        // Left where it is: the operator may still want what it holds.
+        addLogLine(text::t(text::RecoveryUnreadableLog).arg(shown, kept.read.error));
+        return;
+    }
+    const StepProgram rows = kept.read.program;
+    const auto settle = [form = QPointer<Form1>(this), rows, path](bool take) {
+        if (!form)
+            return;
+        if (take) {
+            form->engine_.takeUnsavedProgram(rows);
+            form->addLogLine(text::t(text::RecoveryTakenLog).arg(rows.StepCount));
+        } else {
+            form->addLogLine(text::t(text::RecoveryRefusedLog));
+        }
+        if (!QFile::remove(path))
+            form->addLogLine(text::t(text::RecoveryNotRemovedLog).arg(QDir::toNativeSeparators(path)));
+    };
+    if (rows.StepCount == 0) {
+        QFile::remove(path); // nothing to offer
+        return;
+    }
+    services_.prompts->askYesNoLater(text::t(text::ExitTitle),
+                                     text::t(text::RecoveryQuestion).arg(QString::number(rows.StepCount), shown),
+                                     settle);
 }
 
 } // namespace kt540

@@ -37,7 +37,7 @@ void Form1::cmdSave_Start_Click()
     if (engine_.refuseRecordingWhileHeld())
         return;
     // The new recording takes the program's place: rows no save wrote are not dropped unasked.
-    if (!mayReplaceProgram(text::UnsavedLostByRecording))
+    if (!mayReplaceProgram(text::UnsavedLostByRecording, text::RecordingNotStarted))
         return;
     engine_.startRecording();
 }

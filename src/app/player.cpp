@@ -58,6 +58,16 @@ bool TerminalPrompts::askYesNo(const QString &, const QString &)
     return false; // nobody answers: nothing is done that needs a yes
 }
 
+LossAnswer TerminalPrompts::askBeforeLoss(const QString &, const QString &)
+{
+    return LossAnswer::Cancel;
+}
+
+void TerminalPrompts::askYesNoLater(const QString &, const QString &, std::function<void(bool)> answered)
+{
+    answered(false);
+}
+
 std::optional<QString> TerminalPrompts::chooseFileToOpen(const FileDialogRequest &)
 {
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "widget_prompts.h"
 
+#include "texts.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -67,6 +69,38 @@ bool WidgetPrompts::askYesNo(const QString &title, const QString &text)
     return QMessageBox::question(ownerWindow(), title, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes)
            == QMessageBox::Yes;
+}
+
+LossAnswer WidgetPrompts::askBeforeLoss(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, ownerWindow());
+    // One role for all three: every platform's button layout then keeps them in the order added,
+    // the order a person knows them in.
+    QPushButton *save = box.addButton(text::t(text::LossSave), QMessageBox::ActionRole);
+    QPushButton *discard = box.addButton(text::t(text::LossDiscard), QMessageBox::ActionRole);
+    QPushButton *cancel = box.addButton(text::t(text::LossCancel), QMessageBox::ActionRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return LossAnswer::Save;
+    if (box.clickedButton() == discard)
+        return LossAnswer::Discard;
+    return LossAnswer::Cancel;
+}
+
+void WidgetPrompts::askYesNoLater(const QString &title, const QString &text, std::function<void(bool)> answered)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, ownerWindow());
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Shown, not executed: the program's own event loop runs on, and application-modal keeps
+    // every window of the program from taking input until the box is answered.
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)] {
+        answered(box->clickedButton() == box->button(QMessageBox::Yes));
+    });
+    box->show();
 }
 
 bool WidgetPrompts::waitWithNotice(const QString &title, const QString &text, const QString &stopButton,

@@ -1156,6 +1156,14 @@ void ArmEngine::replaceProgram(const StepProgram &program, const QString &path)
     tellRowsSetAside();
 }
 
+void ArmEngine::takeUnsavedProgram(const StepProgram &program)
+{
+    document_.takeUnsaved(program);
+    motion_.forgetLastPass();
+    emit programChanged(true);
+    tellRowsSetAside();
+}
+
 FileResult ArmEngine::saveProgram()
 {
     return saveProgramAs(document_.filePath());

@@ -190,6 +190,8 @@ public:
     bool saveWouldEmptyAutoRun() const;
     // A program read from the file at path replaces the taught one.
     void replaceProgram(const StepProgram &program, const QString &path);
+    // Rows kept when the program last ended unsaved replace the taught one, still unsaved.
+    void takeUnsavedProgram(const StepProgram &program);
     // 保存: the program to its own file (a recording's is the auto-run file).
     FileResult saveProgram();
     // 名前を付けて保存: onto the auto-run file it goes the auto-run way, with its copies.

@@ -43,6 +43,17 @@ void ProgramDocument::beginRecording()
     emit replaced();
 }
 
+void ProgramDocument::takeUnsaved(const StepProgram &rows)
+{
+    rows_ = rows;
+    fileRows_.clear();
+    origin_ = ProgramOrigin::Recording;
+    path_.clear();
+    shownModified_ = modified();
+    emit stateChanged();
+    emit replaced();
+}
+
 void ProgramDocument::savedTo(const QString &path)
 {
     const bool autoRun = QFileInfo(path) == QFileInfo(autoRunPath_);

@@ -43,6 +43,9 @@ public:
     void read(const QString &path, const StepProgram &rows);
     // 記録開始: an empty recording replaces the program.
     void beginRecording();
+    // Rows no file holds replace the program, as a recording's would: saved, they go to the
+    // auto-run file. Rows kept when the program last ended unsaved come back this way.
+    void takeUnsaved(const StepProgram &rows);
     // The rows were written to the file at path: they are now that file's program.
     void savedTo(const QString &path);
     // The rows were changed in place (a recorded row, an edit, its undo).

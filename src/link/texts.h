@@ -74,11 +74,19 @@ inline constexpr char PortTypeByHandLabel[] = "ボードのシリアルデバイ
 inline constexpr char WindowTitle[] = "KT540 ARM CTRL";
 inline constexpr char ExitTitle[] = "KT540 CTRL";
 inline constexpr char ExitQuestion[] = "終了しますか？";
-// Under the exit question, when はい writes a file: which one (%1), or, after 記録開始 with
+// Under the exit question, when 保存 writes a file: which one (%1), or, after 記録開始 with
 // another file's program open, that its rows (%1) go over the auto-run file's (%2).
-inline constexpr char ExitSavesTo[] = "\r\n「はい」を選ぶと、プログラムを %1 に保存してから終了します";
+inline constexpr char ExitSavesTo[] = "\r\n「保存」を選ぶと、プログラムを %1 に保存してから終了します";
 inline constexpr char ExitWritesOtherFile[] =
-    "\r\n「はい」を選ぶと、%1 のプログラムを自動実行ファイル %2 に書き込んでから終了します";
+    "\r\n「保存」を選ぶと、%1 のプログラムを自動実行ファイル %2 に書き込んでから終了します";
+// When 保存 would empty a file that holds a program: the auto-run file (%1) after an empty
+// recording, or the program's own file (%1) with every row deleted.
+inline constexpr char ExitEmptiesAutoRun[] =
+    "\r\n記録したステップがありません。「保存」を選ぶと、自動実行ファイル %1 を空にしてから終了します。"
+    "「保存しない」を選ぶと、自動実行ファイルを変えずに終了します";
+inline constexpr char ExitEmptiesFile[] =
+    "\r\nプログラムにステップがありません。「保存」を選ぶと、%1 を空にしてから終了します。"
+    "「保存しない」を選ぶと、ファイルを変えずに終了します";
 inline constexpr char AutoRunFileNamed[] = "自動実行ファイル %1";
 inline constexpr char ExecuteFirst[] = "実　　　行(&G)";
 inline constexpr char Execute[] = "実　　行(&G)";
@@ -350,8 +358,6 @@ inline constexpr char AutoRunTruncatedLog[] = "自動実行ファイルの先頭
 inline constexpr char FileErrorTitle[] = "KT540 ARM CTRL";
 inline constexpr char FilterAllFiles[] = "すべてのファイル (*.*)";
 inline constexpr char FilterTextFiles[] = "テキスト ファイル (*.txt)";
-inline constexpr char ExitWithoutSaving[] = "\r\n教示したプログラムを自動実行ファイルに保存できませんでした。保存せずに終了しますか？";
-inline constexpr char ExitWithoutSavingFile[] = "\r\nプログラムを保存できませんでした。保存せずに終了しますか？";
 inline constexpr char AutoRunLoadFailedLog[] = "自動実行ファイルを使えません。空のプログラムで起動しました: %1";
 // Before the first save over an auto-run file that could not be used at start: it is copied
 // beside itself (%1 is the copy), or the save is refused with the reason (%1).
@@ -375,8 +381,32 @@ inline constexpr char EmptyFileQuestion[] = "プログラムにステップが�
 // lost (%1: the program's changes, or the recording), and for 開く the file that replaces it (%2).
 inline constexpr char UnsavedChangesOf[] = "「%1」の保存していない変更";
 inline constexpr char UnsavedRecording[] = "保存していない記録 (%1 ステップ)";
-inline constexpr char UnsavedLostByRecording[] = "%1があります。記録を開始すると失われます。記録を開始しますか？";
-inline constexpr char UnsavedLostByOpen[] = "%1があります。%2 を開くと失われます。開きますか？";
+// And where 保存 writes the program first (%2, or %3 for 開く).
+inline constexpr char UnsavedLostByRecording[] =
+    "%1があります。記録を開始すると失われます。\r\n「保存」を選ぶと、プログラムを %2 に保存してから記録を開始します";
+inline constexpr char UnsavedLostByOpen[] =
+    "%1があります。%2 を開くと失われます。\r\n「保存」を選ぶと、プログラムを %3 に保存してから開きます";
+// The buttons of a question before rows no save has written would be lost.
+inline constexpr char LossSave[] = "保存(&S)";
+inline constexpr char LossDiscard[] = "保存しない(&N)";
+inline constexpr char LossCancel[] = "キャンセル";
+// 保存 failed: the error, then that what was asked for was not done.
+inline constexpr char ExitNotDone[] = "\r\n保存できなかったため、終了しませんでした";
+inline constexpr char RecordingNotStarted[] = "\r\n保存できなかったため、記録を開始しませんでした";
+inline constexpr char OpenNotDone[] = "\r\n保存できなかったため、ファイルを開きませんでした";
+// Rows no save had written when a termination signal (a log-out) ended the program are kept
+// beside the auto-run file, and the next start offers them (%1 rows, in the file %2). When
+// they cannot be kept, the reason (%1) goes to standard error: the window is gone by then.
+inline constexpr char RecoveryWouldOverwrite[] = "その名前は自動実行ファイルか開いたファイルを指しています";
+inline constexpr char RecoveryNotKept[] = "保存していないステップを残せませんでした: %1";
+inline constexpr char RecoveryQuestion[] =
+    "前回の終了 (ログアウトなど) の時に保存されていなかった %1 ステップが %2 に残っています。\r\n"
+    "「はい」を選ぶと、このステップをプログラムにします (保存はまだしません)。"
+    "「いいえ」を選ぶと、このステップを捨てます。どちらの場合もこのファイルは削除されます";
+inline constexpr char RecoveryTakenLog[] = "前回保存されていなかった %1 ステップをプログラムにしました";
+inline constexpr char RecoveryRefusedLog[] = "前回保存されていなかったステップを捨てました";
+inline constexpr char RecoveryUnreadableLog[] = "前回保存されていなかったステップのファイル %1 を読めません: %2";
+inline constexpr char RecoveryNotRemovedLog[] = "ファイル %1 を削除できません";
 
 // The program editor: its window, its table, its changes (named for undo and redo) and its refusals.
 inline constexpr char ProgramMenu[] = "ﾌﾟﾛｸﾞﾗﾑ(&R)";

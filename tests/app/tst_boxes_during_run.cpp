@@ -11,6 +11,7 @@
 #include "widget_prompts.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -86,6 +87,7 @@ private slots:
     void initTestCase() { prepareApplication(); }
     void errorAfterACancelIsAnswered_data();
     void errorAfterACancelIsAnswered();
+    void aQuestionHoldsTheCancelledRun_data();
     void aQuestionHoldsTheCancelledRun();
 };
 
@@ -135,11 +137,26 @@ void BoxesDuringRun::errorAfterACancelIsAnswered()
     QCOMPARE(f->form->runClickCount(), qint16(0));
 }
 
+void BoxesDuringRun::aQuestionHoldsTheCancelledRun_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QByteArray>("saved"); // the auto-run file afterwards
+    // The rows put in place differ from the auto-run file (created empty at start), so the
+    // question is 保存 / 保存しない / キャンセル: Return and a click on the first button save.
+    QTest::newRow("Esc: キャンセル, the window stays") << Answer::Escape << false << QByteArray();
+    QTest::newRow("Return: 保存, then the end") << Answer::Return << true << QByteArray("RCFCC300\r\nRCFOC300\r\n");
+    QTest::newRow("a click on 保存, then the end") << Answer::Click << true << QByteArray("RCFCC300\r\nRCFOC300\r\n");
+}
+
 // 終了 at a row's event point cancels the run, then asks. The cancelled run takes no step while the
 // question waits for the operator, never from inside its wait: it ends once the question is
-// answered (Esc: いいえ, the window stays), with the cancel's stop-all the last codes sent.
+// answered, with the cancel's stop-all the last codes sent.
 void BoxesDuringRun::aQuestionHoldsTheCancelledRun()
 {
+    QFETCH(Answer, answer);
+    QFETCH(bool, ends);
+    QFETCH(QByteArray, saved);
     WidgetPrompts realBoxes;
     auto f = Form1Fixture::withBoard({}, {1500, 50, 100}, [&](Form1Fixture &fixture) { fixture.promptsOverride = &realBoxes; });
     QVERIFY(f);
@@ -148,7 +165,7 @@ void BoxesDuringRun::aQuestionHoldsTheCancelledRun()
     f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("300"));
     f->form->program().append(QStringLiteral("RCFOC"), QStringLiteral("300"));
     bool runGoingWhileAsked = false;
-    Operator person(Answer::Escape, [&] {
+    Operator person(answer, [&] {
         runGoingWhileAsked = f->form->engine().runActive();
         return true;
     });
@@ -162,7 +179,10 @@ void BoxesDuringRun::aQuestionHoldsTheCancelledRun()
     QVERIFY2(!person.closedByForce, "the box took no answer");
     QCOMPARE(person.boxTexts.size(), 1);
     QVERIFY(runGoingWhileAsked);
-    QCOMPARE(f->endCalls, 0);
+    QCOMPARE(f->endCalls, ends ? 1 : 0);
+    QFile file(f->autoRunPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), saved);
     QVERIFY(f->board->waitForFrames(11));
     QTest::qWait(200); // nothing more arrives
     QCOMPARE(f->board->frames(), QStringList{"RCFCC"} + kStopAll);

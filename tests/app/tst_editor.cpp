@@ -683,15 +683,15 @@ void Editor::exitWithUnsavedEdits_data()
 {
     QTest::addColumn<bool>("edit");
     QTest::addColumn<bool>("titleBar"); // closed from the title bar, else with 終了
-    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("yes"); // はい, or 保存 where there are edits
     QTest::addColumn<int>("questions");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<bool>("ended"); // the program ended or its window closed
-    QTest::newRow("End, Yes") << true << false << true << 1 << true << true;
-    QTest::newRow("End, No") << true << false << false << 1 << false << false;
+    QTest::newRow("End, 保存") << true << false << true << 1 << true << true;
+    QTest::newRow("End, キャンセル") << true << false << false << 1 << false << false;
     QTest::newRow("End without edits") << false << false << true << 1 << false << true;
-    QTest::newRow("title bar, Yes") << true << true << true << 1 << true << true;
-    QTest::newRow("title bar, No") << true << true << false << 1 << false << false;
+    QTest::newRow("title bar, 保存") << true << true << true << 1 << true << true;
+    QTest::newRow("title bar, キャンセル") << true << true << false << 1 << false << false;
     QTest::newRow("title bar without edits") << false << true << true << 0 << false << true;
 }
 
@@ -710,18 +710,22 @@ void Editor::exitWithUnsavedEdits()
     if (edit)
         typeTime(editor, QStringLiteral("450"));
     editor->close();
+    // With edits the question is 保存 / 保存しない / キャンセル, without はい / いいえ.
     f->prompts.yesNoAnswers = {yes};
+    f->prompts.lossAnswers = {yes ? LossAnswer::Save : LossAnswer::Cancel};
     if (titleBar)
         f->form->close();
     else
         f->button("End")->click();
-    QCOMPARE(f->prompts.count(QStringLiteral("question")), questions);
-    // The question says which file はい writes, when it writes one.
-    if (questions > 0)
+    QCOMPARE(f->prompts.count(QStringLiteral("question")) + f->prompts.count(QStringLiteral("loss")), questions);
+    // The question says which file 保存 writes, when it writes one.
+    if (questions > 0) {
+        QCOMPARE(f->prompts.shown.back().kind, edit ? QStringLiteral("loss") : QStringLiteral("question"));
         QCOMPARE(f->prompts.shown.back().text,
-                 edit ? u("終了しますか？\r\n「はい」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから終了します")
+                 edit ? u("終了しますか？\r\n「保存」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから終了します")
                             .arg(f->autoRunPath())
                       : u("終了しますか？"));
+    }
     QCOMPARE(readAll(f->autoRunPath()), saved ? QByteArray("RCFCC450\r\nwaitT800\r\n") : original);
     QCOMPARE(titleBar ? !f->form->isVisible() : f->endCalls == 1, ended);
 }
@@ -752,13 +756,14 @@ void Editor::changesFromOutsideAfterAnEdit()
     if (change == "record") {
         f->hold(ArmButton::cmdWait, 500);
     } else {
-        f->prompts.yesNoAnswers = {true};
+        f->prompts.lossAnswers = {LossAnswer::Discard};
         openFile(*f, "RCNLC100\r\n");
     }
     QCOMPARE(editor->windowTitle(), title);
     // Undo would work on rows that moved under it: the history is given up.
     QVERIFY(!editor->findChild<QAction *>(QStringLiteral("undo"))->isEnabled());
     f->prompts.yesNoAnswers = {true};
+    f->prompts.lossAnswers = {LossAnswer::Save};
     f->button("End")->click();
     QCOMPARE(f->endCalls, 1);
     QCOMPARE(readAll(f->autoRunPath()), savedAtExit);
@@ -779,18 +784,25 @@ const QByteArray kMissing = "<missing>";
 // The questions, as shown; %AUTO%, %OTHER% and %NEXT% stand for the files' paths.
 const char *const kExit = "終了しますか？";
 const char *const kExitSavesAutoRun =
-    "終了しますか？\r\n「はい」を選ぶと、プログラムを 自動実行ファイル %AUTO% に保存してから終了します";
-const char *const kExitSavesOther = "終了しますか？\r\n「はい」を選ぶと、プログラムを %OTHER% に保存してから終了します";
+    "終了しますか？\r\n「保存」を選ぶと、プログラムを 自動実行ファイル %AUTO% に保存してから終了します";
+const char *const kExitSavesOther = "終了しますか？\r\n「保存」を選ぶと、プログラムを %OTHER% に保存してから終了します";
 const char *const kExitWritesOtherOverAutoRun =
-    "終了しますか？\r\n「はい」を選ぶと、%OTHER% のプログラムを自動実行ファイル %AUTO% に書き込んでから終了します";
+    "終了しますか？\r\n「保存」を選ぶと、%OTHER% のプログラムを自動実行ファイル %AUTO% に書き込んでから終了します";
+const char *const kExitEmptiesAutoRun =
+    "終了しますか？\r\n記録したステップがありません。「保存」を選ぶと、自動実行ファイル %AUTO% を空にしてから終了します。"
+    "「保存しない」を選ぶと、自動実行ファイルを変えずに終了します";
 const char *const kEmptyAutoRun = "記録したステップがありません。自動実行ファイルを空にしますか？";
 const char *const kRecordingLosesAutoRun =
-    "「自動実行ファイル」の保存していない変更があります。記録を開始すると失われます。記録を開始しますか？";
+    "「自動実行ファイル」の保存していない変更があります。記録を開始すると失われます。\r\n"
+    "「保存」を選ぶと、プログラムを 自動実行ファイル %AUTO% に保存してから記録を開始します";
 const char *const kRecordingLosesOther =
-    "「other.txt」の保存していない変更があります。記録を開始すると失われます。記録を開始しますか？";
+    "「other.txt」の保存していない変更があります。記録を開始すると失われます。\r\n"
+    "「保存」を選ぶと、プログラムを %OTHER% に保存してから記録を開始します";
 const char *const kOpenLosesAutoRun =
-    "「自動実行ファイル」の保存していない変更があります。%NEXT% を開くと失われます。開きますか？";
-const char *const kOpenLosesOther = "「other.txt」の保存していない変更があります。%NEXT% を開くと失われます。開きますか？";
+    "「自動実行ファイル」の保存していない変更があります。%NEXT% を開くと失われます。\r\n"
+    "「保存」を選ぶと、プログラムを 自動実行ファイル %AUTO% に保存してから開きます";
+const char *const kOpenLosesOther = "「other.txt」の保存していない変更があります。%NEXT% を開くと失われます。\r\n"
+                                    "「保存」を選ぶと、プログラムを %OTHER% に保存してから開きます";
 
 } // namespace
 
@@ -798,14 +810,15 @@ void Editor::oneQuestionBeforeTheProgramIsLostOrAFileEmptied_data()
 {
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("action");
-    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("answers"); // はい, いいえ, 保存, 保存しない or キャンセル, in order
     QTest::addColumn<QStringList>("questions");
     QTest::addColumn<int>("rowsAfter");
     QTest::addColumn<QByteArray>("autoRunAfter");
     QTest::addColumn<QByteArray>("bakAfter");
     QTest::addColumn<QByteArray>("otherAfter");
 
-    const QList<bool> none, yes{true}, no{false}, yesNo{true, false};
+    const QStringList none, yes{u("はい")}, no{u("いいえ")}, save{u("保存")}, dontSave{u("保存しない")},
+        cancel{u("キャンセル")};
     const auto q = [](std::initializer_list<const char *> texts) {
         QStringList list;
         for (const char *text : texts)
@@ -815,7 +828,7 @@ void Editor::oneQuestionBeforeTheProgramIsLostOrAFileEmptied_data()
     struct Row {
         const char *state;
         const char *action;
-        QList<bool> answers;
+        QStringList answers;
         QStringList questions;
         int rowsAfter;
         QByteArray autoRun;
@@ -825,7 +838,7 @@ void Editor::oneQuestionBeforeTheProgramIsLostOrAFileEmptied_data()
     // States: the auto-run program unchanged, a row's time edited, a row recorded in 自動 without
     // 記録開始, every row deleted, the auto-run file refused at start (a NUL byte), another file
     // opened and edited, and 記録開始 followed by another file opened. A question that would lose
-    // rows is answered いいえ: nothing changes.
+    // rows is answered キャンセル: nothing changes.
     const Row rows[] = {
         {"unchanged", "記録開始", none, {}, 0, kAutoRun, kMissing, kOther},
         {"unchanged", "開く", none, {}, 2, kAutoRun, kMissing, kOther},
@@ -834,26 +847,26 @@ void Editor::oneQuestionBeforeTheProgramIsLostOrAFileEmptied_data()
         {"unchanged", "title-bar close", none, {}, 3, kAutoRun, kMissing, kOther},
         {"unchanged", "保存", none, {}, 3, kAutoRun, kMissing, kOther},
 
-        {"edited", "記録開始", no, q({kRecordingLosesAutoRun}), 3, kAutoRun, kMissing, kOther},
-        {"edited", "開く", no, q({kOpenLosesAutoRun}), 3, kAutoRun, kMissing, kOther},
+        {"edited", "記録開始", cancel, q({kRecordingLosesAutoRun}), 3, kAutoRun, kMissing, kOther},
+        {"edited", "開く", cancel, q({kOpenLosesAutoRun}), 3, kAutoRun, kMissing, kOther},
         {"edited", "記録終了", none, {}, 3, kAutoRunEdited, kAutoRun, kOther},
-        {"edited", "終了", yes, q({kExitSavesAutoRun}), 3, kAutoRunEdited, kAutoRun, kOther},
-        {"edited", "title-bar close", yes, q({kExitSavesAutoRun}), 3, kAutoRunEdited, kAutoRun, kOther},
+        {"edited", "終了", save, q({kExitSavesAutoRun}), 3, kAutoRunEdited, kAutoRun, kOther},
+        {"edited", "title-bar close", save, q({kExitSavesAutoRun}), 3, kAutoRunEdited, kAutoRun, kOther},
         {"edited", "保存", none, {}, 3, kAutoRunEdited, kAutoRun, kOther},
 
-        {"recorded in 自動", "記録開始", no, q({kRecordingLosesAutoRun}), 4, kAutoRun, kMissing, kOther},
-        {"recorded in 自動", "開く", no, q({kOpenLosesAutoRun}), 4, kAutoRun, kMissing, kOther},
+        {"recorded in 自動", "記録開始", cancel, q({kRecordingLosesAutoRun}), 4, kAutoRun, kMissing, kOther},
+        {"recorded in 自動", "開く", cancel, q({kOpenLosesAutoRun}), 4, kAutoRun, kMissing, kOther},
         {"recorded in 自動", "記録終了", none, {}, 4, kAutoRunRecorded, kAutoRun, kOther},
-        {"recorded in 自動", "終了", yes, q({kExitSavesAutoRun}), 4, kAutoRunRecorded, kAutoRun, kOther},
-        {"recorded in 自動", "title-bar close", yes, q({kExitSavesAutoRun}), 4, kAutoRunRecorded, kAutoRun, kOther},
+        {"recorded in 自動", "終了", save, q({kExitSavesAutoRun}), 4, kAutoRunRecorded, kAutoRun, kOther},
+        {"recorded in 自動", "title-bar close", save, q({kExitSavesAutoRun}), 4, kAutoRunRecorded, kAutoRun, kOther},
         {"recorded in 自動", "保存", none, {}, 4, kAutoRunRecorded, kAutoRun, kOther},
 
         // An emptied program loses nothing its file does not hold; emptying the file is asked.
         {"emptied", "記録開始", none, {}, 0, kAutoRun, kMissing, kOther},
         {"emptied", "開く", none, {}, 2, kAutoRun, kMissing, kOther},
         {"emptied", "記録終了", no, q({kEmptyAutoRun}), 0, kAutoRun, kMissing, kOther},
-        {"emptied", "終了", yesNo, q({kExitSavesAutoRun, kEmptyAutoRun}), 0, kAutoRun, kMissing, kOther},
-        {"emptied", "title-bar close", yesNo, q({kExitSavesAutoRun, kEmptyAutoRun}), 0, kAutoRun, kMissing, kOther},
+        {"emptied", "終了", dontSave, q({kExitEmptiesAutoRun}), 0, kAutoRun, kMissing, kOther},
+        {"emptied", "title-bar close", dontSave, q({kExitEmptiesAutoRun}), 0, kAutoRun, kMissing, kOther},
         {"emptied", "保存", no, q({kEmptyAutoRun}), 0, kAutoRun, kMissing, kOther},
 
         // Nothing was read, so nothing differs from the file: only 記録終了 writes, and asks first.
@@ -865,19 +878,19 @@ void Editor::oneQuestionBeforeTheProgramIsLostOrAFileEmptied_data()
         {"refused", "保存", none, {}, 0, kRefused, kMissing, kOther},
 
         // The opened file's changes go to the opened file; the auto-run program stays.
-        {"opened, edited", "記録開始", no, q({kRecordingLosesOther}), 3, kAutoRun, kMissing, kOther},
-        {"opened, edited", "開く", no, q({kOpenLosesOther}), 3, kAutoRun, kMissing, kOther},
+        {"opened, edited", "記録開始", cancel, q({kRecordingLosesOther}), 3, kAutoRun, kMissing, kOther},
+        {"opened, edited", "開く", cancel, q({kOpenLosesOther}), 3, kAutoRun, kMissing, kOther},
         {"opened, edited", "記録終了", none, {}, 3, kOtherEdited, kAutoRun, kOther},
-        {"opened, edited", "終了", yes, q({kExitSavesOther}), 3, kAutoRun, kMissing, kOtherEdited},
-        {"opened, edited", "title-bar close", yes, q({kExitSavesOther}), 3, kAutoRun, kMissing, kOtherEdited},
+        {"opened, edited", "終了", save, q({kExitSavesOther}), 3, kAutoRun, kMissing, kOtherEdited},
+        {"opened, edited", "title-bar close", save, q({kExitSavesOther}), 3, kAutoRun, kMissing, kOtherEdited},
         {"opened, edited", "保存", none, {}, 3, kAutoRun, kMissing, kOtherEdited},
 
         // After 記録開始 the exit writes the auto-run file, as it always has: the question names both.
         {"記録開始, then opened", "記録開始", none, {}, 0, kAutoRun, kMissing, kOther},
         {"記録開始, then opened", "開く", none, {}, 2, kAutoRun, kMissing, kOther},
         {"記録開始, then opened", "記録終了", none, {}, 3, kOther, kAutoRun, kOther},
-        {"記録開始, then opened", "終了", yes, q({kExitWritesOtherOverAutoRun}), 3, kOther, kAutoRun, kOther},
-        {"記録開始, then opened", "title-bar close", yes, q({kExitWritesOtherOverAutoRun}), 3, kOther, kAutoRun, kOther},
+        {"記録開始, then opened", "終了", save, q({kExitWritesOtherOverAutoRun}), 3, kOther, kAutoRun, kOther},
+        {"記録開始, then opened", "title-bar close", save, q({kExitWritesOtherOverAutoRun}), 3, kOther, kAutoRun, kOther},
         {"記録開始, then opened", "保存", none, {}, 3, kAutoRun, kMissing, kOther},
     };
     for (const Row &row : rows)
@@ -892,7 +905,7 @@ void Editor::oneQuestionBeforeTheProgramIsLostOrAFileEmptied()
 {
     QFETCH(QString, state);
     QFETCH(QString, action);
-    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, answers);
     QFETCH(QStringList, questions);
     QFETCH(int, rowsAfter);
     QFETCH(QByteArray, autoRunAfter);
@@ -940,7 +953,14 @@ void Editor::oneQuestionBeforeTheProgramIsLostOrAFileEmptied()
     QCOMPARE(editorButton(editor, QStringLiteral("save"))->isEnabled(), differs);
     const int rowsBefore = f->form->program().StepCount;
     f->prompts.shown.clear();
-    f->prompts.yesNoAnswers.assign(answers.begin(), answers.end());
+    for (const QString &answer : answers) {
+        if (answer == u("はい") || answer == u("いいえ"))
+            f->prompts.yesNoAnswers.push_back(answer == u("はい"));
+        else
+            f->prompts.lossAnswers.push_back(answer == u("保存")       ? LossAnswer::Save
+                                             : answer == u("保存しない") ? LossAnswer::Discard
+                                                                         : LossAnswer::Cancel);
+    }
 
     if (action == u("記録開始")) {
         f->button("cmdSave_Start")->click();
@@ -960,14 +980,16 @@ void Editor::oneQuestionBeforeTheProgramIsLostOrAFileEmptied()
 
     QStringList asked;
     for (const auto &shown : f->prompts.shown)
-        if (shown.kind == QLatin1String("question"))
+        if (shown.kind == QLatin1String("question") || shown.kind == QLatin1String("loss"))
             asked.append(shown.text);
     for (QString &question : questions)
         question.replace(QStringLiteral("%AUTO%"), f->autoRunPath())
             .replace(QStringLiteral("%OTHER%"), other)
             .replace(QStringLiteral("%NEXT%"), next);
     QCOMPARE(asked, questions);
-    QVERIFY(f->prompts.yesNoAnswers.empty()); // every answer scripted was asked for
+    // Every answer scripted was asked for.
+    QVERIFY(f->prompts.yesNoAnswers.empty());
+    QVERIFY(f->prompts.lossAnswers.empty());
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
     if (action != u("終了") && action != QLatin1String("title-bar close"))
         QCOMPARE(int(f->form->program().StepCount), rowsAfter);

@@ -10,7 +10,11 @@
 #include <QDir>
 #include <QTest>
 
+#include "termination_signals.h"
+
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kt540;
 using namespace kt540::test;
@@ -27,6 +31,32 @@ Form1Fixture::Setup withAutoRun(const QByteArray &bytes)
 void trigger(Form1Fixture &f, const char *action)
 {
     f.form->findChild<QAction *>(QLatin1String(action))->trigger();
+}
+
+// The window shown, another file beside the auto-run file, and one row recorded after 記録開始,
+// which no save has written. Returns the other file's path.
+QString recordBesideAnotherFile(Form1Fixture &f, ArmButton button, qint64 heldMs)
+{
+    f.form->show();
+    if (!QTest::qWaitForWindowExposed(f.form.get()))
+        return {};
+    const QString other = f.dir.filePath("other.txt");
+    writeFile(other, "waitT900\r\n");
+    f.button("cmdSave_Start")->click();
+    f.hold(button, heldMs);
+    return other;
+}
+
+// An action that would lose the program: "close" the title-bar close, "mnuFileOpen" 開く, else
+// the button of that name.
+void act(Form1Fixture &f, const QString &action)
+{
+    if (action == QLatin1String("close"))
+        f.form->windowHandle()->close();
+    else if (action == QLatin1String("mnuFileOpen"))
+        trigger(f, "mnuFileOpen");
+    else
+        f.button(qPrintable(action))->click();
 }
 
 } // namespace
@@ -56,8 +86,8 @@ private slots:
     void openThatFailsChangesNothing();
     void dialogsAreSetUpAlike();
     void failedSaveAsIsReported();
-    void failedAutoRunSaveAtExitAsks_data();
-    void failedAutoRunSaveAtExitAsks();
+    void failedSaveDoesNotGoOn_data();
+    void failedSaveDoesNotGoOn();
     void openAndSaveAsAreOffDuringPlayback();
     void fileDialogsStopAHeldJointFirst_data();
     void fileDialogsStopAHeldJointFirst();
@@ -67,6 +97,15 @@ private slots:
     void refusedAutoRunIsKeptBeside_data();
     void refusedAutoRunIsKeptBeside();
     void refusedAutoRunThatCannotBeCopiedIsNotSavedOver();
+    void questionsBeforeLossAnswerEachWay_data();
+    void questionsBeforeLossAnswerEachWay();
+    void saveBeforeGoingOnWritesTheProgramsOwnFile_data();
+    void saveBeforeGoingOnWritesTheProgramsOwnFile();
+    void terminationSignalKeepsUnsavedRows_data();
+    void terminationSignalKeepsUnsavedRows();
+    void nextStartOffersTheKeptRows_data();
+    void nextStartOffersTheKeptRows();
+    void keptRowsThatCannotBeReadAreLeftAndTold();
 };
 
 void ProgramFiles::startUpCreatesMissingFileEmptyAndLogsNothing()
@@ -128,7 +167,7 @@ void ProgramFiles::everyWriterWritesTheSameBytes()
     QCOMPARE(readAll(saveAs), kTwoRows);
 
     QFile::remove(f->autoRunPath());
-    f->prompts.yesNoAnswers = {true};
+    f->prompts.lossAnswers = {LossAnswer::Save};
     f->button("End")->click();
     QCOMPARE(f->endCalls, 1);
     QCOMPARE(readAll(f->autoRunPath()), kTwoRows);
@@ -138,7 +177,8 @@ void ProgramFiles::pathsThatMustNotWrite_data()
 {
     QTest::addColumn<bool>("recorded");
     QTest::addColumn<QString>("how");
-    QTest::newRow("No at exit after a recording") << true << "no";
+    QTest::newRow("キャンセル at exit after a recording") << true << "cancel";
+    QTest::newRow("保存しない at exit after a recording") << true << "discard";
     QTest::newRow("title-bar close after a recording") << true << "close";
     QTest::newRow("Yes at exit without a recording") << false << "yes";
 }
@@ -157,6 +197,7 @@ void ProgramFiles::pathsThatMustNotWrite()
         f->form->close();
     } else {
         f->prompts.yesNoAnswers = {how == QLatin1String("yes")};
+        f->prompts.lossAnswers = {how == QLatin1String("discard") ? LossAnswer::Discard : LossAnswer::Cancel};
         f->button("End")->click();
     }
     QCOMPARE(readAll(f->autoRunPath()), kTwoRows);
@@ -164,39 +205,53 @@ void ProgramFiles::pathsThatMustNotWrite()
 
 void ProgramFiles::emptyRecordingAsksBeforeEmptyingTheFile_data()
 {
-    QTest::addColumn<QString>("savedBy"); // "exit" (終了, はい) or "end" (記録終了)
+    QTest::addColumn<QString>("savedBy"); // "exit" (終了) or "end" (記録終了)
     QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("answer");  // 保存 / 保存しない / キャンセル at exit, はい / いいえ at 記録終了
+    QTest::addColumn<QString>("question"); // the one question asked; %1 the auto-run file
     QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("ends");
 
-    QTest::newRow("exit, Yes empties it") << "exit" << kTwoRows << true << true << QByteArray();
-    QTest::newRow("exit, No keeps it") << "exit" << kTwoRows << true << false << kTwoRows;
-    QTest::newRow("記録終了, Yes empties it") << "end" << kTwoRows << true << true << QByteArray();
-    QTest::newRow("記録終了, No keeps it") << "end" << kTwoRows << true << false << kTwoRows;
-    QTest::newRow("exit, file already empty: nothing to ask") << "exit" << QByteArray() << false << false << QByteArray();
+    const QString emptiesAtExit = QString::fromUtf8(
+        "終了しますか？\r\n記録したステップがありません。「保存」を選ぶと、自動実行ファイル %1 を空にしてから終了します。"
+        "「保存しない」を選ぶと、自動実行ファイルを変えずに終了します");
+    const QString emptiesAtEnd = QString::fromUtf8("記録したステップがありません。自動実行ファイルを空にしますか？");
+    const QString savesAtExit =
+        QString::fromUtf8("終了しますか？\r\n「保存」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから終了します");
+    QTest::newRow("exit, 保存 empties it") << "exit" << kTwoRows << "save" << emptiesAtExit << QByteArray() << true;
+    QTest::newRow("exit, 保存しない keeps it") << "exit" << kTwoRows << "discard" << emptiesAtExit << kTwoRows << true;
+    QTest::newRow("exit, キャンセル keeps it and stays") << "exit" << kTwoRows << "cancel" << emptiesAtExit << kTwoRows
+                                                   << false;
+    QTest::newRow("記録終了, Yes empties it") << "end" << kTwoRows << "yes" << emptiesAtEnd << QByteArray() << false;
+    QTest::newRow("記録終了, No keeps it") << "end" << kTwoRows << "no" << emptiesAtEnd << kTwoRows << false;
+    QTest::newRow("exit, file already empty: nothing emptied") << "exit" << QByteArray() << "save" << savesAtExit
+                                                               << QByteArray() << true;
 }
 
-// 記録開始 by mistake, then a save with nothing recorded: the taught program is not wiped unasked.
+// 記録開始 by mistake, then a save with nothing recorded: the taught program is not wiped unasked,
+// and the exit asks one question that says what each answer does to the file.
 void ProgramFiles::emptyRecordingAsksBeforeEmptyingTheFile()
 {
     QFETCH(QString, savedBy);
     QFETCH(QByteArray, before);
-    QFETCH(bool, asked);
-    QFETCH(bool, answer);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
     QFETCH(QByteArray, after);
+    QFETCH(bool, ends);
     auto f = Form1Fixture::withBoard({}, {}, withAutoRun(before));
     QVERIFY(f);
     f->button("cmdSave_Start")->click();
-    f->prompts.yesNoAnswers = savedBy == QLatin1String("exit") ? std::deque<bool>{true, answer} : std::deque<bool>{answer};
+    f->prompts.yesNoAnswers = {answer == QLatin1String("yes")};
+    f->prompts.lossAnswers = {answer == QLatin1String("save")      ? LossAnswer::Save
+                              : answer == QLatin1String("discard") ? LossAnswer::Discard
+                                                                   : LossAnswer::Cancel};
     f->button(savedBy == QLatin1String("exit") ? "End" : "cmdSave_End")->click();
 
-    const QString question = QString::fromUtf8("記録したステップがありません。自動実行ファイルを空にしますか？");
-    QCOMPARE(f->prompts.shown.back().text == question, asked);
+    QCOMPARE(int(f->prompts.shown.size()), 1);
+    QCOMPARE(f->prompts.shown.back().kind, QString::fromLatin1(savedBy == QLatin1String("exit") ? "loss" : "question"));
+    QCOMPARE(f->prompts.shown.back().text, question.arg(f->autoRunPath()));
     QCOMPARE(readAll(f->autoRunPath()), after);
-    // Either way the operator's answer is the end of it: the exit goes on, no error is shown.
-    QCOMPARE(f->endCalls, savedBy == QLatin1String("exit") ? 1 : 0);
-    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+    QCOMPARE(f->endCalls, ends ? 1 : 0);
 }
 
 void ProgramFiles::previousAutoRunIsKeptAsBak_data()
@@ -258,7 +313,7 @@ void ProgramFiles::previousAutoRunIsKeptAsBak()
         f->prompts.fileAnswers = {f->autoRunPath()};
         trigger(*f, "mnuFileSave");
     } else {
-        f->prompts.yesNoAnswers = {true};
+        f->prompts.lossAnswers = {LossAnswer::Save};
         f->button(qPrintable(savedBy))->click();
     }
     QCOMPARE(readAll(f->autoRunPath()), recordSomething ? QByteArray("waitT300\r\n") : before);
@@ -289,36 +344,42 @@ void ProgramFiles::autoRunIsSavedWhenNoBakCanBeMade()
 }
 
 // A title-bar close (the close button, Alt+F4, the window manager) while a recording is open
-// asks as 終了 does: No keeps the window and the recording, Yes saves and closes.
+// asks as 終了 does: キャンセル keeps the window and the recording, 保存 saves and closes,
+// 保存しない closes without writing.
 void ProgramFiles::titleBarCloseDuringARecordingAsksAndSaves_data()
 {
-    QTest::addColumn<bool>("answer");
-    QTest::newRow("No: the window stays") << false;
-    QTest::newRow("Yes: saved and closed") << true;
+    QTest::addColumn<LossAnswer>("answer");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("キャンセル: the window stays") << LossAnswer::Cancel << kTwoRows;
+    QTest::newRow("保存: saved and closed") << LossAnswer::Save << QByteArray("RCAUC700\r\n");
+    QTest::newRow("保存しない: closed, nothing written") << LossAnswer::Discard << kTwoRows;
 }
 
 void ProgramFiles::titleBarCloseDuringARecordingAsksAndSaves()
 {
-    QFETCH(bool, answer);
+    QFETCH(LossAnswer, answer);
+    QFETCH(QByteArray, written);
     auto f = Form1Fixture::withBoard({}, {}, withAutoRun(kTwoRows));
     QVERIFY(f);
     f->form->show();
     QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
     f->button("cmdSave_Start")->click();
     f->hold(ArmButton::Elbow_up, 700);
-    f->prompts.yesNoAnswers = {answer};
+    f->prompts.lossAnswers = {answer};
     // As the window manager asks it to close: through the platform window, not the widget.
     f->form->windowHandle()->close();
 
-    QCOMPARE(f->prompts.count(QStringLiteral("question")), 1);
-    // The question says which file はい writes.
+    QCOMPARE(f->prompts.count(QStringLiteral("loss")), 1);
+    QCOMPARE(int(f->prompts.shown.size()), 1);
+    // The question says which file 保存 writes.
     QCOMPARE(f->prompts.shown.back().text,
-             QString::fromUtf8("終了しますか？\r\n「はい」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから終了します")
+             QString::fromUtf8("終了しますか？\r\n「保存」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから終了します")
                  .arg(f->autoRunPath()));
-    QCOMPARE(f->form->isVisible(), !answer);
-    QCOMPARE(f->form->isLinkOpen(), !answer);
-    QCOMPARE(readAll(f->autoRunPath()), answer ? QByteArray("RCAUC700\r\n") : kTwoRows);
-    if (!answer) { // still recording: 記録終了 saves what was taught
+    const bool stays = answer == LossAnswer::Cancel;
+    QCOMPARE(f->form->isVisible(), stays);
+    QCOMPARE(f->form->isLinkOpen(), stays);
+    QCOMPARE(readAll(f->autoRunPath()), written);
+    if (stays) { // still recording: 記録終了 saves what was taught
         f->hold(ArmButton::cmdWait, 200);
         f->button("cmdSave_End")->click();
         QCOMPARE(readAll(f->autoRunPath()), QByteArray("RCAUC700\r\nwaitT200\r\n"));
@@ -460,35 +521,57 @@ void ProgramFiles::failedSaveAsIsReported()
     QCOMPARE(f->steps().size(), 2);
 }
 
-void ProgramFiles::failedAutoRunSaveAtExitAsks_data()
+void ProgramFiles::failedSaveDoesNotGoOn_data()
 {
-    QTest::addColumn<bool>("exitAnyway");
-    QTest::newRow("No keeps the program running") << false;
-    QTest::newRow("Yes exits") << true;
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("notDone"); // how the box ends
+    QTest::newRow("終了") << "End" << QString::fromUtf8("\r\n保存できなかったため、終了しませんでした");
+    QTest::newRow("the title-bar close") << "close" << QString::fromUtf8("\r\n保存できなかったため、終了しませんでした");
+    QTest::newRow("開く") << "mnuFileOpen" << QString::fromUtf8("\r\n保存できなかったため、ファイルを開きませんでした");
+    QTest::newRow("記録開始") << "cmdSave_Start"
+                          << QString::fromUtf8("\r\n保存できなかったため、記録を開始しませんでした");
 }
 
-void ProgramFiles::failedAutoRunSaveAtExitAsks()
+// 保存 that cannot write the file: the operator is told why, and nothing goes on, so the rows are
+// still the program; 保存しない, asked again, then goes on.
+void ProgramFiles::failedSaveDoesNotGoOn()
 {
-    QFETCH(bool, exitAnyway);
+    QFETCH(QString, action);
+    QFETCH(QString, notDone);
     auto f = Form1Fixture::withBoard({}, {}, [](Form1Fixture &f) {
         writeFile(f.dir.filePath("blocker"), "x");
         f.autoRunOverride = f.dir.filePath("blocker/auto_run.txt");
     });
     QVERIFY(f);
-    f->button("cmdSave_Start")->click();
-    f->hold(ArmButton::Elbow_down, 900);
-    f->button("cmdSave_End")->click(); // fails: told at once
+    const QString other = recordBesideAnotherFile(*f, ArmButton::Elbow_down, 900);
+    QVERIFY(!other.isEmpty());
+    const QList<Step> taught{{"RCADC", "900"}};
+    f->prompts.lossAnswers = {LossAnswer::Save, LossAnswer::Discard};
+    f->prompts.fileAnswers = {other, other};
+
+    act(*f, action); // 保存, which fails
+    QCOMPARE(f->prompts.count(QStringLiteral("loss")), 1);
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
     QCOMPARE(f->prompts.shown.back().title, QStringLiteral("KT540 ARM CTRL"));
-    QCOMPARE(f->log().last(), QString::fromUtf8("記録終了"));
-
-    f->prompts.yesNoAnswers = {true, exitAnyway};
-    f->button("End")->click();
-    QCOMPARE(f->prompts.count(QStringLiteral("question")), 2);
     QVERIFY(f->prompts.shown.back().text.contains(QStringLiteral("auto_run.txt")));
-    QCOMPARE(f->endCalls, exitAnyway ? 1 : 0);
-    QCOMPARE(f->form->isLinkOpen(), !exitAnyway);
-    QCOMPARE(f->steps(), (QList<Step>{{"RCADC", "900"}}));
+    QVERIFY2(f->prompts.shown.back().text.endsWith(notDone), qPrintable(f->prompts.shown.back().text));
+    QCOMPARE(f->endCalls, 0);
+    QVERIFY(f->form->isVisible());
+    QVERIFY(f->form->isLinkOpen());
+    QCOMPARE(f->steps(), taught);
+
+    act(*f, action); // 保存しない
+    QCOMPARE(f->prompts.count(QStringLiteral("loss")), 2);
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
+    if (action == QLatin1String("End"))
+        QCOMPARE(f->endCalls, 1);
+    else if (action == QLatin1String("close"))
+        QVERIFY(!f->form->isVisible());
+    else if (action == QLatin1String("mnuFileOpen"))
+        QCOMPARE(f->steps(), (QList<Step>{{"waitT", "900"}}));
+    else
+        QCOMPARE(f->steps(), QList<Step>{});
+    QCOMPARE(readAll(other), QByteArray("waitT900\r\n"));
 }
 
 void ProgramFiles::openAndSaveAsAreOffDuringPlayback()
@@ -578,7 +661,7 @@ void ProgramFiles::unchangedProgramIsWrittenBackByteForByte()
 
     // The exit save after a recording was started writes the opened program back unchanged.
     writeFile(f->autoRunPath(), "RCFCC100\r\n");
-    f->prompts.yesNoAnswers = {true};
+    f->prompts.lossAnswers = {LossAnswer::Save};
     f->button("End")->click();
     QCOMPARE(f->endCalls, 1);
     QCOMPARE(readAll(f->autoRunPath()), bytes);
@@ -637,7 +720,7 @@ void ProgramFiles::refusedAutoRunIsKeptBeside()
     const QString copy = f->autoRunPath() + (earlierCopy ? ".bad.1" : ".bad");
     const QString kept = QString::fromUtf8("使えなかった自動実行ファイルを %1 に残しました").arg(copy);
     if (atExit) {
-        f->prompts.yesNoAnswers = {true};
+        f->prompts.lossAnswers = {LossAnswer::Save};
         f->button("End")->click();
         QCOMPARE(f->endCalls, 1);
         QCOMPARE(f->log().last(), kept);
@@ -681,6 +764,235 @@ void ProgramFiles::refusedAutoRunThatCannotBeCopiedIsNotSavedOver()
     const QFileInfo after(f->autoRunPath());
     QVERIFY(after.exists() && !after.isFile());
     QCOMPARE(f->log().last(), QString::fromUtf8("記録終了"));
+}
+
+void ProgramFiles::questionsBeforeLossAnswerEachWay_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<LossAnswer>("answer");
+    QTest::addColumn<QString>("question"); // %1 the auto-run file, %2 the other file
+    QTest::addColumn<QByteArray>("autoRunAfter");
+    QTest::addColumn<QList<Step>>("programAfter");
+    QTest::addColumn<bool>("ends");
+
+    const QString exit = QString::fromUtf8("終了しますか？\r\n「保存」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから終了します");
+    const QString open = QString::fromUtf8("保存していない記録 (1 ステップ)があります。%2 を開くと失われます。\r\n"
+                                           "「保存」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから開きます");
+    const QString record = QString::fromUtf8("保存していない記録 (1 ステップ)があります。記録を開始すると失われます。\r\n"
+                                             "「保存」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから記録を開始します");
+    const QByteArray taughtBytes("RCAUC700\r\n");
+    const QList<Step> taught{{"RCAUC", "700"}};
+    const QList<Step> other{{"waitT", "900"}};
+    const QList<Step> none;
+    struct Answer {
+        const char *name;
+        LossAnswer answer;
+    };
+    for (const Answer &a : {Answer{"保存", LossAnswer::Save}, Answer{"保存しない", LossAnswer::Discard},
+                            Answer{"キャンセル", LossAnswer::Cancel}}) {
+        const bool save = a.answer == LossAnswer::Save;
+        const bool goesOn = a.answer != LossAnswer::Cancel;
+        const QByteArray written = save ? taughtBytes : kTwoRows;
+        QTest::addRow("終了, %s", a.name) << "End" << a.answer << exit << written << taught << goesOn;
+        QTest::addRow("title-bar close, %s", a.name) << "close" << a.answer << exit << written << taught << goesOn;
+        QTest::addRow("開く, %s", a.name) << "mnuFileOpen" << a.answer << open << written << (goesOn ? other : taught)
+                                         << false;
+        QTest::addRow("記録開始, %s", a.name) << "cmdSave_Start" << a.answer << record << written
+                                          << (goesOn ? none : taught) << false;
+    }
+}
+
+// A recording no save has written, and an action that would lose it: the question names the file
+// 保存 writes; 保存 writes it and goes on, 保存しない goes on, キャンセル changes nothing.
+void ProgramFiles::questionsBeforeLossAnswerEachWay()
+{
+    QFETCH(QString, action);
+    QFETCH(LossAnswer, answer);
+    QFETCH(QString, question);
+    QFETCH(QByteArray, autoRunAfter);
+    QFETCH(QList<Step>, programAfter);
+    QFETCH(bool, ends);
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(kTwoRows));
+    QVERIFY(f);
+    const QString other = recordBesideAnotherFile(*f, ArmButton::Elbow_up, 700);
+    QVERIFY(!other.isEmpty());
+    f->prompts.lossAnswers = {answer};
+    f->prompts.fileAnswers = {other};
+    act(*f, action);
+
+    QCOMPARE(f->prompts.count(QStringLiteral("loss")), 1);
+    QCOMPARE(f->prompts.count(QStringLiteral("question")), 0);
+    QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
+    QCOMPARE(f->prompts.shown.back().kind, QStringLiteral("loss"));
+    QCOMPARE(f->prompts.shown.back().title, QStringLiteral("KT540 CTRL"));
+    QCOMPARE(f->prompts.shown.back().text, question.arg(f->autoRunPath(), other));
+    QCOMPARE(readAll(f->autoRunPath()), autoRunAfter);
+    QCOMPARE(readAll(other), QByteArray("waitT900\r\n"));
+    QCOMPARE(f->steps(), programAfter);
+    const bool closes = ends && action == QLatin1String("close");
+    QCOMPARE(f->endCalls, ends && action == QLatin1String("End") ? 1 : 0);
+    QCOMPARE(f->form->isVisible(), !closes);
+}
+
+void ProgramFiles::saveBeforeGoingOnWritesTheProgramsOwnFile_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QList<Step>>("programAfter");
+    QTest::newRow("記録開始") << "cmdSave_Start" << QList<Step>{};
+    // 保存 writes the very file being opened: what opens is what it holds after the save.
+    QTest::newRow("開く the same file") << "mnuFileOpen" << QList<Step>{{"waitT", "900"}, {"RCAUC", "700"}};
+}
+
+// A program opened from a file and changed: 保存 writes that file, not the auto-run file.
+void ProgramFiles::saveBeforeGoingOnWritesTheProgramsOwnFile()
+{
+    QFETCH(QString, action);
+    QFETCH(QList<Step>, programAfter);
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(kTwoRows));
+    QVERIFY(f);
+    const QString mine = f->dir.filePath("mine.txt");
+    writeFile(mine, "waitT900\r\n");
+    f->prompts.fileAnswers = {mine, mine};
+    trigger(*f, "mnuFileOpen");
+    f->setAutomatic(true);
+    f->hold(ArmButton::Elbow_up, 700); // recorded after the file's row
+    f->prompts.lossAnswers = {LossAnswer::Save};
+    act(*f, action);
+
+    QCOMPARE(f->prompts.count(QStringLiteral("loss")), 1);
+    QCOMPARE(f->prompts.shown.back().text.count(QDir::toNativeSeparators(mine)), action == QLatin1String("mnuFileOpen") ? 2 : 1);
+    QCOMPARE(readAll(mine), QByteArray("waitT900\r\nRCAUC700\r\n"));
+    QCOMPARE(readAll(f->autoRunPath()), kTwoRows);
+    QCOMPARE(f->steps(), programAfter);
+    // Nothing is left unsaved: the exit asks only whether to end.
+    f->prompts.yesNoAnswers = {false};
+    f->button("End")->click();
+    QCOMPARE(f->prompts.shown.back().kind, action == QLatin1String("mnuFileOpen") ? QStringLiteral("question")
+                                                                                   : QStringLiteral("loss"));
+}
+
+void ProgramFiles::terminationSignalKeepsUnsavedRows_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("program"); // "recording", "opened file", "saved", "link"
+    QTest::addColumn<QByteArray>("kept");  // the recovery file afterwards
+
+    const QByteArray none("<missing>");
+    QTest::newRow("SIGTERM, a recording") << int(SIGTERM) << "recording" << QByteArray("RCAUC700\r\n");
+    QTest::newRow("SIGHUP, a recording") << int(SIGHUP) << "recording" << QByteArray("RCAUC700\r\n");
+    QTest::newRow("SIGTERM, an opened file changed") << int(SIGTERM) << "opened file"
+                                                      << QByteArray("waitT900\r\nRCAUC700\r\n");
+    QTest::newRow("SIGTERM, everything saved") << int(SIGTERM) << "saved" << none;
+    // The recovery name leads to the auto-run file: it is not written through the link.
+    QTest::newRow("SIGHUP, the recovery name a link to the auto-run file") << int(SIGHUP) << "link" << kTwoRows;
+}
+
+// A log-out asks nothing and saves nothing over a program file: rows no save has written go to
+// auto_run.txt.recovered, the arm stopped first.
+void ProgramFiles::terminationSignalKeepsUnsavedRows()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QString, program);
+    QFETCH(QByteArray, kept);
+    auto f = Form1Fixture::withBoard({}, {}, withAutoRun(kTwoRows));
+    QVERIFY(f);
+    const QString recovery = f->autoRunPath() + ".recovered";
+    const QString mine = f->dir.filePath("mine.txt");
+    writeFile(mine, "waitT900\r\n");
+    if (program == QLatin1String("opened file")) {
+        f->prompts.fileAnswers = {mine};
+        trigger(*f, "mnuFileOpen");
+        f->setAutomatic(true);
+    } else {
+        f->button("cmdSave_Start")->click();
+    }
+    f->hold(ArmButton::Elbow_up, 700);
+    if (program == QLatin1String("saved"))
+        f->button("cmdSave_End")->click();
+    if (program == QLatin1String("link")) {
+        QTest::qWait(10); // the start's look for kept rows is over: it found none
+        QVERIFY(QFile::link(f->autoRunPath(), recovery));
+    }
+    const QByteArray autoRunBefore = readAll(f->autoRunPath());
+
+    TerminationSignals termination;
+    QVERIFY(termination.watching());
+    QObject::connect(&termination, &TerminationSignals::received, f->form.get(), [&] { f->form->endOnSignal(); });
+    QByteArray keptAtEnd;
+    f->whenEnding = [&] { keptAtEnd = readAll(recovery); };
+    ::kill(::getpid(), signalNumber);
+    QTRY_COMPARE(f->endCalls, 1);
+
+    QCOMPARE(keptAtEnd, kept);
+    for (const ScriptedPrompts::Shown &shown : f->prompts.shown)
+        QCOMPARE(shown.kind, QStringLiteral("open")); // the file chosen before; no box since
+    QCOMPARE(readAll(f->autoRunPath()), autoRunBefore);
+    QCOMPARE(readAll(mine), QByteArray("waitT900\r\n"));
+    // The held-and-released elbow was stopped long before: nothing more reaches the board.
+    QCOMPARE(f->board->frames().filter(QStringLiteral("RCAUC")).size(), 1);
+    QVERIFY(!f->form->isLinkOpen());
+}
+
+void ProgramFiles::nextStartOffersTheKeptRows_data()
+{
+    QTest::addColumn<bool>("take");
+    QTest::newRow("はい: the rows are the program, not yet saved") << true;
+    QTest::newRow("いいえ: the auto-run file's program") << false;
+}
+
+// The next start asks once, after the window shows; either answer removes the file, and neither
+// writes the auto-run file.
+void ProgramFiles::nextStartOffersTheKeptRows()
+{
+    QFETCH(bool, take);
+    auto f = Form1Fixture::withBoard({}, {}, [](Form1Fixture &f) {
+        writeFile(f.autoRunPath(), kTwoRows);
+        writeFile(f.autoRunPath() + ".recovered", "RCAUC700\r\nwaitT300\r\n");
+    });
+    QVERIFY(f);
+    const QString recovery = f->autoRunPath() + ".recovered";
+    QVERIFY(f->prompts.shown.empty()); // not while the window loads
+    QTRY_COMPARE(f->prompts.count(QStringLiteral("later")), 1);
+    QCOMPARE(f->prompts.shown.back().title, QStringLiteral("KT540 CTRL"));
+    QCOMPARE(f->prompts.shown.back().text,
+             QString::fromUtf8("前回の終了 (ログアウトなど) の時に保存されていなかった 2 ステップが %1 に残っています。\r\n"
+                               "「はい」を選ぶと、このステップをプログラムにします (保存はまだしません)。"
+                               "「いいえ」を選ぶと、このステップを捨てます。どちらの場合もこのファイルは削除されます")
+                 .arg(QDir::toNativeSeparators(recovery)));
+    QVERIFY(QFileInfo::exists(recovery)); // until it is answered
+    QVERIFY(f->prompts.answerLater(take));
+
+    QVERIFY(!QFileInfo::exists(recovery));
+    QCOMPARE(readAll(f->autoRunPath()), kTwoRows);
+    QCOMPARE(f->steps(), take ? (QList<Step>{{"RCAUC", "700"}, {"waitT", "300"}})
+                              : (QList<Step>{{"RCFCC", "1500"}, {"waitT", "500"}}));
+    QCOMPARE(f->log().last(), take ? QString::fromUtf8("前回保存されていなかった 2 ステップをプログラムにしました")
+                                   : QString::fromUtf8("前回保存されていなかったステップを捨てました"));
+    // Taken, they are still unsaved: the exit offers to save them to the auto-run file.
+    f->prompts.lossAnswers = {LossAnswer::Save};
+    f->prompts.yesNoAnswers = {true};
+    f->button("End")->click();
+    QCOMPARE(f->endCalls, 1);
+    QCOMPARE(f->prompts.shown.back().kind, take ? QStringLiteral("loss") : QStringLiteral("question"));
+    QCOMPARE(readAll(f->autoRunPath()), take ? QByteArray("RCAUC700\r\nwaitT300\r\n") : kTwoRows);
+    QCOMPARE(f->prompts.count(QStringLiteral("later")), 1);
+}
+
+// A recovery file that is no step program (a NUL byte) is not offered and not removed: the log says so.
+void ProgramFiles::keptRowsThatCannotBeReadAreLeftAndTold()
+{
+    const QByteArray broken("RCAUC\0" "700\r\n", 11);
+    auto f = Form1Fixture::withBoard({}, {}, [&](Form1Fixture &f) {
+        writeFile(f.autoRunPath(), kTwoRows);
+        writeFile(f.autoRunPath() + ".recovered", broken);
+    });
+    QVERIFY(f);
+    const QString recovery = QDir::toNativeSeparators(f->autoRunPath() + ".recovered");
+    QTRY_VERIFY(f->log().last().startsWith(
+        QString::fromUtf8("前回保存されていなかったステップのファイル %1 を読めません: ").arg(recovery)));
+    QVERIFY(f->prompts.shown.empty());
+    QCOMPARE(readAll(f->autoRunPath() + ".recovered"), broken);
+    QCOMPARE(f->steps(), (QList<Step>{{"RCFCC", "1500"}, {"waitT", "500"}}));
 }
 
 QTEST_MAIN(ProgramFiles)

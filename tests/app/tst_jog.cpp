@@ -272,7 +272,7 @@ void Jogging::jointHeldAtExitRecordsTheTimeHeld()
         QCoreApplication::sendEvent(f->form.get(), &blocked);
         f->clock.advance(5000); // the operator reads the question
     };
-    f->prompts.yesNoAnswers = {true};
+    f->prompts.lossAnswers = {LossAnswer::Save};
     f->button("End")->click();
     QCOMPARE(f->endCalls, 1);
     QCOMPARE(f->board->frames(), (QStringList{"RCADC", "RCAD0"}));

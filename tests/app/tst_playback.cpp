@@ -848,8 +848,8 @@ void Playback::silentBoardEndsTheRunAsACancel()
 void Playback::exitDuringRunCancelsBeforeAsking_data()
 {
     QTest::addColumn<bool>("yes");
-    QTest::newRow("Yes: the program ends") << true;
-    QTest::newRow("No: the window stands idle") << false;
+    QTest::newRow("保存しない: the program ends") << true;
+    QTest::newRow("キャンセル: the window stands idle") << false;
 }
 
 void Playback::exitDuringRunCancelsBeforeAsking()
@@ -858,7 +858,8 @@ void Playback::exitDuringRunCancelsBeforeAsking()
     auto f = Form1Fixture::withBoard();
     QVERIFY(f);
     load(*f, {{"RCFCC", "1000"}, {"RCFOC", "1000"}});
-    f->prompts.yesNoAnswers = {yes};
+    // The rows put in place differ from the auto-run file: the exit offers to save them.
+    f->prompts.lossAnswers = {yes ? LossAnswer::Discard : LossAnswer::Cancel};
     QStringList framesAtQuestion;
     f->prompts.whileQuestionOpen = [&] {
         f->board->waitForFrames(11, 1000);
@@ -890,10 +891,10 @@ void Playback::exitDuringRunStopsThenSavesThenCloses_data()
 
 void Playback::exitDuringRunStopsThenSavesThenCloses()
 {
-    // At the first row's event point the operator holds Elbow_down and clicks End, Yes. The held
+    // At the first row's event point the operator holds Elbow_down and clicks End, 保存. The held
     // joint's release is recorded (the run selected the automatic mode), so a file written after
-    // the stops holds it. A save that fails asks whether to exit anyway: the moment of the save,
-    // seen from outside, at which the port must still be open.
+    // the stops holds it. A save that fails is told and the program stays: the moment of the
+    // save, seen from outside, at which the port must still be open.
     QFETCH(bool, saveFails);
     auto f = Form1Fixture::withBoard({}, {1500, 50, 100}, [saveFails](Form1Fixture &fixture) {
         if (saveFails)
@@ -902,12 +903,10 @@ void Playback::exitDuringRunStopsThenSavesThenCloses()
     QVERIFY(f);
     f->button("cmdSave_Start")->click();
     load(*f, {{"RCFCC", "1000"}, {"RCFOC", "1000"}});
-    f->prompts.yesNoAnswers = {true, true};
+    f->prompts.lossAnswers = {LossAnswer::Save};
     QStringList framesAtSave;
     bool openAtSave = false;
-    f->prompts.whileQuestionOpen = [&] {
-        if (f->prompts.count(QStringLiteral("question")) != 2)
-            return;
+    f->prompts.whileCriticalOpen = [&] {
         f->board->waitForFrames(13, 1000);
         framesAtSave = f->board->frames();
         openAtSave = f->form->isLinkOpen();
@@ -925,7 +924,7 @@ void Playback::exitDuringRunStopsThenSavesThenCloses()
     QVERIFY(f->board->waitForFrames(int(stopped.size())));
     QCOMPARE(f->board->frames(), stopped);
     if (saveFails) {
-        QCOMPARE(f->prompts.count(QStringLiteral("question")), 2);
+        QCOMPARE(f->prompts.count(QStringLiteral("critical")), 1);
         QCOMPARE(framesAtSave, stopped);
         QVERIFY(openAtSave);
     } else {
@@ -933,8 +932,8 @@ void Playback::exitDuringRunStopsThenSavesThenCloses()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("RCFCC1000\r\nRCFOC1000\r\nRCADC0\r\n"));
     }
-    QCOMPARE(f->endCalls, 1);
-    QVERIFY(!f->form->isLinkOpen());
+    QCOMPARE(f->endCalls, saveFails ? 0 : 1);
+    QCOMPARE(f->form->isLinkOpen(), saveFails);
 }
 
 void Playback::titleBarCloseDuringRunStopsEveryJoint_data()

@@ -3,6 +3,7 @@
 // its caption; the text box starts with the suggestion; the notice that waits for a person
 // at the board.
 #include "app_main.h"
+#include "scripted_prompts.h"
 #include "widget_prompts.h"
 
 #include <QAbstractButton>
@@ -13,10 +14,12 @@
 #include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <algorithm>
 
 using namespace kt540;
 
@@ -25,6 +28,10 @@ class RealDialogs : public QObject {
 private slots:
     void initTestCase();
     void exitQuestionButtonsReadJapanese();
+    void questionBeforeLossAnswersEachWay_data();
+    void questionBeforeLossAnswersEachWay();
+    void questionLeftOpenIsAnsweredLater_data();
+    void questionLeftOpenIsAnsweredLater();
     void fileDialogTextsReadJapanese_data();
     void fileDialogTextsReadJapanese();
     void allFilesEntryListsNamesWithoutADot();
@@ -51,6 +58,18 @@ protected:
     }
 };
 
+// A window of the program behind a box, counting what reaches it.
+struct WindowBehind {
+    WindowBehind()
+    {
+        window.resize(200, 100);
+        window.installEventFilter(&seen);
+        window.show();
+    }
+    QWidget window;
+    EventCounter seen;
+};
+
 QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -69,6 +88,33 @@ QStringList shownTexts(const QWidget *box)
             texts.append(label->text());
     }
     return texts;
+}
+
+// The buttons a box shows, left to right as a person sees them.
+QList<QAbstractButton *> buttonsLeftToRight(const QMessageBox *box)
+{
+    QList<QAbstractButton *> buttons = box->buttons();
+    std::sort(buttons.begin(), buttons.end(), [](const QAbstractButton *a, const QAbstractButton *b) {
+        return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+    });
+    return buttons;
+}
+
+// Answers the box as a person would: a key, a click on the button captioned so, or its close.
+void answerBox(QMessageBox *box, const QString &gesture)
+{
+    if (gesture == QLatin1String("Return")) {
+        QTest::keyClick(box, Qt::Key_Return);
+    } else if (gesture == QLatin1String("Esc")) {
+        QTest::keyClick(box, Qt::Key_Escape);
+    } else if (gesture == QLatin1String("close")) {
+        box->close();
+    } else {
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == gesture)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
 }
 
 } // namespace
@@ -92,6 +138,85 @@ void RealDialogs::exitQuestionButtonsReadJapanese()
     WidgetPrompts prompts;
     prompts.askYesNo(u("終了"), u("終了しますか？"));
     QCOMPARE(buttons, (QStringList{u("はい(&Y)"), u("いいえ(&N)")}));
+}
+
+void RealDialogs::questionBeforeLossAnswersEachWay_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<LossAnswer>("answer");
+    QTest::newRow("Return") << "Return" << LossAnswer::Save;
+    QTest::newRow("Esc") << "Esc" << LossAnswer::Cancel;
+    QTest::newRow("the box's close") << "close" << LossAnswer::Cancel;
+    QTest::newRow("click 保存") << u("保存(&S)") << LossAnswer::Save;
+    QTest::newRow("click 保存しない") << u("保存しない(&N)") << LossAnswer::Discard;
+    QTest::newRow("click キャンセル") << u("キャンセル") << LossAnswer::Cancel;
+}
+
+// 保存, 保存しない, キャンセル left to right; Return saves, Esc and the close cancel.
+void RealDialogs::questionBeforeLossAnswersEachWay()
+{
+    QFETCH(QString, gesture);
+    QFETCH(LossAnswer, answer);
+    QStringList buttons;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        for (const QAbstractButton *button : buttonsLeftToRight(box))
+            buttons.append(button->text());
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        answerBox(box, gesture);
+    });
+    WidgetPrompts prompts;
+    QCOMPARE(prompts.askBeforeLoss(u("KT540 CTRL"), u("終了しますか？")), answer);
+    QCOMPARE(buttons, (QStringList{u("保存(&S)"), u("保存しない(&N)"), u("キャンセル")}));
+    QCOMPARE(title, u("KT540 CTRL"));
+    QCOMPARE(text, u("終了しますか？"));
+    QCOMPARE(icon, QMessageBox::Question);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void RealDialogs::questionLeftOpenIsAnsweredLater_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Return") << "Return" << true;
+    QTest::newRow("Esc") << "Esc" << false;
+    QTest::newRow("click いいえ") << u("いいえ(&N)") << false;
+}
+
+// Asked without an event loop of its own: the call returns with the box up, the windows behind
+// blocked, and the answer comes from the program's own event loop, once.
+void RealDialogs::questionLeftOpenIsAnsweredLater()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, yes);
+    WindowBehind behind;
+    QVERIFY(QTest::qWaitForWindowExposed(&behind.window));
+
+    QList<bool> answers;
+    WidgetPrompts prompts;
+    prompts.askYesNoLater(u("KT540 CTRL"), u("前回の"), [&](bool answer) { answers.append(answer); });
+    QVERIFY(answers.isEmpty());
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(behind.seen.blocked > 0);
+    QStringList buttons;
+    for (const QAbstractButton *button : buttonsLeftToRight(box))
+        buttons.append(button->text());
+    QCOMPARE(buttons, (QStringList{u("はい(&Y)"), u("いいえ(&N)")}));
+    QCOMPARE(box->text(), u("前回の"));
+
+    answerBox(box, gesture);
+    QTRY_VERIFY(box.isNull()); // gone once answered
+    QCOMPARE(answers, QList<bool>{yes});
 }
 
 void RealDialogs::fileDialogTextsReadJapanese_data()
@@ -203,13 +328,9 @@ void RealDialogs::noticeStaysUntilDoneOrStopped_data()
 void RealDialogs::noticeStaysUntilDoneOrStopped()
 {
     QFETCH(bool, operatorStops);
-    QWidget behind;
-    behind.resize(200, 100);
-    EventCounter seen;
-    behind.installEventFilter(&seen);
-    behind.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&behind));
-    behind.activateWindow();
+    WindowBehind behind;
+    QVERIFY(QTest::qWaitForWindowExposed(&behind.window));
+    behind.window.activateWindow();
 
     bool over = false;
     int asked = 0;
@@ -222,8 +343,8 @@ void RealDialogs::noticeStaysUntilDoneOrStopped()
         shownText = notice->text();
         for (QAbstractButton *button : notice->buttons())
             buttons.append(button->text());
-        paintsBefore = seen.paints;
-        behind.update(); // the window behind still repaints
+        paintsBefore = behind.seen.paints;
+        behind.window.update(); // the window behind still repaints
     });
     QTimer::singleShot(400, [&] {
         auto *notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -242,8 +363,8 @@ void RealDialogs::noticeStaysUntilDoneOrStopped()
     QCOMPARE(done, !operatorStops);
     QCOMPARE(shownText, QStringLiteral("waiting"));
     QCOMPARE(buttons, QStringList{QStringLiteral("stop")});
-    QVERIFY(seen.blocked > 0);            // no input reaches the window behind
-    QVERIFY(seen.paints > paintsBefore);  // but it is painted
+    QVERIFY(behind.seen.blocked > 0);     // no input reaches the window behind
+    QVERIFY(behind.seen.paints > paintsBefore); // but it is painted
     QVERIFY2(asked > 5, qPrintable(QString::number(asked))); // asked again and again, not once
     QVERIFY(!QApplication::activeModalWidget());
 }

@@ -3,6 +3,7 @@
 #include "prompts.h"
 
 #include <QElapsedTimer>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -16,7 +17,7 @@ namespace kt540::test {
 class ScriptedPrompts final : public Prompts {
 public:
     struct Shown {
-        QString kind; // "critical", "question", "open", "save", "text", "notice"
+        QString kind; // "critical", "question", "loss", "later", "open", "save", "text", "notice"
         QString title;
         QString text;
         FileDialogRequest request;
@@ -39,6 +40,34 @@ public:
         const bool answer = yesNoAnswers.front();
         yesNoAnswers.pop_front();
         return answer;
+    }
+    // 保存 / 保存しない / キャンセル.
+    LossAnswer askBeforeLoss(const QString &title, const QString &text) override
+    {
+        shown.push_back({QStringLiteral("loss"), title, text, {}, {}});
+        if (whileQuestionOpen)
+            whileQuestionOpen();
+        if (lossAnswers.empty())
+            return LossAnswer::Cancel;
+        const LossAnswer answer = lossAnswers.front();
+        lossAnswers.pop_front();
+        return answer;
+    }
+    // Answered when the test says so, with answerLater(), as a person answers a box left open.
+    void askYesNoLater(const QString &title, const QString &text, std::function<void(bool)> answered) override
+    {
+        shown.push_back({QStringLiteral("later"), title, text, {}, {}});
+        openQuestions.push_back(std::move(answered));
+    }
+    // The oldest question left open gets its answer; false when none is open.
+    bool answerLater(bool yes)
+    {
+        if (openQuestions.empty())
+            return false;
+        const auto answered = std::move(openQuestions.front());
+        openQuestions.pop_front();
+        answered(yes);
+        return true;
     }
     std::optional<QString> chooseFileToOpen(const FileDialogRequest &request) override
     {
@@ -87,6 +116,8 @@ public:
 
     std::vector<Shown> shown;
     std::deque<bool> yesNoAnswers;                   // none left: No
+    std::deque<LossAnswer> lossAnswers;              // none left: キャンセル
+    std::deque<std::function<void(bool)>> openQuestions; // asked with askYesNoLater, not yet answered
     std::deque<QString> fileAnswers;                 // a null text, or none left: cancelled
     std::deque<QString> textAnswers;                 // none left: cancelled
     std::function<void()> whileCriticalOpen;         // runs as if while the box is open
@@ -115,3 +146,5 @@ private:
 };
 
 } // namespace kt540::test
+
+Q_DECLARE_METATYPE(kt540::LossAnswer)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The toolkit's own texts as a screen reader reads them: the real program against the
-# simulated board, its exit question and its open dialog read over AT-SPI, the buttons in
-# Japanese. Runs under scripts/with-window-manager.sh (a display with openbox):
+# simulated board, its exit question, its open dialog and its question before a loss read over
+# AT-SPI, the buttons in Japanese. Runs under scripts/with-window-manager.sh (a display with openbox):
 #   tst_screen_reader.sh BUILD_DIR
 # Exits 77 (a skip) when a tool is missing.
 set -euo pipefail
@@ -77,3 +77,14 @@ title="ﾌﾟﾛｸﾞﾗﾑ編集 - 自動実行ファイル" expect_read frame
   "一方の向き" "逆の向き" "再生のずれ" \
   "内訳: 待ち時間を 50 ms 単位に切り上げる分と、止めるコード 1 つの送受信 10.4 ms (9600 baud での計算値)" "釣り合わせる(B)"
 echo "the program editor's rows and buttons, and its balance panel's headings, verdict and figures, read in Japanese"
+
+# A row deleted in the editor is a change no save has written: 終了 then offers its three answers.
+xdotool key Delete
+main=$(xdotool search --onlyvisible --name '^KT540 ARM CTRL$' | head -n 1)
+xdotool windowactivate --sync "$main"
+xdotool key Return
+title="KT540 CTRL" expect_read alert \
+  "「保存」を選ぶと、プログラムを 自動実行ファイル $scratch/data/KT540 ARM CTRL/auto_run.txt に保存してから終了します" \
+  "保存(S)" "保存しない(N)" "キャンセル"
+xdotool key Escape
+echo "the question before a loss reads its three answers in Japanese"

@@ -247,12 +247,12 @@ void WindowManager::minimizedAboutBoxComesBackFromTheMenu()
 void WindowManager::altF4DuringARecordingAsksAndSaves_data()
 {
     QTest::addColumn<bool>("answer");
-    QTest::newRow("No: the window stays, the file too") << false;
-    QTest::newRow("Yes: the recording is saved") << true;
+    QTest::newRow("キャンセル: the window stays, the file too") << false;
+    QTest::newRow("保存: the recording is saved") << true;
 }
 
 // Alt+F4 goes to the window manager, which asks the window to close: while a recording is open
-// the program asks as 終了 does, and saves the recording on Yes.
+// the program asks as 終了 does, and saves the recording on 保存.
 void WindowManager::altF4DuringARecordingAsksAndSaves()
 {
     QFETCH(bool, answer);
@@ -265,13 +265,13 @@ void WindowManager::altF4DuringARecordingAsksAndSaves()
     QTest::mousePress(pause, Qt::LeftButton, {}, pause->rect().center());
     f->clock.advance(400);
     QTest::mouseRelease(pause, Qt::LeftButton, {}, pause->rect().center());
-    f->prompts.yesNoAnswers = {answer};
+    f->prompts.lossAnswers = {answer ? LossAnswer::Save : LossAnswer::Cancel};
 
     QVERIFY(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")}) == 0);
-    QTRY_COMPARE(f->prompts.count(QStringLiteral("question")), 1);
-    // The question names the file はい writes.
+    QTRY_COMPARE(f->prompts.count(QStringLiteral("loss")), 1);
+    // The question names the file 保存 writes.
     QCOMPARE(f->prompts.shown.back().text,
-             QString::fromUtf8("終了しますか？\r\n「はい」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから終了します")
+             QString::fromUtf8("終了しますか？\r\n「保存」を選ぶと、プログラムを 自動実行ファイル %1 に保存してから終了します")
                  .arg(QDir::toNativeSeparators(autoRun)));
     QTRY_COMPARE(form->isVisible(), !answer);
     QFile file(autoRun);

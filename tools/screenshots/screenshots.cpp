@@ -39,6 +39,11 @@ public:
         std::fprintf(stderr, "kt540-screenshots: %s: %s\n", qPrintable(title), qPrintable(text));
     }
     bool askYesNo(const QString &, const QString &) override { return false; }
+    LossAnswer askBeforeLoss(const QString &, const QString &) override { return LossAnswer::Cancel; }
+    void askYesNoLater(const QString &, const QString &, std::function<void(bool)> answered) override
+    {
+        answered(false);
+    }
     std::optional<QString> chooseFileToOpen(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> chooseFileToSave(const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
