@@ -269,7 +269,7 @@ inline constexpr char AutoRunLoadFailedLog[] = "自動実行ファイルを使�
 inline constexpr char AutoRunKeptLog[] = "使えなかった自動実行ファイルを %1 に残しました";
 // Rows a replay skips because their time could never be waited out; %1 lists the row numbers.
 inline constexpr char RowsSetAsideLog[] =
-    "%1 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません";
+    "%1 行目は再生しません: 時間が 0 から 600000 ミリ秒 (10 分) までの数ではありません";
 inline constexpr char RowListSeparator[] = ", ";
 inline constexpr char RefusedFileNotKept[] = "使えなかった元のファイルを残せません (%1)";
 // The same for an auto-run file whose rows past 101 were left out at start.

@@ -386,7 +386,7 @@ void ProgramFiles::openTellsOnceWhichRowsAreSetAside()
     QCOMPARE(f->steps(),
              (QList<Step>{{"RCFCC", "100"}, {"RCFCC", "1e300"}, {"XXXXX", "99999999"}, {"waitT", "inf"}}));
     QCOMPARE(f->log(), logBefore + QStringList{QString::fromUtf8(
-                                       "2, 4 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません")});
+                                       "2, 4 行目は再生しません: 時間が 0 から 600000 ミリ秒 (10 分) までの数ではありません")});
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
 }
 
