@@ -90,6 +90,13 @@ inline constexpr char RunWithoutPort[] = "ポート %1 が開いていないた�
 // The window-less player (kt540-arm-ctrl --play FILE).
 inline constexpr char PlayerErrorReturned[] = "ボードが ERROR を返しました。ボードのストップスイッチを押してください";
 inline constexpr char PlayerNothingToPlay[] = "%1 には再生できる行がありません";
+// The window's words that name a key, a menu or a way back the player has not, in its own:
+// Ctrl+Z's pause at row %1, the board's restart, a lost port (%1), a port another program holds.
+inline constexpr char PlayerPausedLog[] = "%1 行目で中断しました (Ctrl+Z)。fg で続きを再生します。Ctrl+C で終わります";
+inline constexpr char PlayerBoardRestartedLog[] = "ボードが再起動しました。続きを再生します";
+inline constexpr char PlayerPortLost[] = "ポート %1 が切断されました。\r\nケーブルを確認してください。再生を終えます";
+inline constexpr char PlayerPortBusyHint[] =
+    "\r\nそのプログラムを終了してから、もう一度実行してください。別のポートは --port で選べます";
 // A repeating run with a number of passes, at its end: how many passes it played.
 inline constexpr char PassesPlayed[] = "%1 回再生しました";
 
