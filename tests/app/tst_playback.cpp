@@ -214,7 +214,8 @@ void Playback::waitEndsAtFirstPollPastTheDuration_data()
     QTest::newRow("empty") << "" << 1 << "0.0秒";
     QTest::newRow("leading number only") << "120ms" << 3 << "0.1秒";
     QTest::newRow("decimal point") << "99.5" << 2 << "0.1秒";
-    QTest::newRow("negative") << "-200" << 1 << "-0.2秒";
+    // A negative time is set aside (rowsWithImpossibleTimesAreSetAside); zero with a sign is zero.
+    QTest::newRow("negative zero") << "-0" << 1 << "0.0秒";
     QTest::newRow("1450 lists as 1.5") << "1450" << 30 << "1.5秒";
 }
 
