@@ -54,9 +54,11 @@ QCommandLineOption describeOptions(QCommandLineParser &parser)
     parser.addOption(QCommandLineOption(
         QStringLiteral("play"),
         QStringLiteral("Play the step program FILE on the arm without a window (the log on standard output), "
-                       "then end. Ctrl+C, SIGTERM or SIGHUP stops every joint. Exit status: 0 played to the end, "
-                       "1 the port did not open, 2 the file cannot be played, 3 the port was lost or the board "
-                       "stopped answering, 128 + N ended by signal N."),
+                       "then end. Ctrl+C, SIGTERM or SIGHUP stops every joint; Ctrl+Z pauses (every joint "
+                       "stopped) and fg plays the rest. Exit status: 0 played to the end, 1 the port did not "
+                       "open, 2 the file cannot be played, 3 the port was lost or the board stopped answering, "
+                       "4 the board answered ERROR and its stop switch restarted it (the rest was played), "
+                       "64 a mistake on the command line, 128 + N ended by signal N."),
         QStringLiteral("FILE")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("repeat"),
@@ -65,6 +67,22 @@ QCommandLineOption describeOptions(QCommandLineParser &parser)
     parser.addOption(QCommandLineOption(
         QStringLiteral("precise"), QStringLiteral("With --play: the precise replay (each row ends on its time).")));
     return port;
+}
+
+// A mistake on the command line is named as the parser names it and ends the process with a
+// status of its own, which no failure of the arm or the port shares.
+[[noreturn]] void refuseCommandLine(const QString &why)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(why));
+    std::exit(CommandLineMistake);
+}
+
+// --help, --help-all and --version print and end the process with success; a mistake is refused.
+void answerAsTheParser(QCommandLineParser &parser, const QCoreApplication &app)
+{
+    if (!parser.parse(app.arguments()))
+        refuseCommandLine(parser.errorText());
+    parser.process(app);
 }
 
 // --help and --version print and end the process before any display is needed, so they work
@@ -78,7 +96,7 @@ bool toolkitNeededToAnswer(int argc, char *argv[])
     describeOptions(parser);
     if (!parser.parse(QCoreApplication::arguments()) || parser.isSet(QStringLiteral("help-all")))
         return true;
-    parser.process(console);
+    answerAsTheParser(parser, console);
     return false;
 }
 
@@ -104,7 +122,7 @@ void answerWithOffscreenToolkit(int argc, char *argv[])
     nameApplication();
     QCommandLineParser parser;
     describeOptions(parser);
-    parser.process(toolkit);
+    answerAsTheParser(parser, toolkit);
 }
 
 // Everything the command line alone can answer is answered before the windows' application,
@@ -126,7 +144,7 @@ std::optional<QString> commandLinePort(const QApplication &app)
 }
 
 // The window-less player's request, when the command line asks for one; a mistake in its options
-// is answered here and ends the process with status 1.
+// is answered here and ends the process with the usage status.
 std::optional<PlayRequest> playRequest(int argc, char *argv[])
 {
     const QCoreApplication console(argc, argv);
@@ -134,13 +152,9 @@ std::optional<PlayRequest> playRequest(int argc, char *argv[])
     QCommandLineParser parser;
     const QCommandLineOption port = describeOptions(parser);
     parser.parse(QCoreApplication::arguments()); // the toolkit's own options were answered before
-    const auto refuse = [&parser](const QString &why) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
-        parser.showHelp(EXIT_FAILURE);
-    };
     if (!parser.isSet(QStringLiteral("play"))) {
         if (parser.isSet(QStringLiteral("repeat")) || parser.isSet(QStringLiteral("precise")))
-            refuse(QStringLiteral("--repeat and --precise go with --play FILE."));
+            refuseCommandLine(QStringLiteral("--repeat and --precise go with --play FILE."));
         return std::nullopt;
     }
     PlayRequest request;
@@ -150,7 +164,7 @@ std::optional<PlayRequest> playRequest(int argc, char *argv[])
         bool number = false;
         request.passes = parser.value(QStringLiteral("repeat")).toInt(&number);
         if (!number || request.passes < 0)
-            refuse(QStringLiteral("--repeat takes a whole number of passes, 0 or more."));
+            refuseCommandLine(QStringLiteral("--repeat takes a whole number of passes, 0 or more."));
     }
     if (parser.isSet(simulatedBoardOption()))
         request.port = simulatedBoardChoice();

@@ -15,17 +15,12 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 
 namespace kt540 {
 
 namespace {
-
-// A box's text has the window's line ends; the terminal's are plain.
-QString forTerminal(QString text)
-{
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
 
 bool anyRowPlays(const StepProgram &program)
 {
@@ -39,18 +34,72 @@ bool anyRowPlays(const StepProgram &program)
 // How often the wait for the board's stop switch looks at the line and for a stop.
 constexpr unsigned long kNoticeLookMs = 20;
 
+// A text of the window's, at most one %1 in it, and the player's in its place. A text without %1
+// is replaced where it ends another (a hint after the reason a port did not open).
+struct TerminalWords {
+    const char *window;
+    const char *terminal;
+};
+constexpr TerminalWords kTerminalWords[] = {
+    {text::ErrorReturned, text::PlayerErrorReturned},
+    {text::PausedLog, text::PlayerPausedLog},
+    {text::WayBackLostBoardRestarted, text::PlayerBoardRestartedLog},
+    {text::PortLostBox, text::PlayerPortLost},
+    {text::PortLostForGoodBox, text::PlayerPortLost},
+    {text::PortBusyHint, text::PlayerPortBusyHint},
+};
+
+std::optional<QString> inTerminalWords(const QString &text, const TerminalWords &words)
+{
+    const QString window = text::t(words.window);
+    const qsizetype hole = window.indexOf(QLatin1String("%1"));
+    if (hole < 0) {
+        if (!text.endsWith(window))
+            return std::nullopt;
+        return text.chopped(window.size()) + text::t(words.terminal);
+    }
+    const QString before = window.left(hole);
+    const QString after = window.mid(hole + 2);
+    if (text.size() < before.size() + after.size() || !text.startsWith(before) || !text.endsWith(after))
+        return std::nullopt;
+    return text::t(words.terminal).arg(text.mid(before.size(), text.size() - before.size() - after.size()));
+}
+
+// A line for the terminal, or a pipe. Once a write failed (the reader has gone) nothing more is
+// kept for it: the stream would hold every later line in memory for a write that never comes.
+void writeLine(QTextStream &stream, const QString &line)
+{
+    if (stream.status() == QTextStream::Ok)
+        stream << line << Qt::endl;
+}
+
 } // namespace
 
-TerminalPrompts::TerminalPrompts(QTextStream &out, std::function<bool()> stopGiven)
-    : out_(out), stopGiven_(std::move(stopGiven))
+QString forTerminal(const QString &text)
+{
+    QString shown = text;
+    for (const TerminalWords &words : kTerminalWords) {
+        if (std::optional<QString> replaced = inTerminalWords(text, words)) {
+            shown = *replaced;
+            break;
+        }
+    }
+    // A box's text has the window's line ends; the terminal's are plain.
+    return shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+TerminalPrompts::TerminalPrompts(QTextStream &out, std::function<bool()> stopGiven,
+                                 std::function<void()> errorAnswered)
+    : out_(out), stopGiven_(std::move(stopGiven)), errorAnswered_(std::move(errorAnswered))
 {
 }
 
 void TerminalPrompts::critical(const QString &title, const QString &text)
 {
     // There is no OK to click in a terminal: the wait for the stop switch says what to do.
-    const QString shown = text == text::t(text::ErrorReturned) ? text::t(text::PlayerErrorReturned) : text;
-    out_ << title << ": " << forTerminal(shown) << Qt::endl;
+    if (text == text::t(text::ErrorReturned) && errorAnswered_)
+        errorAnswered_();
+    writeLine(out_, title + QLatin1String(": ") + forTerminal(text));
 }
 
 bool TerminalPrompts::askYesNo(const QString &, const QString &)
@@ -87,7 +136,7 @@ bool TerminalPrompts::waitWithNotice(const QString &, const QString &text, const
                                      const std::function<bool()> &done)
 {
     // A person at the board ends this wait, however long it takes; a termination signal ends it too.
-    out_ << forTerminal(text) << Qt::endl;
+    writeLine(out_, forTerminal(text));
     while (!done()) {
         QCoreApplication::processEvents(); // the signal is only noted here, never acted on
         if (stopGiven_())
@@ -112,6 +161,33 @@ void Player::stopOnSignal(int signalNumber)
     // that wait, and the stop acts at the run's next step.
     if (engine_.runActive() && !engine_.link().askingOperator())
         actOnStop();
+}
+
+void Player::pauseAndSuspend(const std::function<void()> &suspend)
+{
+    // Inside the terminal's wait for the stop switch the board hears nothing but its switch: the
+    // process stops as it stands. A run that plays is paused first, every joint stopped.
+    const bool pausing = engine_.state() == ArmState::Playing && !engine_.link().askingOperator();
+    if (pausing)
+        engine_.pauseOrResume();
+    suspend();
+    // Continued: the run goes on once it stands held, as after 再開, unless a termination
+    // signal that came meanwhile has ended it.
+    if (pausing)
+        resumeWhenHeld_ = true;
+}
+
+void Player::eventPoint()
+{
+    actOnStop();
+    if (!resumeWhenHeld_ || engine_.state() != ArmState::Paused)
+        return;
+    resumeWhenHeld_ = false;
+    // On the next round, as the window's 再開 comes: never inside the run's own step.
+    QTimer::singleShot(0, this, [this] {
+        if (signal_ == 0 && engine_.state() == ArmState::Paused)
+            engine_.pauseOrResume();
+    });
 }
 
 void Player::actOnStop()
@@ -150,7 +226,9 @@ int Player::play(const PlayRequest &request, const StepProgram &program)
     engine_.link().close();
     if (signal_ != 0)
         return 128 + signal_;
-    return lost ? PortLost : PlayedToTheEnd;
+    if (lost)
+        return PortLost;
+    return boardErrors_ ? BoardRestarted : PlayedToTheEnd;
 }
 
 int runPlayer(const PlayRequest &request)
@@ -159,22 +237,30 @@ int runPlayer(const PlayRequest &request)
     QTextStream err(stderr);
     const ParseResult read = readStepFile(request.file, OverflowPolicy::Refuse);
     if (!read.ok || !anyRowPlays(read.program)) {
-        err << forTerminal(read.ok ? text::t(text::PlayerNothingToPlay).arg(request.file) : read.error) << Qt::endl;
+        writeLine(err, forTerminal(read.ok ? text::t(text::PlayerNothingToPlay).arg(request.file) : read.error));
         return Unplayable;
     }
 
     SystemClock clock;
     QtSerialLine line;
     Player *player = nullptr;
-    TerminalPrompts prompts(err, [&player] { return player && player->stopGiven(); });
+    TerminalPrompts prompts(err, [&player] { return player && player->stopGiven(); },
+                            [&player] {
+                                if (player)
+                                    player->noteBoardError();
+                            });
     ArmEngine engine({&line, &clock, &prompts, LinkTimings{}, QString()});
     Player playing(engine);
     player = &playing;
     QObject::connect(&engine, &ArmEngine::logLine, &engine, [&out](const QString &logged) {
-        out << forTerminal(logged).trimmed() << Qt::endl; // the banner comes between line ends
+        writeLine(out, forTerminal(logged).trimmed()); // the banner comes between line ends
     });
-    const TerminationSignals termination;
+    // A reader of the output that went away (| head -1, a tee ended by the same Ctrl+C) fails
+    // the write alone: the run and its stop codes go on.
+    TerminationSignals termination(TerminationSignals::Watch::TerminalToo);
     QObject::connect(&termination, &TerminationSignals::received, &playing, &Player::stopOnSignal);
+    QObject::connect(&termination, &TerminationSignals::suspendAsked, &playing,
+                     [&playing, &termination] { playing.pauseAndSuspend([&termination] { termination.suspend(); }); });
 
     SimulatedBoard board(QCoreApplication::applicationDirPath());
     QString device;
@@ -184,7 +270,7 @@ int runPlayer(const PlayRequest &request)
     if (simulated) {
         const SimulatedBoard::Started started = board.start(QPoint(0, 0));
         if (started.device.isEmpty()) {
-            err << forTerminal(started.error) << Qt::endl;
+            writeLine(err, forTerminal(started.error));
             return CannotStart;
         }
         device = started.device;

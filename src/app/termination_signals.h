@@ -13,7 +13,12 @@ namespace kt540 {
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
-    explicit TerminationSignals(QObject *parent = nullptr);
+    // A program run from a terminal and piped into others (the window-less player) also takes
+    // Ctrl+Z (SIGTSTP) as a request, stopping itself with suspend() once the arm stands still,
+    // and a reader that went away (SIGPIPE) is a failed write, never the end of the process.
+    enum class Watch { TerminationOnly, TerminalToo };
+
+    explicit TerminationSignals(Watch watch = Watch::TerminationOnly, QObject *parent = nullptr);
     ~TerminationSignals() override;
     TerminationSignals(const TerminationSignals &) = delete;
     TerminationSignals &operator=(const TerminationSignals &) = delete;
@@ -21,13 +26,20 @@ public:
     // False when the pipe could not be made: the signals then end the program as before.
     bool watching() const { return notifier_ != nullptr; }
 
+    // Stops the process as Ctrl+Z does, and returns once it is continued (fg, bg); a termination
+    // signal that came meanwhile is received before this returns.
+    void suspend();
+
 signals:
     void received(int signalNumber);
+    // Ctrl+Z (with Watch::TerminalToo): the process goes on until suspend() is called.
+    void suspendAsked();
 
 private:
     void readPipe();
 
     QSocketNotifier *notifier_ = nullptr;
+    Watch watch_;
 };
 
 } // namespace kt540

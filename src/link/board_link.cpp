@@ -101,6 +101,7 @@ void BoardLink::beginOperatorAction()
 {
     silent_ = false;
     silenceReported_ = false;
+    shortWaits_ = false;
 }
 
 void BoardLink::noteLossWhileIdle()
@@ -181,7 +182,7 @@ ReplyOutcome BoardLink::awaitAnswersThrough(std::uint64_t through)
         bool nothingCame = false;
         const ReplyOutcome outcome = first
             ? awaitReply(readEarlier, currentTimeoutMs())
-            : awaitReply(readEarlier, std::min(silent_ ? timings_.afterSilenceMs : timings_.laterAnswerMs,
+            : awaitReply(readEarlier, std::min(silent_ || shortWaits_ ? timings_.afterSilenceMs : timings_.laterAnswerMs,
                                                timings_.replyTimeoutMs),
                          &nothingCame);
         if (nothingCame) {
@@ -365,7 +366,7 @@ qint16 BoardLink::ComPort_Ready_check()
 
 int BoardLink::currentTimeoutMs() const
 {
-    return silent_ ? timings_.afterSilenceMs : timings_.replyTimeoutMs;
+    return silent_ || shortWaits_ ? timings_.afterSilenceMs : timings_.replyTimeoutMs;
 }
 
 ReplyOutcome BoardLink::reportSilence()
@@ -508,6 +509,9 @@ void BoardLink::useShortWaits()
 {
     silent_ = true;
     silenceReported_ = true;
+    // An answer still on its way (the row's start code's) must not give the stop codes after it
+    // the full time-out again.
+    shortWaits_ = true;
 }
 
 } // namespace kt540

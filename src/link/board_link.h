@@ -186,6 +186,7 @@ private:
     int asking_ = 0;                 // the link's boxes open on the stack
     bool silent_ = false;            // timed out in this operator action
     bool silenceReported_ = false;   // box shown in this operator action
+    bool shortWaits_ = false;        // useShortWaits: kept through answers until the next action
     bool lost_ = false;              // the device vanished; logged once until it is back
     bool openFailed_ = false;        // the last open failed; the next send tries again
     bool told_ = false;              // the operator was told of this loss

@@ -98,6 +98,13 @@ inline constexpr char RunWithoutPort[] = "ポート %1 が開いていないた�
 // The window-less player (kt540-arm-ctrl --play FILE).
 inline constexpr char PlayerErrorReturned[] = "ボードが ERROR を返しました。ボードのストップスイッチを押してください";
 inline constexpr char PlayerNothingToPlay[] = "%1 には再生できる行がありません";
+// The window's words that name a key, a menu or a way back the player has not, in its own:
+// Ctrl+Z's pause at row %1, the board's restart, a lost port (%1), a port another program holds.
+inline constexpr char PlayerPausedLog[] = "%1 行目で中断しました (Ctrl+Z)。fg で続きを再生します。Ctrl+C で終わります";
+inline constexpr char PlayerBoardRestartedLog[] = "ボードが再起動しました。続きを再生します";
+inline constexpr char PlayerPortLost[] = "ポート %1 が切断されました。\r\nケーブルを確認してください。再生を終えます";
+inline constexpr char PlayerPortBusyHint[] =
+    "\r\nそのプログラムを終了してから、もう一度実行してください。別のポートは --port で選べます";
 // A repeating run with a number of passes, at its end: how many passes it played.
 inline constexpr char PassesPlayed[] = "%1 回再生しました";
 
@@ -366,7 +373,7 @@ inline constexpr char AutoRunKeptLog[] = "使えなかった自動実行ファ�
 inline constexpr char FileOpenedLog[] = "%1 を開きました (%2 行)";
 // Rows a replay skips because their time could never be waited out; %1 lists the row numbers.
 inline constexpr char RowsSetAsideLog[] =
-    "%1 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません";
+    "%1 行目は再生しません: 時間が 0 から 600000 ミリ秒 (10 分) までの数ではありません";
 inline constexpr char RowListSeparator[] = ", ";
 inline constexpr char RefusedFileNotKept[] = "使えなかった元のファイルを残せません (%1)";
 // The same for an auto-run file whose rows past 101 were left out at start.

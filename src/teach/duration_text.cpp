@@ -121,9 +121,10 @@ bool isPlayableDuration(const QString &text)
     const QString number = leadingNumberText(compact);
     if (number.isEmpty())
         return true; // no number at all counts as 0
-    // An overflowing number converts to an infinity, which no wait could ever pass.
+    // An overflowing number converts to an infinity, which no wait could ever pass; a time
+    // before its own start is no time a row could last.
     const double value = number.toDouble();
-    return std::isfinite(value) && value <= kLongestRowMs;
+    return std::isfinite(value) && value >= 0 && value <= kLongestRowMs;
 }
 
 } // namespace kt540

@@ -21,9 +21,9 @@ double leadingNumber(const QString &text);
 
 // The longest wait a replayed row may ask for: ten minutes.
 inline constexpr double kLongestRowMs = 600'000;
-// Whether a replay can wait out this duration text: its leading number is finite and at most
-// kLongestRowMs. A text without a number (waits nothing) passes; "1e300", "99999999", "inf" and
-// "1e999" do not.
+// Whether a replay can wait out this duration text: its leading number is finite, not negative
+// and at most kLongestRowMs. A text without a number (waits nothing) passes; "1e300", "99999999",
+// "inf", "1e999" and "-5" do not.
 bool isPlayableDuration(const QString &text);
 
 } // namespace kt540

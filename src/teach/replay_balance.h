@@ -84,7 +84,7 @@ struct ProgramBalance {
     int motionRows = 0;
     int pauseRows = 0;
     std::vector<int> skippedRows; // indices of rows whose code is not in the playback table
-    std::vector<int> setAsideRows; // indices of rows whose time is not up to 600000 ms
+    std::vector<int> setAsideRows; // indices of rows whose time is not from 0 to 600000 ms
     std::array<JointBalance, kJointCount> joints;
     const JointBalance &operator[](Joint joint) const { return joints[static_cast<std::size_t>(joint)]; }
     bool taughtBalanced() const;

@@ -411,7 +411,8 @@ void Editor::timeIsShownAsTheReplayReadsIt_data()
     QTest::newRow("plus sign") << "RCFCC+5" << "+5 (5 ms)";
     QTest::newRow("blanks inside") << "RCFCC 1 500" << " 1 500 (1500 ms)";
     QTest::newRow("text after the number") << "RCFCC12x" << "12x (12 ms)";
-    QTest::newRow("negative: the wait ends at once") << "RCFCC-5" << "-5 (0 ms)";
+    QTest::newRow("negative") << "RCFCC-5" << u("-5 (再生されません)");
+    QTest::newRow("negative zero is zero") << "RCFCC-0" << "-0 (0 ms)";
     QTest::newRow("no number") << "RCFCCabc" << "abc (0 ms)";
     QTest::newRow("empty") << "RCFCC" << "(0 ms)";
     QTest::newRow("full-width digits are no number to the replay") << u("RCFCC１５００") << u("１５００ (0 ms)");

@@ -448,7 +448,7 @@ void ProgramFiles::openTellsOnceWhichRowsAreSetAside()
     QCOMPARE(f->steps(),
              (QList<Step>{{"RCFCC", "100"}, {"RCFCC", "1e300"}, {"XXXXX", "99999999"}, {"waitT", "inf"}}));
     const QStringList logged{path + QString::fromUtf8(" を開きました (4 行)"),
-                             QString::fromUtf8("2, 4 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません")};
+                             QString::fromUtf8("2, 4 行目は再生しません: 時間が 0 から 600000 ミリ秒 (10 分) までの数ではありません")};
     QCOMPARE(f->log(), logBefore + logged);
     QCOMPARE(f->prompts.count(QStringLiteral("critical")), 0);
 }

@@ -214,7 +214,8 @@ void Playback::waitEndsAtFirstPollPastTheDuration_data()
     QTest::newRow("empty") << "" << 1 << "0.0秒";
     QTest::newRow("leading number only") << "120ms" << 3 << "0.1秒";
     QTest::newRow("decimal point") << "99.5" << 2 << "0.1秒";
-    QTest::newRow("negative") << "-200" << 1 << "-0.2秒";
+    // A negative time is set aside (rowsWithImpossibleTimesAreSetAside); zero with a sign is zero.
+    QTest::newRow("negative zero") << "-0" << 1 << "0.0秒";
     QTest::newRow("1450 lists as 1.5") << "1450" << 30 << "1.5秒";
 }
 
@@ -722,6 +723,9 @@ void Playback::rowsWithImpossibleTimesAreSetAside_data()
     QTest::newRow("-inf") << "-inf" << true;
     QTest::newRow("overflowing") << "1e999" << true;
     QTest::newRow("just over ten minutes") << "600001" << true;
+    QTest::newRow("negative") << "-5" << true;
+    QTest::newRow("just under zero") << "-0.1" << true;
+    QTest::newRow("negative zero waits nothing") << "-0" << false;
     QTest::newRow("ten minutes") << "600000" << false;
     QTest::newRow("not a number waits nothing") << "abc" << false;
 }
@@ -741,7 +745,7 @@ void Playback::rowsWithImpossibleTimesAreSetAside()
     });
     QCOMPARE(f->form->program().StepCount, qint16(3));
     QCOMPARE(f->form->program().Steps[1].duration, duration); // kept as read: a save gives it back
-    const QString told = u("2 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません");
+    const QString told = u("2 行目は再生しません: 時間が 0 から 600000 ミリ秒 (10 分) までの数ではありません");
     QCOMPARE(f->log().count(told), setAside ? 1 : 0);
     f->run();
     const int middlePolls = setAside ? 0 : int(leadingNumber(duration) / 50) + 1;

@@ -56,11 +56,17 @@ QList<double> anglesAt(const SimulatedBoard &board, Micros at)
 const QStringList kStopAll{"RCFC0", "RCFO0", "RCSU0", "RCSD0", "RCRR0",
                            "RCRL0", "RCAU0", "RCAD0", "RCNR0", "RCNL0"};
 
-// The ten stop codes from `ms` on, each `stepMs` after the one before.
-QStringList stopAllAt(int ms, int stepMs = 0)
+// The ten stop codes from `ms` on, each `stepMs` after the one before; with `ownFirst`, that
+// one first and the others in their order, as the precise replay and a pause send them.
+QStringList stopAllAt(int ms, int stepMs = 0, const QString &ownFirst = QString())
 {
+    QStringList codes = kStopAll;
+    if (!ownFirst.isEmpty()) {
+        codes.removeOne(ownFirst);
+        codes.prepend(ownFirst);
+    }
     QStringList frames;
-    for (const QString &code : kStopAll) {
+    for (const QString &code : codes) {
         frames.append(QStringLiteral("%1 %2").arg(ms).arg(code));
         ms += stepMs;
     }
@@ -190,6 +196,22 @@ void TestBoardSimArm::distanceFromRunStartAfterEachStopAll_data()
     QTest::newRow("stop codes out of order before it")
         << QStringList{"0 RCSUC", "1000 RCFC0", "1000 RCFO0", "1500 RCSU0"} + stopAllAt(2000)
         << QStringList{"HOME F +0.0 A +0.0 R +0.0 S +18.0 N +0.0 deg"};
+    QTest::newRow("the precise replay's stop-all, the row's own first")
+        << QStringList{"0 RCAUC"} + stopAllAt(1000, 0, "RCAU0") + QStringList{"2000 RCADC"}
+               + stopAllAt(3000, 0, "RCAD0")
+        << QStringList{"HOME F +0.0 A +15.0 R +0.0 S +0.0 N +0.0 deg", "HOME F +0.0 A +0.0 R +0.0 S +0.0 N +0.0 deg"};
+    // 中断 stops the row, 再開 sends its start code again: still the run that began at 0.
+    QTest::newRow("a pause and its resume stay in the run")
+        << QStringList{"0 RCNRC"} + stopAllAt(1000, 0, "RCNR0") + QStringList{"5000 RCNRC"}
+               + stopAllAt(6000, 0, "RCNR0")
+        << QStringList{"HOME F +0.0 A +0.0 R +0.0 S +0.0 N +30.0 deg", "HOME F +0.0 A +0.0 R +0.0 S +0.0 N +60.0 deg"};
+    // A stop-all, then the row's own stop code once more: the next start still follows a stop-all.
+    QTest::newRow("a stop code repeated after the stop-all")
+        << QStringList{"0 RCSUC"} + stopAllAt(1000) + QStringList{"1000 RCSU0", "2000 RCSDC"} + stopAllAt(3000)
+        << QStringList{"HOME F +0.0 A +0.0 R +0.0 S +12.0 N +0.0 deg", "HOME F +0.0 A +0.0 R +0.0 S +0.0 N +0.0 deg"};
+    QTest::newRow("the stop switch begins a new run")
+        << QStringList{"0 RCAUC"} + stopAllAt(1000) + QStringList{"1500 switch", "2000 RCADC"} + stopAllAt(3000)
+        << QStringList{"HOME F +0.0 A +15.0 R +0.0 S +0.0 N +0.0 deg", "HOME F +0.0 A -15.0 R +0.0 S +0.0 N +0.0 deg"};
     QTest::newRow("an incomplete stop-all is not one")
         << QStringList{"0 RCAUC"} + stopAllAt(1000).mid(0, 9) + QStringList{"1000 RCAU0"}
         << QStringList{};

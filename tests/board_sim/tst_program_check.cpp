@@ -227,14 +227,15 @@ void TestProgramCheck::comingBackFollowsTheJointsSpeed()
 void TestProgramCheck::impossibleTimesAreSetAside()
 {
     // As the replay does: such a row is not played, and the report names it once.
-    const StepProgram program = programOf("RCFCC1e300\r\nRCFCC600000\r\nRCFOC99999999\r\nwaitTinf\r\nRCFOC600000\r\n");
+    const StepProgram program =
+        programOf("RCFCC1e300\r\nRCFCC600000\r\nRCFOC99999999\r\nwaitTinf\r\nRCFOC600000\r\nwaitT-5\r\n");
     const ProgramCheck check = checkProgram(program, 9600);
-    QCOMPARE(QList<int>(check.replay.setAsideRows.begin(), check.replay.setAsideRows.end()), (QList<int>{0, 2, 3}));
+    QCOMPARE(QList<int>(check.replay.setAsideRows.begin(), check.replay.setAsideRows.end()), (QList<int>{0, 2, 3, 5}));
     QVERIFY(check.replay.skippedRows.empty());
     QCOMPARE(check.replay.motionRows, 2);
     QCOMPARE(check.replay.pauseRows, 0);
     const CheckVerdict verdict = checkReport(QStringLiteral("program.txt"), program, check, defaultArmSettings());
-    QCOMPARE(verdict.report.count(QStringLiteral("Set aside, time not a number of ms up to 600000: row 1 3 4\n")), 1);
+    QCOMPARE(verdict.report.count(QStringLiteral("Set aside, time not a number of ms from 0 to 600000: row 1 3 4 6\n")), 1);
 }
 
 QTEST_APPLESS_MAIN(TestProgramCheck)

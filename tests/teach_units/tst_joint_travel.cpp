@@ -139,6 +139,9 @@ void TestJointTravel::otherJointsAndTravelEditedLater()
     places.atStartPose();
     QCOMPARE(*places.share(Joint::Elbow, 2000), 0.2);
     QCOMPARE(places.netMs(Joint::Elbow, 2000), 0.0);
+    // The drives before the start pose are gone: travel edited now places the joint at its start.
+    places.setTravel(elbowTravel(0.3));
+    QCOMPARE(*places.share(Joint::Elbow, 2000), 0.3);
 }
 
 void TestJointTravel::nextPassReachingAnEnd_data()
@@ -206,6 +209,8 @@ void TestJointTravel::guidedMeasurement_data()
     QTest::newRow("other joints' drives do not count") << "1:-1:300 3:1:700 1:1:1000 2:-1:50 1:-1:500" << true
                                                        << 1000.0 << 800.0 << 0.375;
     QTest::newRow("not back yet") << "1:-1:300 1:1:1000" << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("back, then as far away again: no way back") << "1:-1:300 1:1:1000 1:-1:200 1:1:200" << false
+                                                               << 0.0 << 0.0 << 0.0;
     QTest::newRow("nothing driven") << "" << false << 0.0 << 0.0 << 0.0;
 }
 

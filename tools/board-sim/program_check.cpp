@@ -177,7 +177,7 @@ CheckVerdict checkReport(const QString &fileName, const StepProgram &program, co
     if (!replay.skippedRows.empty())
         text += CheckText::tr("Skipped, not in the playback table: row %1\n").arg(rowNumbers(replay.skippedRows));
     if (!replay.setAsideRows.empty())
-        text += CheckText::tr("Set aside, time not a number of ms up to 600000: row %1\n").arg(rowNumbers(replay.setAsideRows));
+        text += CheckText::tr("Set aside, time not a number of ms from 0 to 600000: row %1\n").arg(rowNumbers(replay.setAsideRows));
 
     text += QLatin1Char('\n') + CheckText::tr("Taught times each pass (what the teacher can change):") + QLatin1Char('\n');
     for (std::size_t i = 0; i < replay.joints.size(); ++i) {

@@ -1,12 +1,13 @@
 #include "simulated_board.h"
 
-#include "motion_codes.h"
 #include "text_escape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace kt540::boardsim {
@@ -29,6 +30,8 @@ constexpr MotionCode kMotionCodes[] = {
     {"RCSUC", "RCSU0", 'S', "up", +1},    {"RCSDC", "RCSD0", 'S', "down", -1},
     {"RCNRC", "RCNR0", 'N', "right", +1}, {"RCNLC", "RCNL0", 'N', "left", -1},
 };
+
+static_assert(std::size(kMotionCodes) == SimulatedBoard::StopCodesSeen{}.size());
 
 // The readiness probe: answered, changes nothing.
 constexpr char kProbe[] = "AT";
@@ -157,8 +160,7 @@ Reaction SimulatedBoard::pressStopSwitch()
     for (Motor &motor : motors_)
         stopMotor(motor, reaction);
     waitingForStopSwitch_ = false;
-    stopAllProgress_ = 0;
-    lastFrameEndedStopAll_ = false;
+    stoppedSinceStart_.fill(false);
     reaction.message = Message{std::string(kBanner) + "\r\n", kBanner};
     return reaction;
 }
@@ -261,19 +263,22 @@ void SimulatedBoard::traceStallAtEndStop(Motor &motor, Reaction &reaction)
 
 void SimulatedBoard::followRun(const std::string &code, Reaction &reaction)
 {
-    // A run is what the board sees of a replay: motion rows, each ended by the ten stop codes
-    // in their fixed order. A start code that does not follow such a stop-all begins a new run.
-    if (motionWithStartCode(code) && (!lastFrameEndedStopAll_ || !runStart_))
-        runStart_ = arm_.pose(clock_());
-    const auto &order = kt540::stopAllSequence();
-    if (code == order[stopAllProgress_].stopCode)
-        ++stopAllProgress_;
-    else
-        stopAllProgress_ = code == order[0].stopCode ? 1 : 0;
-    lastFrameEndedStopAll_ = stopAllProgress_ == order.size();
-    if (!lastFrameEndedStopAll_)
+    // A run is what the board sees of a replay: motion rows, each ended by a stop-all, the ten
+    // stop codes in whatever order the program sends them (the precise replay and a pause send
+    // the row's own first). A start code that does not follow such a stop-all begins a new run.
+    if (motionWithStartCode(code)) {
+        if (!stopAllEnded() || !runStart_)
+            runStart_ = arm_.pose(clock_());
+        stoppedSinceStart_.fill(false);
         return;
-    stopAllProgress_ = 0;
+    }
+    const MotionCode *stop = motionWithStopCode(code);
+    if (!stop)
+        return;
+    const bool endedBefore = stopAllEnded();
+    stoppedSinceStart_[static_cast<std::size_t>(stop - kMotionCodes)] = true;
+    if (endedBefore || !stopAllEnded())
+        return;
     const Pose now = arm_.pose(clock_());
     const Pose start = runStart_.value_or(now);
     Pose distance{};
@@ -284,6 +289,11 @@ void SimulatedBoard::followRun(const std::string &code, Reaction &reaction)
     }
     fromRunStart_ = distance;
     trace(reaction, text + " deg");
+}
+
+bool SimulatedBoard::stopAllEnded() const
+{
+    return std::all_of(stoppedSinceStart_.begin(), stoppedSinceStart_.end(), [](bool stopped) { return stopped; });
 }
 
 void SimulatedBoard::rememberFrame(const std::string &received)

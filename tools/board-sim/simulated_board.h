@@ -69,6 +69,8 @@ struct BoardView {
 // answers and trace lines come out.
 class SimulatedBoard {
 public:
+    using StopCodesSeen = std::array<bool, 10>;
+
     SimulatedBoard(AnswerFaults faults, Clock clock, const ArmSettings &arm = defaultArmSettings());
 
     Reaction handleFrame(const Frame &frame);
@@ -103,6 +105,8 @@ private:
                     Reaction &reaction);
     void traceStallAtEndStop(Motor &motor, Reaction &reaction);
     void followRun(const std::string &code, Reaction &reaction);
+    // Every one of the ten stop codes came since the last start code.
+    bool stopAllEnded() const;
     void rememberFrame(const std::string &received);
     void stopMotor(Motor &motor, Reaction &reaction);
     Motor &motorNamed(char name);
@@ -115,8 +119,8 @@ private:
     int framesReceived_ = 0;
     bool waitingForStopSwitch_ = false;
     ArmModel arm_;
-    std::size_t stopAllProgress_ = 0;  // how many stop codes of the stop-all came in order so far
-    bool lastFrameEndedStopAll_ = false;
+    // Which of the ten stop codes (in the table's order) came since the last start code.
+    StopCodesSeen stoppedSinceStart_{};
     std::optional<Pose> runStart_;
     std::optional<Pose> fromRunStart_;
     std::vector<std::string> lastFrames_;

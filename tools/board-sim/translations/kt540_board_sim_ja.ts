@@ -99,9 +99,9 @@
 </translation>
     </message>
     <message>
-      <source>Set aside, time not a number of ms up to 600000: row %1
+      <source>Set aside, time not a number of ms from 0 to 600000: row %1
 </source>
-      <translation>時間が 600000 ms 以下の数でないため再生しない行: %1
+      <translation>時間が 0 から 600000 ms までの数でないため再生しない行: %1
 </translation>
     </message>
     <message>
