@@ -2,6 +2,8 @@
 
 #include "arm_engine.h"
 #include "board_link.h"
+#include "language.h"
+#include "log_file.h"
 #include "motion_codes.h"
 #include "motion_ledger.h"
 #include "replay_balance.h"
@@ -11,6 +13,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -19,6 +22,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QUrl;
 
 namespace kt540 {
 
@@ -53,6 +57,10 @@ struct Form1Services {
     std::function<void()> showAboutBox;
     // The simulated board the port menu offers; none: the menu does not offer it.
     SimulatedBoard *simulatedBoard = nullptr;
+    // The log that outlives the window; none: the log is on the screen only.
+    LogFile *logFile = nullptr;
+    // Opens a folder in the desktop's file manager (ファイル → ログのフォルダを開く); false when it could not.
+    std::function<bool(const QUrl &)> openUrl;
 };
 
 // The program's working window: a view of the engine that owns the arm. Its controls show the
@@ -116,6 +124,11 @@ private:
     void applyTabOrder();
     void keepModeGroupTabStopAtSelection();
     void addLogLine(const QString &line);
+    // The log file (form1_log.cpp): each line of the log and each box with its answer; its
+    // trouble, once, on the screen.
+    void writeToLogFile(const QString &line);
+    void addLogFolderItem(QMenu *menu);
+    void openLogFolder();
 
     // Marks a handler of the window as running, for the releases made up meanwhile.
     class HandlerScope {
@@ -199,6 +212,10 @@ private:
     void openTravelDialog();
     void openJointPlaces();
 
+    // The language menu (form1_language.cpp): the choice takes effect at the next start.
+    void createLanguageMenu();
+    void chooseLanguage(Language language);
+
     // The port menu.
     void listPorts();
     void addPortItem(const QString &caption, const QString &device, bool open);
@@ -237,6 +254,8 @@ private:
     // A title-bar close whose exit would save asks as 終了 does; false: the window stays.
     bool confirmCloseBeforeSaving();
 
+    // The operator's boxes, each with its answer, into the log file; before the services that use it.
+    std::unique_ptr<LoggedPrompts> loggedPrompts_;
     Form1Services services_;
     ArmEngine engine_;
     BoardLink &link_; // the engine's
@@ -265,8 +284,10 @@ private:
     QMenu *file = nullptr;
     QAction *mnuFileOpen = nullptr;
     QAction *mnuFileSave = nullptr;
+    QAction *mnuLogFolder = nullptr;
     QMenu *port = nullptr;
     QAction *Version = nullptr;
+    QMenu *languageMenu_ = nullptr;
     QMenu *programMenu_ = nullptr;
     QAction *mnuProgramEdit = nullptr;
     ProgramEditor *editor_ = nullptr; // made when first opened, then kept with its undo history

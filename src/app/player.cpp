@@ -1,7 +1,9 @@
 #include "player.h"
 
 #include "board_travel.h"
+#include "app_main.h"
 #include "clock.h"
+#include "log_file.h"
 #include "joint_travel.h"
 #include "playable_rows.h"
 #include "port_catalog.h"
@@ -49,7 +51,9 @@ TerminalPrompts::TerminalPrompts(QTextStream &out, std::function<bool()> stopGiv
 void TerminalPrompts::critical(const QString &title, const QString &text)
 {
     // There is no OK to click in a terminal: the wait for the stop switch says what to do.
-    const QString shown = text == text::t(text::ErrorReturned) ? text::t(text::PlayerErrorReturned) : text;
+    // The box's own advice, if any, follows its first words.
+    const QString errorBox = text::t(text::ErrorReturned);
+    const QString shown = text.startsWith(errorBox) ? text::t(text::PlayerErrorReturned) + text.mid(errorBox.size()) : text;
     out_ << title << ": " << forTerminal(shown) << Qt::endl;
 }
 
@@ -153,15 +157,28 @@ int runPlayer(const PlayRequest &request)
         return Unplayable;
     }
 
+    // The same log file as the windows'; its trouble is told once, on standard error.
+    LogFile logFile(LogFile::defaultFolder());
+    const auto keep = [&logFile, &err](const QString &logged) {
+        logFile.write(logged);
+        const QString trouble = logFile.takeTrouble();
+        if (!trouble.isEmpty())
+            err << trouble << Qt::endl;
+    };
+    keep(startLine());
     SystemClock clock;
     QtSerialLine line;
+    line.consultSystem(SystemReport{});
     Player *player = nullptr;
-    TerminalPrompts prompts(err, [&player] { return player && player->stopGiven(); });
+    TerminalPrompts terminal(err, [&player] { return player && player->stopGiven(); });
+    LoggedPrompts prompts(terminal, keep);
     ArmEngine engine({&line, &clock, &prompts, LinkTimings{}, QString()});
     Player playing(engine);
     player = &playing;
-    QObject::connect(&engine, &ArmEngine::logLine, &engine, [&out](const QString &logged) {
-        out << forTerminal(logged).trimmed() << Qt::endl; // the banner comes between line ends
+    QObject::connect(&engine, &ArmEngine::logLine, &engine, [&out, &keep](const QString &logged) {
+        const QString shown = forTerminal(logged).trimmed(); // the banner comes between line ends
+        out << shown << Qt::endl;
+        keep(shown);
     });
     const TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &playing, &Player::stopOnSignal);
