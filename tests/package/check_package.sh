@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder and checks it the way a user meets it.
 #   check_package.sh build    BUILD_DIR DEB_DIR CPACK   make the one .deb in DEB_DIR
-#   check_package.sh contents DEB_DIR VERSION           control fields, files, desktop entry, icons, pages
+#   check_package.sh contents DEB_DIR VERSION           control fields, files, desktop entries, icons, pages,
+#                                                       AppStream metadata
 #   check_package.sh program  DEB_DIR VERSION           the unpacked programs run, alone, from their new home
 #   check_package.sh apt      DEB_DIR                   apt can install it where nothing is installed yet
 #   check_package.sh lintian  DEB_DIR                   Debian's checker finds no error and no warning
@@ -154,6 +155,31 @@ check_manual_pages() {
   done
 }
 
+# check_metainfo ROOT VERSION: the AppStream metadata is valid, names both launchers the package
+# installs, and this release.
+check_metainfo() {
+  local root=$1 version=$2
+  need appstreamcli appstream
+  local metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+  [ ${#metainfo[@]} -eq 1 ] && [ -f "${metainfo[0]}" ] || fail "expected one usr/share/metainfo/*.metainfo.xml, found: ${metainfo[*]}"
+  local complaints
+  complaints=$(appstreamcli validate --no-net --no-color "${metainfo[0]}" 2>&1) || fail "appstreamcli validate: $complaints"
+  # The tree as a software centre reads it: the metadata together with the desktop entries.
+  complaints=$(appstreamcli validate-tree --no-net --no-color "$root" 2>&1) || fail "appstreamcli validate-tree: $complaints"
+  local id
+  id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "${metainfo[0]}")
+  [ "$(basename "${metainfo[0]}")" = "$id.metainfo.xml" ] || fail "the metadata file is not named after its id $id"
+  local launchers
+  launchers=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "${metainfo[0]}" | sort | tr '\n' ' ')
+  [ "$launchers" = "kt540-arm-ctrl-simulated.desktop kt540-arm-ctrl.desktop " ] || fail "launchables are: $launchers"
+  for launcher in $launchers; do
+    [ -f "$root/usr/share/applications/$launcher" ] || fail "the metadata launches $launcher, which is not installed"
+  done
+  grep -q "<release version=\"$version\"" "${metainfo[0]}" || fail "the metadata has no release $version"
+  grep -q '<content_rating type="oars-1.1"' "${metainfo[0]}" || fail "the metadata has no content rating"
+  [ "$(grep -c '<screenshot' "${metainfo[0]}")" -ge 2 ] || fail "the metadata shows fewer than two screenshots"
+}
+
 check_contents() {
   local version=$2
   deb=$(the_deb "$1")
@@ -164,6 +190,7 @@ check_contents() {
   check_desktop_entry "$root" kt540-arm-ctrl.desktop kt540-arm-ctrl
   check_desktop_entry "$root" kt540-arm-ctrl-simulated.desktop "kt540-arm-ctrl --simulated-board"
   check_manual_pages "$root" "$version"
+  check_metainfo "$root" "$version"
   echo "contents of $(basename "$deb") are as a user needs them"
 }
 
