@@ -48,8 +48,8 @@ void English::controlsReadEnglish_data()
     QTest::newRow("gripper open") << "Gripper_open" << "Op";
     QTest::newRow("log heading") << "Label2" << "Log";
     QTest::newRow("elbow label") << "Label4" << "Elbow";
-    QTest::newRow("manual") << "optMT" << "Jog";
-    QTest::newRow("automatic") << "optAT" << "Teach";
+    QTest::newRow("manual") << "optMT" << "Hand";
+    QTest::newRow("automatic") << "optAT" << "Auto";
     QTest::newRow("repeat") << "chkLoop" << "Repeat";
 }
 

@@ -33,11 +33,11 @@ from the use of this program.</translation>
     </message>
     <message>
         <source>手動</source>
-        <translation>Jog</translation>
+        <translation>Hand</translation>
     </message>
     <message>
         <source>自動</source>
-        <translation>Teach</translation>
+        <translation>Auto</translation>
     </message>
     <message>
         <source>繰り返し</source>
@@ -172,7 +172,7 @@ Press the stop switch on the board, then click [OK].</translation>
     <message>
         <source>ポート %1 を開けませんでした。<byte value="xd"/>
 %2</source>
-        <translation>The port %1 could not be opened.<byte value="xd"/>
+        <translation>The port %1 could not be opened:<byte value="xd"/>
 %2</translation>
     </message>
     <message>
