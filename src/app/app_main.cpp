@@ -184,8 +184,10 @@ Language chosenLanguage(int argc, char *argv[])
         return rememberedLanguage(portSettingsPath());
     const std::optional<Language> language = languageFromCode(parser.value(languageOption()));
     if (!language) {
-        std::fprintf(stderr, "%s\n", "--lang takes ja or en.");
-        parser.showHelp(EXIT_FAILURE);
+        // As the parser names a mistake: on standard error, with the program's name.
+        std::fprintf(stderr, "%s: --lang takes ja or en, not '%s'.\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(parser.value(languageOption())));
+        std::exit(EXIT_FAILURE);
     }
     return *language;
 }
