@@ -228,7 +228,7 @@ check_start() {
   [ -L "$link" ] || fail "the unpacked kt540-board-sim made no device link; its output: $(cat "$trace")"
 
   mkdir -p "$scratch/home"
-  HOME=$scratch/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=offscreen \
+  HOME=$scratch/home XDG_DATA_HOME=$data XDG_STATE_HOME=$scratch/state QT_QPA_PLATFORM=offscreen \
     "$root/usr/bin/kt540-arm-ctrl" --port "$link" >"$scratch/program.out" 2>&1 &
   local program=$!
   pids+=("$program")
@@ -236,6 +236,10 @@ check_start() {
   for _ in $(seq 150); do [ -f "$auto_run" ] && break; sleep 0.1; done
   [ -f "$auto_run" ] || fail "the unpacked program did not reach its load sequence: $(cat "$scratch/program.out")"
   kill -0 "$program" 2>/dev/null || fail "the unpacked program ended: $(cat "$scratch/program.out")"
+  # Its log lasts in the state folder, a file a day, each line after its date and time.
+  local logged=("$scratch/state/kt540-arm-ctrl/kt540-arm-ctrl-"*.log)
+  [ -f "${logged[0]}" ] && grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:.]{12} Port Open$' "${logged[0]}" \
+    || fail "the unpacked program's log file has no 'Port Open' line: ${logged[*]}"
   echo "the unpacked program opened $link and created $auto_run"
 }
 
