@@ -5,7 +5,7 @@
 namespace kt540::text {
 
 // Never displayed: the splash window has no title bar.
-inline constexpr char SplashTitle[] = "Form2";
+inline constexpr char SplashTitle[] = QT_TRANSLATE_NOOP("kt540", "Form2");
 
 inline constexpr char AboutTitle[] = QT_TRANSLATE_NOOP("kt540", "ﾊﾞｰｼﾞｮﾝ情報");
 inline constexpr char AboutOk[] = QT_TRANSLATE_NOOP("kt540", "OK");

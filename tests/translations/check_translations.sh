@@ -1,21 +1,42 @@
 #!/usr/bin/env bash
-# Lists every text of the program without its English, and every English line left for a text
-# the program no longer has; exits 1 when there is any.
-#   check_translations.sh LUPDATE TS_FILE SOURCE_LIST
+# Lists every text of the program without its English, every English line left for a text the
+# program no longer has, and every entry of the text tables not marked for translation (lupdate
+# cannot see those); exits 1 when there is any.
+#   check_translations.sh LUPDATE TS_FILE SOURCE_LIST TABLE...
 # To mend: cmake --build build --target update_translations, then write the English of each
 # entry marked unfinished in the .ts (Qt Linguist, or by hand) and remove its type attribute.
 set -euo pipefail
 lupdate=${1:?lupdate}
 ts=${2:?ts file}
 sources=${3:?source list}
+shift 3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cp "$ts" "$scratch/check.ts"
 # Without -no-obsolete: a text gone from the sources stays in the copy, marked vanished.
 "$lupdate" -silent -locations none "@$sources" -ts "$scratch/check.ts"
-/usr/bin/python3 - "$scratch/check.ts" "$(basename "$ts")" <<'PY'
+/usr/bin/python3 - "$scratch/check.ts" "$(basename "$ts")" "$@" <<'PY'
+import re
 import sys
 import xml.etree.ElementTree as ET
+
+# A table's entries: "inline constexpr ... Name[] = <initializer>;". Each string literal in an
+# initializer is to stand inside QT_TRANSLATE_NOOP; the k-named constants are no texts.
+LITERAL = r'"(?:[^"\\]|\\.)*"'
+ENTRY = re.compile(r'inline constexpr (?:const )?char\s*\*?\s*(\w+)[^=]*=\s*((?:[^;"]|' + LITERAL + r')*);')
+MARKED = re.compile(r'QT_TRANSLATE_NOOP\(\s*"kt540"\s*,\s*(?:' + LITERAL + r'\s*)+\)')
+unmarked = []
+for table in sys.argv[3:]:
+    with open(table, encoding="utf-8") as source:
+        code = source.read()
+    for entry in ENTRY.finditer(code):
+        if entry.group(1).startswith("k"):
+            continue
+        # Adjacent literals are one text.
+        for run in re.finditer(r'(?:' + LITERAL + r'\s*)+', MARKED.sub("", entry.group(2))):
+            literal = " ".join(re.findall(LITERAL, run.group(0)))
+            if literal != '""':
+                unmarked.append(f"{table.split('/src/')[-1]}: {entry.group(1)} = {literal}")
 
 def text_of(element):
     text = element.text or ""
@@ -34,9 +55,11 @@ for message in ET.parse(sys.argv[1]).getroot().iter("message"):
         stale.append(source)
     elif kind == "unfinished" or not text_of(translation):
         untranslated.append(source)
+for entry in unmarked:
+    print(f"not marked for translation (wrap it in QT_TRANSLATE_NOOP(\"kt540\", ...)): {entry}")
 for source in untranslated:
     print(f"no English in {sys.argv[2]}: {source}")
 for source in stale:
     print(f"English for a text the program no longer has, in {sys.argv[2]}: {source}")
-sys.exit(1 if untranslated or stale else 0)
+sys.exit(1 if untranslated or stale or unmarked else 0)
 PY

@@ -172,7 +172,7 @@ Press the stop switch on the board, then click [OK].</translation>
     <message>
         <source>ポート %1 を開けませんでした。<byte value="xd"/>
 %2</source>
-        <translation>The port %1 could not be opened:<byte value="xd"/>
+        <translation>The port %1 could not be opened.<byte value="xd"/>
 %2</translation>
     </message>
     <message>
@@ -1214,6 +1214,10 @@ sudo systemctl disable --now ModemManager</translation>
     <message>
         <source>ログのフォルダ %1 を開けませんでした</source>
         <translation>Could not open the log folder %1</translation>
+    </message>
+    <message>
+        <source>Form2</source>
+        <translation>Form2</translation>
     </message>
 </context>
 </TS>
