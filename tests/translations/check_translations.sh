@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Lists every text of the program without its English, every English line left for a text the
-# program no longer has, and every entry of the text tables not marked for translation (lupdate
+# Lists every text of the program without its English (or with English that drops or adds a
+# %1, %2...), every English line left for a text the program no longer has, and every entry of the text tables not marked for translation (lupdate
 # cannot see those); exits 1 when there is any.
 #   check_translations.sh LUPDATE TS_FILE SOURCE_LIST TABLE...
 # To mend: cmake --build build --target update_translations, then write the English of each
@@ -46,7 +46,7 @@ def text_of(element):
         text += child.tail or ""
     return text.replace("\r\n", "\\r\\n").replace("\n", "\\n")
 
-untranslated, stale = [], []
+untranslated, stale, mismatched = [], [], []
 for message in ET.parse(sys.argv[1]).getroot().iter("message"):
     source = text_of(message.find("source"))
     translation = message.find("translation")
@@ -55,11 +55,16 @@ for message in ET.parse(sys.argv[1]).getroot().iter("message"):
         stale.append(source)
     elif kind == "unfinished" or not text_of(translation):
         untranslated.append(source)
+    elif sorted(set(re.findall(r"%\d", source))) != sorted(set(re.findall(r"%\d", text_of(translation)))):
+        # A place for a value lost or added: the English would show another text or a bare %1.
+        mismatched.append(f"{source} -> {text_of(translation)}")
 for entry in unmarked:
     print(f"not marked for translation (wrap it in QT_TRANSLATE_NOOP(\"kt540\", ...)): {entry}")
 for source in untranslated:
     print(f"no English in {sys.argv[2]}: {source}")
+for pair in mismatched:
+    print(f"English without the same %1, %2... as the source, in {sys.argv[2]}: {pair}")
 for source in stale:
     print(f"English for a text the program no longer has, in {sys.argv[2]}: {source}")
-sys.exit(1 if untranslated or stale or unmarked else 0)
+sys.exit(1 if untranslated or stale or unmarked or mismatched else 0)
 PY
