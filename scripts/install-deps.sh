@@ -25,6 +25,7 @@ test_packages=(
   python3 python3-serial          # the reference script the benchmarks compare against
   clang libclang-rt-14-dev        # fuzzing and sanitizer builds
   desktop-file-utils              # checks the desktop entries
+  appstream                       # checks the AppStream metadata (appstreamcli)
   dpkg-dev groff-base man-db      # the package test: dpkg-shlibdeps, and rendering the manual pages
   lintian                         # the package test: Debian's own checker
   procps                          # ps and pkill for the scripts

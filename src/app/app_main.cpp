@@ -2,17 +2,18 @@
 
 #include "app_shell.h"
 #include "clock.h"
+#include "language.h"
 #include "looks.h"
 #include "player.h"
 #include "port_choice.h"
 #include "step_file.h"
 #include "termination_signals.h"
+#include "texts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
+#include <QDesktopServices>
 #include <QPixmapCache>
-#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -35,6 +36,16 @@ QCommandLineOption simulatedBoardOption()
                        "use it as the port, for this run only (not remembered)."));
 }
 
+QCommandLineOption languageOption()
+{
+    return QCommandLineOption(
+        QStringLiteral("lang"),
+        QStringLiteral("The language of the windows, the log and the player: ja (Japanese) or en (English), "
+                       "for this run only (not remembered). Without it the program speaks the language last "
+                       "chosen in its language menu, Japanese at first; the system's locale does not change it."),
+        QStringLiteral("LANG"));
+}
+
 // Describes the program's options to the parser and gives back the board's device option.
 QCommandLineOption describeOptions(QCommandLineParser &parser)
 {
@@ -51,6 +62,7 @@ QCommandLineOption describeOptions(QCommandLineParser &parser)
         QStringLiteral("NAME"));
     parser.addOption(port);
     parser.addOption(simulatedBoardOption());
+    parser.addOption(languageOption());
     parser.addOption(QCommandLineOption(
         QStringLiteral("play"),
         QStringLiteral("Play the step program FILE on the arm without a window (the log on standard output), "
@@ -173,18 +185,36 @@ std::optional<PlayRequest> playRequest(int argc, char *argv[])
     return request;
 }
 
-// The toolkit's own texts (the buttons of message boxes, the file dialogs) in the program's
-// language; Debian ships them in qt6-translations-l10n.
-void installToolkitTranslations()
+// --lang for this run, else the language chosen last in the menu. A value it does not know is
+// answered here and ends the process with status 1.
+Language chosenLanguage(int argc, char *argv[])
 {
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    const QCoreApplication console(argc, argv);
+    nameApplication();
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.parse(QCoreApplication::arguments()); // the toolkit's own options were answered before
+    if (!parser.isSet(languageOption()))
+        return rememberedLanguage(portSettingsPath());
+    const std::optional<Language> language = languageFromCode(parser.value(languageOption()));
+    if (!language) {
+        refuseCommandLine(QStringLiteral("--lang takes ja or en, not '%1'.").arg(parser.value(languageOption())));
+    }
+    return *language;
 }
 
 constexpr int kPixmapCacheKiB = 1024;
+
+} // namespace
+
+QString startLine()
+{
+    // The version and how the program was started, first in a report.
+    return text::t(text::LogStarted)
+        .arg(QStringLiteral(KT540_VERSION), QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+}
+
+namespace {
 
 [[noreturn]] void endProcessNow()
 {
@@ -195,16 +225,21 @@ constexpr int kPixmapCacheKiB = 1024;
 
 } // namespace
 
-void prepareApplication()
+void prepareApplication(Language language)
 {
-    installToolkitTranslations();
+    useLanguage(language);
     looks::installFontSubstitutes();
     QPixmapCache::setCacheLimit(kPixmapCacheKiB);
 }
 
 RealServices::RealServices(const std::optional<QString> &commandLinePort, std::function<void()> endProgram)
-    : portMemory_(portSettingsPath()), simulatedBoard_(QCoreApplication::applicationDirPath())
+    : logFile_(LogFile::defaultFolder()), portMemory_(portSettingsPath()),
+      simulatedBoard_(QCoreApplication::applicationDirPath())
 {
+    logFile_.write(startLine());
+    line_.consultSystem(SystemReport{});
+    services_.logFile = &logFile_;
+    services_.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     services_.line = &line_;
     services_.clock = &clock_;
     services_.prompts = &prompts_;
@@ -227,15 +262,17 @@ RealServices::RealServices(const std::optional<QString> &commandLinePort, std::f
 int runApplication(int argc, char *argv[])
 {
     answerCommandLine(argc, argv);
+    const Language language = chosenLanguage(argc, argv);
     if (const std::optional<PlayRequest> request = playRequest(argc, argv)) {
         // No window, so no display: a console application runs the same engine.
         const QCoreApplication console(argc, argv);
         nameApplication();
+        useLanguage(language);
         return runPlayer(*request);
     }
     QApplication app(argc, argv);
     nameApplication();
-    prepareApplication();
+    prepareApplication(language);
     const RealServices real(commandLinePort(app), endProcessNow);
 
     // The shell is destroyed before the seams the main window uses.

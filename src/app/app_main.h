@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "form1.h"
 #include "pad_finder.h"
+#include "language.h"
 #include "port_catalog.h"
 #include "port_choice.h"
 #include "serial_line.h"
@@ -12,10 +13,13 @@
 namespace kt540 {
 
 // What every run of the windows sets once its QApplication exists, before the first window:
-// the toolkit's Japanese texts, the font stand-ins and a small pixmap cache (a replay gives
+// the program's and the toolkit's texts in the language, the font stand-ins and a small pixmap cache (a replay gives
 // highlighted buttons new palettes, and the style caches a drawing for each; a small cache
 // keeps memory flat through long replays).
-void prepareApplication();
+void prepareApplication(Language language = Language::Japanese);
+
+// The log file's first line of a run: the version and the command line.
+QString startLine();
 
 // The machine's own seams for the main window: the real clock, serial port, port list, settings,
 // message boxes and game controllers. The port at start is --port, or else the simulated board when it was the
@@ -29,6 +33,7 @@ private:
     SystemClock clock_;
     QtSerialLine line_;
     WidgetPrompts prompts_;
+    LogFile logFile_;
     SystemPortCatalog ports_;
     PortMemory portMemory_;
     SimulatedBoard simulatedBoard_;

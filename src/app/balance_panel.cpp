@@ -156,7 +156,7 @@ void BalancePanel::refresh()
     }
     verdict_->setText(drifts.isEmpty() ? text::t(text::BalanceComesHome) : drifts.join(QLatin1Char('\n')));
     lineNote_->setText(lineParts.isEmpty() ? text::t(text::BalanceLineNone)
-                                           : text::t(text::BalanceLineAdds).arg(lineParts.join(QStringLiteral("、"))));
+                                           : text::t(text::BalanceLineAdds).arg(lineParts.join(text::t(text::BalanceLineSeparator))));
     const QString basis = line_.measured ? text::t(text::BalanceBasisMeasured)
                                          : text::t(text::BalanceBasisWorkedOut).arg(kBoardBaudRate);
     const QString figures = text::t(text::BalanceLineBasis).arg(msText(kReplayPollMs), msText(line_.stopCodeMs), basis);

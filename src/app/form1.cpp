@@ -48,7 +48,7 @@ void place(QWidget *widget, const layout::ControlPlace &control, const QPoint &o
 
 QLabel *makeLabel(const layout::ControlPlace &control, QWidget *parent, const QPoint &origin, const QColor &back)
 {
-    auto *label = new QLabel(QString::fromUtf8(control.caption), parent);
+    auto *label = new QLabel(text::t(control.caption), parent);
     place(label, control, origin);
     looks::setBackColour(label, back);
     // Labels size their width to their text, from their designed top-left corner, and keep the
@@ -60,9 +60,24 @@ QLabel *makeLabel(const layout::ControlPlace &control, QWidget *parent, const QP
 
 } // namespace
 
+namespace {
+
+// The boxes put through the log file's record of them, when there is a log file.
+Form1Services withLoggedPrompts(Form1Services services, Prompts *logged)
+{
+    if (logged)
+        services.prompts = logged;
+    return services;
+}
+
+} // namespace
+
 Form1::Form1(Form1Services services, QWidget *parent)
     : QMainWindow(parent),
-      services_(std::move(services)),
+      loggedPrompts_(services.logFile ? std::make_unique<LoggedPrompts>(
+                                            *services.prompts, [this](const QString &line) { writeToLogFile(line); })
+                                      : nullptr),
+      services_(withLoggedPrompts(std::move(services), loggedPrompts_.get())),
       engine_({services_.line, services_.clock, services_.prompts, services_.timings, services_.autoRunPath}),
       link_(engine_.link())
 {
@@ -90,7 +105,7 @@ void Form1::createControls()
     std::map<std::string, const layout::ControlPlace *> placeOf;
     for (const auto &s : layout::kWindowControls)
         placeOf[s.name] = &s;
-    auto caption = [&](const char *name) { return QString::fromUtf8(placeOf.at(name)->caption); };
+    auto caption = [&](const char *name) { return text::t(placeOf.at(name)->caption); };
     // A graphical button shows its back colour; a standard one is painted by the style alone.
     auto pushButton = [&](const char *name, bool graphical = false) {
         QPushButton *button = graphical ? new GraphicalButton(caption(name), central_)
@@ -145,7 +160,7 @@ void Form1::createControls()
     for (const auto &placeOnPicture : layout::kPictureControls) {
         const QString name = QLatin1String(placeOnPicture.name);
         if (const auto button = armButtonNamed(name)) {
-            auto *jog = new JogButton(QString::fromUtf8(placeOnPicture.caption), Picture1);
+            auto *jog = new JogButton(text::t(placeOnPicture.caption), Picture1);
             place(jog, placeOnPicture, inner);
             looks::setBackColour(jog, buttonFace);
             armButtons_[static_cast<size_t>(*button)] = jog;
@@ -179,20 +194,22 @@ void Form1::createControls()
 
 void Form1::createMenu()
 {
-    file = menuBar()->addMenu(QString::fromUtf8("ﾌｧｲﾙ(&F)"));
+    file = menuBar()->addMenu(text::t(text::FileMenu));
     file->setObjectName(QStringLiteral("file"));
-    mnuFileOpen = file->addAction(QString::fromUtf8("開く"));
+    mnuFileOpen = file->addAction(text::t(text::FileOpenItem));
     mnuFileOpen->setObjectName(QStringLiteral("mnuFileOpen"));
     mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuFileSave = file->addAction(QString::fromUtf8("名前を付けて保存"));
+    mnuFileSave = file->addAction(text::t(text::FileSaveItem));
     mnuFileSave->setObjectName(QStringLiteral("mnuFileSave"));
     mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    addLogFolderItem(file);
     port = menuBar()->addMenu(text::t(text::PortMenu));
     port->setObjectName(QStringLiteral("port"));
     // Listed afresh each time it opens, so an adapter plugged in after start shows up.
     connect(port, &QMenu::aboutToShow, this, &Form1::listPorts);
     createProgramMenu();
-    Version = menuBar()->addAction(QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+    createLanguageMenu();
+    Version = menuBar()->addAction(text::t(text::VersionItem));
     Version->setObjectName(QStringLiteral("Version"));
     connect(mnuFileOpen, &QAction::triggered, this, &Form1::mnuFileOpen_Click);
     connect(mnuFileSave, &QAction::triggered, this, &Form1::mnuFileSave_Click);
@@ -243,6 +260,7 @@ void Form1::addLogLine(const QString &line)
     auto *item = new QListWidgetItem(line, List1);
     item->setToolTip(line);
     List1->scrollToBottom();
+    writeToLogFile(line);
 }
 
 void Form1::Load()

@@ -2,6 +2,8 @@
 
 #include "arm_engine.h"
 #include "board_link.h"
+#include "language.h"
+#include "log_file.h"
 #include "motion_codes.h"
 #include "motion_ledger.h"
 #include "replay_balance.h"
@@ -12,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -20,6 +23,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QUrl;
 
 namespace kt540 {
 
@@ -61,6 +65,10 @@ struct Form1Services {
     SimulatedBoard *simulatedBoard = nullptr;
     // Where game controllers are found; none: the window finds none.
     GamepadFinder *gamepads = nullptr;
+    // The log that outlives the window; none: the log is on the screen only.
+    LogFile *logFile = nullptr;
+    // Opens a folder in the desktop's file manager (ファイル → ログのフォルダを開く); false when it could not.
+    std::function<bool(const QUrl &)> openUrl;
 };
 
 // The program's working window: a view of the engine that owns the arm. Its controls show the
@@ -125,6 +133,11 @@ private:
     void applyTabOrder();
     void keepModeGroupTabStopAtSelection();
     void addLogLine(const QString &line);
+    // The log file (form1_log.cpp): each line of the log and each box with its answer; its
+    // trouble, once, on the screen.
+    void writeToLogFile(const QString &line);
+    void addLogFolderItem(QMenu *menu);
+    void openLogFolder();
 
     // Marks a handler of the window as running, for the releases made up meanwhile.
     class HandlerScope {
@@ -222,6 +235,10 @@ private:
     void openTravelDialog();
     void openJointPlaces();
 
+    // The language menu (form1_language.cpp): the choice takes effect at the next start.
+    void createLanguageMenu();
+    void chooseLanguage(Language language);
+
     // The port menu.
     void listPorts();
     void addPortItem(const QString &caption, const QString &device, bool open);
@@ -272,6 +289,8 @@ private:
     // removed once they are taken or refused.
     void offerKeptRows();
 
+    // The operator's boxes, each with its answer, into the log file; before the services that use it.
+    std::unique_ptr<LoggedPrompts> loggedPrompts_;
     Form1Services services_;
     ArmEngine engine_;
     BoardLink &link_; // the engine's
@@ -300,8 +319,10 @@ private:
     QMenu *file = nullptr;
     QAction *mnuFileOpen = nullptr;
     QAction *mnuFileSave = nullptr;
+    QAction *mnuLogFolder = nullptr;
     QMenu *port = nullptr;
     QAction *Version = nullptr;
+    QMenu *languageMenu_ = nullptr;
     QMenu *programMenu_ = nullptr;
     QAction *mnuProgramEdit = nullptr;
     ProgramEditor *editor_ = nullptr; // made when first opened, then kept with its undo history

@@ -24,7 +24,7 @@ constexpr int kLiveEveryMs = 100;
 
 QString name(Joint joint, int column)
 {
-    return QString::fromUtf8(text::TravelJoint[static_cast<std::size_t>(joint)][column]);
+    return text::t(text::TravelJoint[static_cast<std::size_t>(joint)][column]);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "player.h"
 
 #include "board_travel.h"
+#include "app_main.h"
 #include "clock.h"
+#include "log_file.h"
 #include "joint_travel.h"
 #include "playable_rows.h"
 #include "port_catalog.h"
@@ -97,9 +99,12 @@ TerminalPrompts::TerminalPrompts(QTextStream &out, std::function<bool()> stopGiv
 void TerminalPrompts::critical(const QString &title, const QString &text)
 {
     // There is no OK to click in a terminal: the wait for the stop switch says what to do.
-    if (text == text::t(text::ErrorReturned) && errorAnswered_)
+    const QString errorBox = text::t(text::ErrorReturned);
+    if (text.startsWith(errorBox) && errorAnswered_)
         errorAnswered_();
-    writeLine(out_, title + QLatin1String(": ") + forTerminal(text));
+    // The box's own advice, if any, follows its first words.
+    const QString shown = text.startsWith(errorBox) ? text::t(text::PlayerErrorReturned) + text.mid(errorBox.size()) : text;
+    writeLine(out_, title + QLatin1String(": ") + forTerminal(shown));
 }
 
 bool TerminalPrompts::askYesNo(const QString &, const QString &)
@@ -241,19 +246,32 @@ int runPlayer(const PlayRequest &request)
         return Unplayable;
     }
 
+    // The same log file as the windows'; its trouble is told once, on standard error.
+    LogFile logFile(LogFile::defaultFolder());
+    const auto keep = [&logFile, &err](const QString &logged) {
+        logFile.write(logged);
+        const QString trouble = logFile.takeTrouble();
+        if (!trouble.isEmpty())
+            err << trouble << Qt::endl;
+    };
+    keep(startLine());
     SystemClock clock;
     QtSerialLine line;
+    line.consultSystem(SystemReport{});
     Player *player = nullptr;
-    TerminalPrompts prompts(err, [&player] { return player && player->stopGiven(); },
-                            [&player] {
-                                if (player)
-                                    player->noteBoardError();
-                            });
+    TerminalPrompts terminal(err, [&player] { return player && player->stopGiven(); },
+                             [&player] {
+                                 if (player)
+                                     player->noteBoardError();
+                             });
+    LoggedPrompts prompts(terminal, keep);
     ArmEngine engine({&line, &clock, &prompts, LinkTimings{}, QString()});
     Player playing(engine);
     player = &playing;
-    QObject::connect(&engine, &ArmEngine::logLine, &engine, [&out](const QString &logged) {
-        writeLine(out, forTerminal(logged).trimmed()); // the banner comes between line ends
+    QObject::connect(&engine, &ArmEngine::logLine, &engine, [&out, &keep](const QString &logged) {
+        const QString shown = forTerminal(logged).trimmed(); // the banner comes between line ends
+        writeLine(out, shown);
+        keep(shown);
     });
     // A reader of the output that went away (| head -1, a tee ended by the same Ctrl+C) fails
     // the write alone: the run and its stop codes go on.

@@ -26,12 +26,12 @@ constexpr std::array<Joint, kJointCount> kShownOrder{Joint::Gripper, Joint::Wris
 
 QString jointName(Joint joint)
 {
-    return QString::fromUtf8(text::TravelJoint[static_cast<std::size_t>(joint)][0]);
+    return text::t(text::TravelJoint[static_cast<std::size_t>(joint)][0]);
 }
 
 QString endName(Joint joint, int sign)
 {
-    return QString::fromUtf8(text::TravelJoint[static_cast<std::size_t>(joint)][sign > 0 ? 1 : 2]);
+    return text::t(text::TravelJoint[static_cast<std::size_t>(joint)][sign > 0 ? 1 : 2]);
 }
 
 // A way as the joint's jog buttons name it: 上, 下, 開, 閉, 右, 左.

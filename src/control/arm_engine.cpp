@@ -182,12 +182,12 @@ void ArmEngine::pressJog(ArmButton button)
     link_.beginOperatorAction();
     if (!link_.readyToSend()) {
         // Nothing moved: the log must not read as if the joint had been driven.
-        emit logLine(text::t(text::JogWithoutPort).arg(link_.device(), QString::fromUtf8(motion->label)));
+        emit logLine(text::t(text::JogWithoutPort).arg(link_.device(), text::t(motion->label)));
         jogWithoutPort_ = button;
         return;
     }
     jogWithoutPort_.reset();
-    emit logLine(QString::fromUtf8(motion->label));
+    emit logLine(text::t(motion->label));
     jogStoppedAtLimit_ = false;
     jogRefusedAtLimit_ = false;
     const QString startCode = QLatin1String(motion->startCode);
@@ -510,7 +510,7 @@ void ArmEngine::playRows(std::optional<StepProgram> ownRows, qint16 firstRow, bo
         if (const auto entry = playableEntry(step)) {
             // The way back names each drive as the jog of that joint was logged; a replay lists
             // its rows by the playback table.
-            emit logLine(homing ? *movingJointLabel(step.code) : QString::fromUtf8(entry->label));
+            emit logLine(homing ? *movingJointLabel(step.code) : text::t(entry->label));
             emit logLine(formatMillisecondsAsSeconds(leadingNumber(step.duration)) + text::t(text::Seconds));
         }
     }
@@ -1044,7 +1044,7 @@ bool ArmEngine::nextPassWouldReachEnd(const StepProgram &rows)
         return false;
     const auto names = text::TravelJoint[static_cast<std::size_t>(ahead->joint)];
     emit logLine(text::t(text::LimitLoopStoppedLog)
-                     .arg(QString::fromUtf8(names[0]), QString::fromUtf8(names[ahead->sign > 0 ? 1 : 2]))
+                     .arg(text::t(names[0]), text::t(names[ahead->sign > 0 ? 1 : 2]))
                      .arg(std::lround(limits_.marginShare * 100))
                      .arg(ahead->row + 1));
     return true;
@@ -1055,7 +1055,7 @@ void ArmEngine::logLimit(const char *line, const QString &code)
     const JointDrive drive = *jointDrivenBy(code);
     const auto names = text::TravelJoint[static_cast<std::size_t>(drive.joint)];
     emit logLine(text::t(line)
-                     .arg(QString::fromUtf8(names[0]), QString::fromUtf8(names[drive.sign > 0 ? 1 : 2]))
+                     .arg(text::t(names[0]), text::t(names[drive.sign > 0 ? 1 : 2]))
                      .arg(std::lround(limits_.marginShare * 100)));
 }
 

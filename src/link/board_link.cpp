@@ -31,7 +31,7 @@ QString openFailureText(const QString &device, const OpenResult &result)
     } else if (result.failure == OpenFailure::Busy) {
         text += text::t(text::PortBusyHint);
     }
-    return text;
+    return text + result.advice;
 }
 
 } // namespace
@@ -71,6 +71,7 @@ bool BoardLink::finishOpen(const QString &device, const OpenResult &result)
 {
     device_ = device;
     answersAhead_ = 0;
+    answeredSinceOpen_ = false;
     owed_.clear();
     roundTrips_.clear(); // another adapter, or the same one plugged in again, may be slower
     lost_ = false; // a loss belongs to the device before; this one starts afresh
@@ -276,13 +277,16 @@ ReplyOutcome BoardLink::awaitReply(bool &readEarlier, int timeoutMs, bool *nothi
     switch (*found) {
     case Marker::Ok:
         silent_ = false;
+        answeredSinceOpen_ = true;
         // A babbling board cannot bank more answers than commands can be outstanding.
         answersAhead_ = std::min(scanner.okCount() - 1, kMaxAnswersAhead);
         return ReplyOutcome::Ok;
     case Marker::Error:
         silent_ = false;
         answersAhead_ = 0; // the reads before the banner are dropped, answers with them
-        tellOperator(text::t(text::ErrorTitle), text::t(text::ErrorReturned));
+        // An ERROR before any OK on a port just opened may be another program's doing.
+        tellOperator(text::t(text::ErrorTitle),
+                     text::t(text::ErrorReturned) + (answeredSinceOpen_ ? QString() : line_.adviceForFirstError()));
         return waitForBanner();
     default:
         if (nothingCame) {

@@ -194,6 +194,7 @@ private:
     // Answers already read for commands whose waits are still to come: two commands answered
     // in one read (a jog pressed as a replay's row starts) end two waits, not one and a time-out.
     int answersAhead_ = 0;
+    bool answeredSinceOpen_ = false; // an OK came since the port opened
     // The last bytes after the last marker of the previous answer wait: a read may hold the end
     // of one answer and the beginning of the next.
     QByteArray unreadTail_;

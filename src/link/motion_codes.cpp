@@ -1,5 +1,7 @@
 #include "motion_codes.h"
 
+#include "texts.h"
+
 #include <algorithm>
 
 namespace kt540 {
@@ -18,16 +20,16 @@ const std::array<ManualMotion, kJogButtonCount> &manualTable()
 {
     // The elbow buttons send the RCA codes and the shoulder buttons the RCS codes.
     static const std::array<ManualMotion, kJogButtonCount> table{{
-        {B::Gripper_close, "指を閉じる",   "RCFCC", "RCFC0"},
-        {B::Gripper_open,  "指を開く",     "RCFOC", "RCFO0"},
-        {B::Elbow_up,      "肘を上げる",   "RCAUC", "RCAU0"},
-        {B::Elbow_down,    "肘を下げる",   "RCADC", "RCAD0"},
-        {B::Base_right,    "土台を右回転", "RCRRC", "RCRR0"},
-        {B::Base_left,     "土台を左回転", "RCRLC", "RCRL0"},
-        {B::Shoulder_up,   "肩を上げる",   "RCSUC", "RCSU0"},
-        {B::Shoulder_down, "肩を下げる",   "RCSDC", "RCSD0"},
-        {B::Wrist_right,   "手首を右回転", "RCNRC", "RCNR0"},
-        {B::Wrist_left,    "手首を左回転", "RCNLC", "RCNL0"},
+        {B::Gripper_close, QT_TRANSLATE_NOOP("kt540", "指を閉じる"),   "RCFCC", "RCFC0"},
+        {B::Gripper_open,  QT_TRANSLATE_NOOP("kt540", "指を開く"),     "RCFOC", "RCFO0"},
+        {B::Elbow_up,      QT_TRANSLATE_NOOP("kt540", "肘を上げる"),   "RCAUC", "RCAU0"},
+        {B::Elbow_down,    QT_TRANSLATE_NOOP("kt540", "肘を下げる"),   "RCADC", "RCAD0"},
+        {B::Base_right,    QT_TRANSLATE_NOOP("kt540", "土台を右回転"), "RCRRC", "RCRR0"},
+        {B::Base_left,     QT_TRANSLATE_NOOP("kt540", "土台を左回転"), "RCRLC", "RCRL0"},
+        {B::Shoulder_up,   QT_TRANSLATE_NOOP("kt540", "肩を上げる"),   "RCSUC", "RCSU0"},
+        {B::Shoulder_down, QT_TRANSLATE_NOOP("kt540", "肩を下げる"),   "RCSDC", "RCSD0"},
+        {B::Wrist_right,   QT_TRANSLATE_NOOP("kt540", "手首を右回転"), "RCNRC", "RCNR0"},
+        {B::Wrist_left,    QT_TRANSLATE_NOOP("kt540", "手首を左回転"), "RCNLC", "RCNL0"},
     }};
     return table;
 }
@@ -46,17 +48,17 @@ const std::array<PlaybackEntry, kJogButtonCount + 1> &playbackTable()
     // Crossed over against the manual table on the elbow and shoulder rows: a step taught with
     // Elbow_up ("RCAUC") is listed as a shoulder motion and lights Shoulder_up.
     static const std::array<PlaybackEntry, kJogButtonCount + 1> table{{
-        {"RCFCC", "指を閉じる",   B::Gripper_close, StepKind::Motion},
-        {"RCFOC", "指を開く",     B::Gripper_open,  StepKind::Motion},
-        {"RCSUC", "肘を上げる",   B::Elbow_up,      StepKind::Motion},
-        {"RCSDC", "肘を下げる",   B::Elbow_down,    StepKind::Motion},
-        {"RCRRC", "土台を右回転", B::Base_right,    StepKind::Motion},
-        {"RCRLC", "土台を左回転", B::Base_left,     StepKind::Motion},
-        {"RCAUC", "肩を上げる",   B::Shoulder_up,   StepKind::Motion},
-        {"RCADC", "肩を下げる",   B::Shoulder_down, StepKind::Motion},
-        {"RCNRC", "手首を右回転", B::Wrist_right,   StepKind::Motion},
-        {"RCNLC", "手首を左回転", B::Wrist_left,    StepKind::Motion},
-        {kWaitMarker, "一時停止", B::cmdWait,       StepKind::Wait},
+        {"RCFCC", QT_TRANSLATE_NOOP("kt540", "指を閉じる"),   B::Gripper_close, StepKind::Motion},
+        {"RCFOC", QT_TRANSLATE_NOOP("kt540", "指を開く"),     B::Gripper_open,  StepKind::Motion},
+        {"RCSUC", QT_TRANSLATE_NOOP("kt540", "肘を上げる"),   B::Elbow_up,      StepKind::Motion},
+        {"RCSDC", QT_TRANSLATE_NOOP("kt540", "肘を下げる"),   B::Elbow_down,    StepKind::Motion},
+        {"RCRRC", QT_TRANSLATE_NOOP("kt540", "土台を右回転"), B::Base_right,    StepKind::Motion},
+        {"RCRLC", QT_TRANSLATE_NOOP("kt540", "土台を左回転"), B::Base_left,     StepKind::Motion},
+        {"RCAUC", QT_TRANSLATE_NOOP("kt540", "肩を上げる"),   B::Shoulder_up,   StepKind::Motion},
+        {"RCADC", QT_TRANSLATE_NOOP("kt540", "肩を下げる"),   B::Shoulder_down, StepKind::Motion},
+        {"RCNRC", QT_TRANSLATE_NOOP("kt540", "手首を右回転"), B::Wrist_right,   StepKind::Motion},
+        {"RCNLC", QT_TRANSLATE_NOOP("kt540", "手首を左回転"), B::Wrist_left,    StepKind::Motion},
+        {kWaitMarker, QT_TRANSLATE_NOOP("kt540", "一時停止"), B::cmdWait,       StepKind::Wait},
     }};
     return table;
 }
@@ -90,8 +92,8 @@ std::optional<QString> movingJointLabel(const QString &code)
     if (!button)
         return std::nullopt;
     if (const std::optional<ManualMotion> motion = manualMotion(*button))
-        return QString::fromUtf8(motion->label);
-    return QString::fromUtf8(playbackLookup(code)->label); // the pause, which no jog sends
+        return text::t(motion->label);
+    return text::t(playbackLookup(code)->label); // the pause, which no jog sends
 }
 
 const std::array<StopEntry, kJogButtonCount> &stopAllSequence()

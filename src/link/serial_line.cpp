@@ -1,6 +1,7 @@
 #include "serial_line.h"
 
 #include "port_open_failure.h"
+#include "port_traps.h"
 #include "texts.h"
 
 #include <QDeadlineTimer>
@@ -53,7 +54,7 @@ constexpr int kWriteTimeoutMs = 1000;
 constexpr qint64 kReceiveQueueBytes = 4096;
 
 // Opens a port at 9600 8N1 with RTS and DTR asserted, or says why it could not.
-OpenResult openPort(QSerialPort &port, const QString &device)
+OpenResult openPort(QSerialPort &port, const QString &device, const std::optional<SystemReport> &report)
 {
     if (const QString refused = refusedAsPort(device); !refused.isEmpty())
         return {OpenFailure::Other, refused};
@@ -64,7 +65,9 @@ OpenResult openPort(QSerialPort &port, const QString &device)
     port.setStopBits(QSerialPort::OneStop);
     port.setFlowControl(QSerialPort::NoFlowControl);
     if (!port.open(QIODevice::ReadWrite)) {
-        const OpenResult result = explainedOpenFailure(device, {classify(port.error()), port.errorString()});
+        OpenResult result = explainedOpenFailure(device, {classify(port.error()), port.errorString()});
+        if (report)
+            result = withTrapAdvice(device, result, *report);
         port.clearError();
         return result;
     }
@@ -105,7 +108,7 @@ void QtSerialLine::startSession()
 OpenResult QtSerialLine::open(const QString &device)
 {
     ++session_;
-    const OpenResult result = openPort(*port_, device);
+    const OpenResult result = openPort(*port_, device, report_);
     if (result.ok())
         startSession();
     return result;
@@ -114,7 +117,7 @@ OpenResult QtSerialLine::open(const QString &device)
 OpenResult QtSerialLine::openInstead(const QString &device)
 {
     auto candidate = makePort();
-    const OpenResult result = openPort(*candidate, device);
+    const OpenResult result = openPort(*candidate, device, report_);
     if (!result.ok())
         return result;
     close();
@@ -218,6 +221,11 @@ QString defaultBoardDevice()
 #else
     return QStringLiteral("/dev/ttyS0");
 #endif
+}
+
+QString QtSerialLine::adviceForFirstError() const
+{
+    return report_ ? kt540::adviceForFirstError(*report_) : QString();
 }
 
 } // namespace kt540

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QSerialPort;
 
@@ -13,7 +14,18 @@ enum class OpenFailure { None, NotFound, Busy, Permission, Other };
 struct OpenResult {
     OpenFailure failure = OpenFailure::None;
     QString reason; // the system's own words, for the log and the message box
+    QString advice; // what to do, for the message box only (starts with a line end); may be empty
+    OpenResult() = default;
+    OpenResult(OpenFailure failure_, QString reason_, QString advice_ = {})
+        : failure(failure_), reason(std::move(reason_)), advice(std::move(advice_))
+    {
+    }
     bool ok() const { return failure == OpenFailure::None; }
+};
+
+// Where the system reports its processes: /proc, or a tree made to look like it (port_traps.h).
+struct SystemReport {
+    QString procRoot = QStringLiteral("/proc");
 };
 
 // The board speaks at this rate only.
@@ -46,6 +58,9 @@ public:
     // The real line then closes itself once the event loop runs, so a dead device is let go
     // even while nothing reads it; lost() stays true until the line is opened or closed again.
     virtual bool lost() const = 0;
+    // What the system around the line may have done when the board's first answer is ERROR
+    // (a modem prober's commands, say), for the box; empty when nothing is known.
+    virtual QString adviceForFirstError() const { return {}; }
 };
 
 class QtSerialLine final : public SerialLine {
@@ -60,6 +75,10 @@ public:
     QByteArray readAvailable() override;
     void waitForInput(int ms) override;
     bool lost() const override;
+    QString adviceForFirstError() const override;
+    // Tells a failed open and a first ERROR with what this report says (the busy port's process,
+    // brltty, ModemManager); without it the line tells only what the serial port says.
+    void consultSystem(const SystemReport &report) { report_ = report; }
 
 private:
     std::unique_ptr<QSerialPort> makePort();
@@ -72,6 +91,7 @@ private:
     QByteArray held_;    // input taken out of the port during a write, oldest first
     bool lost_ = false;  // the device went away since the line was last opened or closed
     int session_ = 0;    // counts opens and closes, so a late close cannot hit a newer session
+    std::optional<SystemReport> report_;
 };
 
 // The device that stands for the board's port 1 when no --port is given.

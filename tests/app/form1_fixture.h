@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <functional>
 #include <QTest>
 #include <memory>
@@ -51,6 +52,8 @@ struct Form1Fixture {
     Prompts *promptsOverride = nullptr; // set by a setup step to ask through real boxes, say
     SimulatedBoard *simulatedBoard = nullptr; // set by a setup step to offer it in the port menu
     std::function<void()> whenEnding; // runs as the program ends, before anything after it
+    LogFile *logFile = nullptr;       // set by a setup step to keep the log in a file
+    std::function<bool(const QUrl &)> openUrl; // set by a setup step to see what the desktop is asked to open
 
     using Setup = std::function<void(Form1Fixture &)>;
 
@@ -133,6 +136,8 @@ struct Form1Fixture {
         };
         services.simulatedBoard = simulatedBoard;
         services.gamepads = &gamepads;
+        services.logFile = logFile;
+        services.openUrl = openUrl;
         form = std::make_unique<Form1>(services);
         form->Load();
     }

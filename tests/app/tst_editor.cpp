@@ -206,11 +206,12 @@ void Editor::opensWithCtrlEAndFromTheMenuOnce()
     auto f = Form1Fixture::withMissingDevice();
     f->form->program().append(QStringLiteral("RCFCC"), QStringLiteral("300"));
     f->form->program().append(QStringLiteral("waitT"), QStringLiteral("800"));
-    // The menu stands between the port menu and the about item.
+    // The menu stands between the port menu and the language menu.
     QStringList titles;
     for (QAction *action : f->form->menuBar()->actions())
         titles.append(action->text());
-    QCOMPARE(titles, (QStringList{u("ﾌｧｲﾙ(&F)"), u("ﾎﾟｰﾄ(&P)"), u("ﾌﾟﾛｸﾞﾗﾑ(&R)"), u("ﾊﾞｰｼﾞｮﾝ情報(&A)")}));
+    QCOMPARE(titles, (QStringList{u("ﾌｧｲﾙ(&F)"), u("ﾎﾟｰﾄ(&P)"), u("ﾌﾟﾛｸﾞﾗﾑ(&R)"), u("言語 / Language(&L)"),
+                                  u("ﾊﾞｰｼﾞｮﾝ情報(&A)")}));
     auto *menu = f->form->findChild<QMenu *>(QStringLiteral("program"));
     QVERIFY(menu);
     QCOMPARE(menu->actions().first()->text(), u("編集(&E)..."));

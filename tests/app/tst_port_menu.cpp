@@ -249,9 +249,10 @@ void PortMenu::menuStandsBetweenFileAndVersion()
     QVERIFY(file && port && version);
     QCOMPARE(port->title(), u("ﾎﾟｰﾄ(&P)"));
     auto *program = f->child<QMenu>("program");
-    QVERIFY(program);
-    QCOMPARE(f->form->menuBar()->actions(),
-             (QList<QAction *>{file->menuAction(), port->menuAction(), program->menuAction(), version}));
+    auto *language = f->child<QMenu>("language");
+    QVERIFY(program && language);
+    QCOMPARE(f->form->menuBar()->actions(), (QList<QAction *>{file->menuAction(), port->menuAction(),
+                                                              program->menuAction(), language->menuAction(), version}));
 }
 
 void PortMenu::menuListsTheSystemsPortsAndChecksTheOpenOne()

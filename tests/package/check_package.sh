@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder and checks it the way a user meets it.
 #   check_package.sh build    BUILD_DIR DEB_DIR CPACK   make the one .deb in DEB_DIR
-#   check_package.sh contents DEB_DIR VERSION           control fields, files, desktop entry, icons, pages
+#   check_package.sh contents DEB_DIR VERSION           control fields, files, desktop entries, icons, pages,
+#                                                       AppStream metadata
 #   check_package.sh program  DEB_DIR VERSION           the unpacked programs run, alone, from their new home
 #   check_package.sh apt      DEB_DIR                   apt can install it where nothing is installed yet
 #   check_package.sh lintian  DEB_DIR                   Debian's checker finds no error and no warning
@@ -154,6 +155,31 @@ check_manual_pages() {
   done
 }
 
+# check_metainfo ROOT VERSION: the AppStream metadata is valid, names both launchers the package
+# installs, and this release.
+check_metainfo() {
+  local root=$1 version=$2
+  need appstreamcli appstream
+  local metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+  [ ${#metainfo[@]} -eq 1 ] && [ -f "${metainfo[0]}" ] || fail "expected one usr/share/metainfo/*.metainfo.xml, found: ${metainfo[*]}"
+  local complaints
+  complaints=$(appstreamcli validate --no-net --no-color "${metainfo[0]}" 2>&1) || fail "appstreamcli validate: $complaints"
+  # The tree as a software centre reads it: the metadata together with the desktop entries.
+  complaints=$(appstreamcli validate-tree --no-net --no-color "$root" 2>&1) || fail "appstreamcli validate-tree: $complaints"
+  local id
+  id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "${metainfo[0]}")
+  [ "$(basename "${metainfo[0]}")" = "$id.metainfo.xml" ] || fail "the metadata file is not named after its id $id"
+  local launchers
+  launchers=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "${metainfo[0]}" | sort | tr '\n' ' ')
+  [ "$launchers" = "kt540-arm-ctrl-simulated.desktop kt540-arm-ctrl.desktop " ] || fail "launchables are: $launchers"
+  for launcher in $launchers; do
+    [ -f "$root/usr/share/applications/$launcher" ] || fail "the metadata launches $launcher, which is not installed"
+  done
+  grep -q "<release version=\"$version\"" "${metainfo[0]}" || fail "the metadata has no release $version"
+  grep -q '<content_rating type="oars-1.1"' "${metainfo[0]}" || fail "the metadata has no content rating"
+  [ "$(grep -c '<screenshot' "${metainfo[0]}")" -ge 2 ] || fail "the metadata shows fewer than two screenshots"
+}
+
 check_contents() {
   local version=$2
   deb=$(the_deb "$1")
@@ -164,6 +190,7 @@ check_contents() {
   check_desktop_entry "$root" kt540-arm-ctrl.desktop kt540-arm-ctrl
   check_desktop_entry "$root" kt540-arm-ctrl-simulated.desktop "kt540-arm-ctrl --simulated-board"
   check_manual_pages "$root" "$version"
+  check_metainfo "$root" "$version"
   echo "contents of $(basename "$deb") are as a user needs them"
 }
 
@@ -201,7 +228,7 @@ check_start() {
   [ -L "$link" ] || fail "the unpacked kt540-board-sim made no device link; its output: $(cat "$trace")"
 
   mkdir -p "$scratch/home"
-  HOME=$scratch/home XDG_DATA_HOME=$data QT_QPA_PLATFORM=offscreen \
+  HOME=$scratch/home XDG_DATA_HOME=$data XDG_STATE_HOME=$scratch/state QT_QPA_PLATFORM=offscreen \
     "$root/usr/bin/kt540-arm-ctrl" --port "$link" >"$scratch/program.out" 2>&1 &
   local program=$!
   pids+=("$program")
@@ -209,6 +236,10 @@ check_start() {
   for _ in $(seq 150); do [ -f "$auto_run" ] && break; sleep 0.1; done
   [ -f "$auto_run" ] || fail "the unpacked program did not reach its load sequence: $(cat "$scratch/program.out")"
   kill -0 "$program" 2>/dev/null || fail "the unpacked program ended: $(cat "$scratch/program.out")"
+  # Its log lasts in the state folder, a file a day, each line after its date and time.
+  local logged=("$scratch/state/kt540-arm-ctrl/kt540-arm-ctrl-"*.log)
+  [ -f "${logged[0]}" ] && grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:.]{12} Port Open$' "${logged[0]}" \
+    || fail "the unpacked program's log file has no 'Port Open' line: ${logged[*]}"
   echo "the unpacked program opened $link and created $auto_run"
 }
 

@@ -60,6 +60,10 @@ void CommandLine::answersWithoutADisplay_data()
         << QStringList{"--no-such-option"} << 64 << true << "kt540-arm-ctrl: Unknown option 'no-such-option'.";
     QTest::newRow("unknown option after a toolkit option")
         << QStringList{"-style", "fusion", "--bogus"} << 64 << true << "kt540-arm-ctrl: Unknown option 'bogus'.";
+    QTest::newRow("--lang in a language it does not speak")
+        << QStringList{"--lang", "de"} << 64 << true << "kt540-arm-ctrl: --lang takes ja or en, not 'de'.";
+    QTest::newRow("--lang without its value")
+        << QStringList{"--lang"} << 64 << true << "kt540-arm-ctrl: Missing value after '--lang'.";
     QTest::newRow("--port without its value")
         << QStringList{"--port"} << 64 << true << "kt540-arm-ctrl: Missing value after '--port'.";
     QTest::newRow("--play with an unknown option")

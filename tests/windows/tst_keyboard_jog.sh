@@ -43,7 +43,7 @@ echo "the display repeats a held key: $presses presses in 1 s"
 mkdir -p "$scratch/data/KT540 ARM CTRL" "$scratch/config"
 autorun="$scratch/data/KT540 ARM CTRL/auto_run.txt"
 start_board
-HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config \
+HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state \
   "$build/kt540-arm-ctrl" --port "$port" >"$scratch/program.log" 2>&1 &
 pids+=($!)
 window=$(wait_for_window '^KT540 ARM CTRL$')

@@ -9,6 +9,7 @@
 #include "stop_all_codes.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -47,6 +48,7 @@ public:
         // Settings and the auto-run file of its own: the player must not need or touch the user's.
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("state")));
         process.setProcessEnvironment(environment);
     }
 
@@ -224,9 +226,54 @@ private slots:
     void lostBoardEndsWithFailure_data();
     void lostBoardEndsWithFailure();
     void keepsTheArmOffItsEndStops();
+    void speaksTheChosenLanguageAndKeepsTheLog_data();
+    void speaksTheChosenLanguageAndKeepsTheLog();
     void refusesWhatItCannotPlay_data();
     void refusesWhatItCannotPlay();
 };
+
+void Player::speaksTheChosenLanguageAndKeepsTheLog_data()
+{
+    QTest::addColumn<QString>("remembered"); // the language menu's choice in the settings file
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("output");
+    const QStringList english{"Port Open", "Close the gripper", "0.3s", "Pause", "0.2s", "Open the gripper", "0.3s"};
+    QTest::newRow("--lang en") << QString() << QStringList{"--lang", "en"} << english;
+    QTest::newRow("English remembered") << "en" << QStringList{} << english;
+    QTest::newRow("--lang ja over English remembered") << "en" << QStringList{"--lang", "ja"} << kListing;
+    QTest::newRow("nothing chosen") << QString() << QStringList{} << kListing;
+}
+
+void Player::speaksTheChosenLanguageAndKeepsTheLog()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, output);
+    BoardSimProcess board;
+    QVERIFY(board.start());
+    PlayerRun run;
+    if (!remembered.isEmpty()) {
+        QVERIFY(QDir().mkpath(run.dir.filePath(QStringLiteral("config/kt540-arm-ctrl"))));
+        QFile settings(run.dir.filePath(QStringLiteral("config/kt540-arm-ctrl/kt540-arm-ctrl.conf")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nlanguage=" + remembered.toLatin1() + "\n");
+    }
+    run.start(QStringList{"--play", run.file(kProgram), "--port", board.device()} + options);
+    const Played played = run.finish(&board);
+    QVERIFY2(played.exitCode == 0, qPrintable(played.errors));
+    QCOMPARE(played.output, output);
+    // The same lines, each after its date and time, in the day's log file.
+    const QDir logs(run.dir.filePath(QStringLiteral("state/kt540-arm-ctrl")));
+    const QStringList files = logs.entryList({QStringLiteral("kt540-arm-ctrl-*.log")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile log(logs.filePath(files.constFirst()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QStringList logged;
+    for (const QString &line : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        logged.append(line.section(u' ', 2)); // after the date and the time
+    QCOMPARE(logged.mid(1), output);
+    QVERIFY(logged.constFirst().startsWith(QStringLiteral("KT540 ARM CTRL ")));
+}
 
 void Player::playsTheFileAndEnds_data()
 {

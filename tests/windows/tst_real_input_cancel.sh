@@ -20,7 +20,7 @@ printf 'RCFCC%d\r\n' "$row_ms" >"$scratch/data/KT540 ARM CTRL/auto_run.txt"
 
 start_board
 
-HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config \
+HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state \
   "$build/kt540-arm-ctrl" --port "$port" >"$scratch/program.log" 2>&1 &
 program=$!
 pids+=($program)

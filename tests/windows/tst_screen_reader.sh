@@ -32,17 +32,22 @@ start_board --quiet
 mkdir -p "$scratch/data/KT540 ARM CTRL"
 printf 'RCFCC300\r\nrcsuc200\r\nwaitT800\r\n' >"$scratch/data/KT540 ARM CTRL/auto_run.txt"
 
-HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-  "$build/kt540-arm-ctrl" --port "$port" >"$scratch/program.log" 2>&1 &
-pids+=($!)
-# A search can trip over the splash window closing under it: it is simply tried again.
-windows=""
-for _ in $(seq 150); do
-  windows=$(xdotool search --onlyvisible --name '^KT540 ARM CTRL$' 2>/dev/null) && [ -n "$windows" ] && break
-  sleep 0.2
-done
-[ -n "$windows" ] || fail "the main window did not appear: $(cat "$scratch/program.log")"
-xdotool windowactivate --sync "$(head -n 1 <<<"$windows")"
+# start_program [OPTIONS...]: the program on the board's port, its main window active; sets program.
+start_program() {
+  HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state \
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/kt540-arm-ctrl" --port "$port" "$@" >"$scratch/program.log" 2>&1 &
+  program=$!
+  pids+=("$program")
+  # A search can trip over the splash window closing under it: it is simply tried again.
+  local windows=""
+  for _ in $(seq 150); do
+    windows=$(xdotool search --onlyvisible --name '^KT540 ARM CTRL$' 2>/dev/null) && [ -n "$windows" ] && break
+    sleep 0.2
+  done
+  [ -n "$windows" ] || fail "the main window did not appear: $(cat "$scratch/program.log")"
+  xdotool windowactivate --sync "$(head -n 1 <<<"$windows")"
+}
+start_program
 
 # Reads what the program shows in a window of this role and checks that every expected text is there.
 # Set `title` to read only the window of that title.
@@ -88,3 +93,26 @@ title="KT540 CTRL" expect_read alert \
   "保存(S)" "保存しない(N)" "キャンセル"
 xdotool key Escape
 echo "the question before a loss reads its three answers in Japanese"
+
+# The same in English, chosen for this run: the program's texts and the toolkit's own.
+kill "$program"
+wait "$program" 2>/dev/null || true
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^KT540 ARM CTRL$' >/dev/null 2>&1 || break
+  sleep 0.2
+done
+start_program --lang en
+xdotool key Return
+title="" expect_read alert "Exit the program?" "Yes" "No"
+xdotool key Escape
+
+xdotool key ctrl+f
+expect_read dialog "Open" "Cancel" "File name:" "Files of type:"
+xdotool key Escape
+echo "the exit question and the open dialog read in English"
+
+xdotool key ctrl+e
+title="Program editor - auto-run file" expect_read frame "1, Close the gripper, 300" \
+  "2, not played (unknown code \"rcsuc\"), 200" "3, Pause, 800" "Delete" "Insert a pause" "Play this row" \
+  "Play from here" "Save" "One way" "Other way" "Replay drift" "Balance"
+echo "the program editor's rows and buttons, and its balance panel's headings, read in English"

@@ -72,7 +72,7 @@ end_program
 
 mkdir -p "$scratch/config/kt540-arm-ctrl"
 printf '[link]\nport=simulated-board\n' >"$scratch/config/kt540-arm-ctrl/kt540-arm-ctrl.conf"
-HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config \
+HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state \
   "$build/kt540-arm-ctrl" >"$scratch/program.log" 2>&1 &
 program=$!
 
