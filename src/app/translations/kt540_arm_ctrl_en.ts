@@ -376,18 +376,6 @@ Start it again?</translation>
         <translation>Exit the program?</translation>
     </message>
     <message>
-        <source><byte value="xd"/>
-「はい」を選ぶと、プログラムを %1 に保存してから終了します</source>
-        <translation><byte value="xd"/>
-&quot;Yes&quot; saves the program to %1, then exits.</translation>
-    </message>
-    <message>
-        <source><byte value="xd"/>
-「はい」を選ぶと、%1 のプログラムを自動実行ファイル %2 に書き込んでから終了します</source>
-        <translation><byte value="xd"/>
-&quot;Yes&quot; writes the program of %1 to the auto-run file %2, then exits.</translation>
-    </message>
-    <message>
         <source>自動実行ファイル %1</source>
         <translation>the auto-run file %1</translation>
     </message>
@@ -588,24 +576,8 @@ Start it again?</translation>
         <translation>Joint</translation>
     </message>
     <message>
-        <source>%1まで (ms)</source>
-        <translation>To the %1 (ms)</translation>
-    </message>
-    <message>
         <source>開始位置 (%)</source>
         <translation>Start pose (%)</translation>
-    </message>
-    <message>
-        <source>正の向き 端から端 (ms)</source>
-        <translation>End to end, one way (ms)</translation>
-    </message>
-    <message>
-        <source>逆の向き 端から端 (ms)</source>
-        <translation>End to end, other way (ms)</translation>
-    </message>
-    <message>
-        <source>開始位置 (負の端から %)</source>
-        <translation>Start pose (% from the negative end)</translation>
     </message>
     <message>
         <source>測る</source>
@@ -646,10 +618,6 @@ Start it again?</translation>
     <message>
         <source>%1か%2</source>
         <translation>%1 or %2</translation>
-    </message>
-    <message>
-        <source>%1の可動範囲を測りました: %2 %3 ms、%4 %5 ms、開始位置 %6 %</source>
-        <translation>Measured the travel of the %1: %2 %3 ms, %4 %5 ms, start pose at %6 %</translation>
     </message>
     <message>
         <source>測る関節の「測る」を押してください</source>
@@ -872,28 +840,12 @@ The file could not be put back as it was. Please check what it holds.</translati
         <translation>Text files (*.txt)</translation>
     </message>
     <message>
-        <source><byte value="xd"/>
-教示したプログラムを自動実行ファイルに保存できませんでした。保存せずに終了しますか？</source>
-        <translation><byte value="xd"/>
-The taught program could not be saved to the auto-run file. Exit without saving?</translation>
-    </message>
-    <message>
-        <source><byte value="xd"/>
-プログラムを保存できませんでした。保存せずに終了しますか？</source>
-        <translation><byte value="xd"/>
-The program could not be saved. Exit without saving?</translation>
-    </message>
-    <message>
         <source>自動実行ファイルを使えません。空のプログラムで起動しました: %1</source>
         <translation>The auto-run file cannot be used. Started with an empty program: %1</translation>
     </message>
     <message>
         <source>使えなかった自動実行ファイルを %1 に残しました</source>
         <translation>Kept the auto-run file that could not be used as %1</translation>
-    </message>
-    <message>
-        <source>%1 行目は再生しません: 時間が 600000 ミリ秒 (10 分) 以下の数ではありません</source>
-        <translation>Rows %1 are not played: their time is not a number of at most 600000 ms (10 minutes)</translation>
     </message>
     <message>
         <source>使えなかった元のファイルを残せません (%1)</source>
@@ -922,14 +874,6 @@ The program could not be saved. Exit without saving?</translation>
     <message>
         <source>保存していない記録 (%1 ステップ)</source>
         <translation>an unsaved recording (%1 steps)</translation>
-    </message>
-    <message>
-        <source>%1があります。記録を開始すると失われます。記録を開始しますか？</source>
-        <translation>There are %1. Starting a recording loses them. Start recording?</translation>
-    </message>
-    <message>
-        <source>%1があります。%2 を開くと失われます。開きますか？</source>
-        <translation>There are %1. Opening %2 loses them. Open it?</translation>
     </message>
     <message>
         <source>ﾌﾟﾛｸﾞﾗﾑ(&amp;R)</source>
@@ -1218,6 +1162,386 @@ sudo systemctl disable --now ModemManager</translation>
     <message>
         <source>Form2</source>
         <translation>Form2</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+「保存」を選ぶと、プログラムを %1 に保存してから終了します</source>
+        <translation><byte value="xd"/>
+&quot;Save&quot; saves the program to %1, then exits.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+「保存」を選ぶと、%1 のプログラムを自動実行ファイル %2 に書き込んでから終了します</source>
+        <translation><byte value="xd"/>
+&quot;Save&quot; writes the program of %1 into the auto-run file %2, then exits.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+記録したステップがありません。「保存」を選ぶと、自動実行ファイル %1 を空にしてから終了します。「保存しない」を選ぶと、自動実行ファイルを変えずに終了します</source>
+        <translation><byte value="xd"/>
+No steps were recorded. &quot;Save&quot; empties the auto-run file %1, then exits. &quot;Don't Save&quot; exits and leaves the auto-run file as it is.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+プログラムにステップがありません。「保存」を選ぶと、%1 を空にしてから終了します。「保存しない」を選ぶと、ファイルを変えずに終了します</source>
+        <translation><byte value="xd"/>
+The program has no steps. &quot;Save&quot; empties %1, then exits. &quot;Don't Save&quot; exits and leaves the file as it is.</translation>
+    </message>
+    <message>
+        <source>%1 行目で中断しました (Ctrl+Z)。fg で続きを再生します。Ctrl+C で終わります</source>
+        <translation>Paused at row %1 (Ctrl+Z). fg plays on from there; Ctrl+C ends the run</translation>
+    </message>
+    <message>
+        <source>ボードが再起動しました。続きを再生します</source>
+        <translation>The board restarted. Playing on</translation>
+    </message>
+    <message>
+        <source>ポート %1 が切断されました。<byte value="xd"/>
+ケーブルを確認してください。再生を終えます</source>
+        <translation>Port %1 was disconnected.<byte value="xd"/>
+Check the cable. The run ends</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+そのプログラムを終了してから、もう一度実行してください。別のポートは --port で選べます</source>
+        <translation><byte value="xd"/>
+Close that program, then run this again. --port chooses another port</translation>
+    </message>
+    <message>
+        <source>中断中のため、次の行 (F10) は使えません。再開 (F6) で続きを再生します</source>
+        <translation>The run is paused, so Next row (F10) does nothing. Resume (F6) plays on</translation>
+    </message>
+    <message>
+        <source>次の行を待っていて関節は止まっているため、中断 (F6) は使えません。次の行 (F10) で再生します</source>
+        <translation>The run is waiting for the next row with every joint stopped, so Pause (F6) does nothing. Next row (F10) plays it</translation>
+    </message>
+    <message>
+        <source>ボードが ERROR を返したため、関節は動いていません。この操作は記録しません</source>
+        <translation>The board answered ERROR, so the joint did not move. This press is not recorded</translation>
+    </message>
+    <message>
+        <source>関節のボタンを押している間は再生できません。ボタンを離してから、もう一度操作してください</source>
+        <translation>A joint button is held, so the program cannot play. Let go of the button, then try again</translation>
+    </message>
+    <message>
+        <source>ゲームパッドで動かす(&amp;J)</source>
+        <translation>&amp;Jog with a game controller</translation>
+    </message>
+    <message>
+        <source>ゲームパッドの割り当て(&amp;B)...</source>
+        <translation>Game controller &amp;buttons...</translation>
+    </message>
+    <message>
+        <source>ゲームパッドの割り当て</source>
+        <translation>Game controller buttons</translation>
+    </message>
+    <message>
+        <source>ゲームパッドが見つかりません。つなぐと、ここに名前が出ます</source>
+        <translation>No game controller found. Plug one in and its name appears here</translation>
+    </message>
+    <message>
+        <source>ゲームパッド: %1</source>
+        <translation>Game controller: %1</translation>
+    </message>
+    <message>
+        <source>動き</source>
+        <translation>Movement</translation>
+    </message>
+    <message>
+        <source>ボタン・スティック</source>
+        <translation>Button or stick</translation>
+    </message>
+    <message>
+        <source>割り当てる</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>割り当てるボタンを押してください…</source>
+        <translation>Press the button to assign...</translation>
+    </message>
+    <message>
+        <source>(なし)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>押されている: %1</source>
+        <translation>Held: %1</translation>
+    </message>
+    <message>
+        <source>押されている: なし</source>
+        <translation>Held: nothing</translation>
+    </message>
+    <message>
+        <source>Start ボタンでプログラムを実行する(&amp;S)</source>
+        <translation>The &amp;Start button plays the program</translation>
+    </message>
+    <message>
+        <source>標準の割り当てに戻す(&amp;D)</source>
+        <translation>Back to the &amp;default buttons</translation>
+    </message>
+    <message>
+        <source>停止 (実行・開始位置に戻すを取り消し、すべての関節を止める)</source>
+        <translation>Stop (cancels a run or the way back, stops every joint)</translation>
+    </message>
+    <message>
+        <source>実行</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>ゲームパッド %1 を読む権限がありません。次のコマンドで input グループに参加してから、ログインし直してください: sudo usermod -aG input $USER</source>
+        <translation>Not allowed to read the game controller %1. Join the input group with this command, then log in again: sudo usermod -aG input $USER</translation>
+    </message>
+    <message>
+        <source>ゲームパッドをつなぎました: %1</source>
+        <translation>Game controller plugged in: %1</translation>
+    </message>
+    <message>
+        <source>ゲームパッドが外れました: %1</source>
+        <translation>Game controller unplugged: %1</translation>
+    </message>
+    <message>
+        <source>下のボタン (A/×)</source>
+        <translation>Bottom button (A/×)</translation>
+    </message>
+    <message>
+        <source>右のボタン (B/○)</source>
+        <translation>Right button (B/○)</translation>
+    </message>
+    <message>
+        <source>上のボタン (Y/△)</source>
+        <translation>Top button (Y/△)</translation>
+    </message>
+    <message>
+        <source>左のボタン (X/□)</source>
+        <translation>Left button (X/□)</translation>
+    </message>
+    <message>
+        <source>L1/LB</source>
+        <translation>L1/LB</translation>
+    </message>
+    <message>
+        <source>R1/RB</source>
+        <translation>R1/RB</translation>
+    </message>
+    <message>
+        <source>L2/LT</source>
+        <translation>L2/LT</translation>
+    </message>
+    <message>
+        <source>R2/RT</source>
+        <translation>R2/RT</translation>
+    </message>
+    <message>
+        <source>Back/Select</source>
+        <translation>Back/Select</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>ホームボタン</source>
+        <translation>Home button</translation>
+    </message>
+    <message>
+        <source>左スティック押し込み</source>
+        <translation>Left stick pressed in</translation>
+    </message>
+    <message>
+        <source>右スティック押し込み</source>
+        <translation>Right stick pressed in</translation>
+    </message>
+    <message>
+        <source>十字キー ↑</source>
+        <translation>D-pad ↑</translation>
+    </message>
+    <message>
+        <source>十字キー ↓</source>
+        <translation>D-pad ↓</translation>
+    </message>
+    <message>
+        <source>十字キー ←</source>
+        <translation>D-pad ←</translation>
+    </message>
+    <message>
+        <source>十字キー →</source>
+        <translation>D-pad →</translation>
+    </message>
+    <message>
+        <source>左スティック ←</source>
+        <translation>Left stick ←</translation>
+    </message>
+    <message>
+        <source>左スティック →</source>
+        <translation>Left stick →</translation>
+    </message>
+    <message>
+        <source>左スティック ↑</source>
+        <translation>Left stick ↑</translation>
+    </message>
+    <message>
+        <source>左スティック ↓</source>
+        <translation>Left stick ↓</translation>
+    </message>
+    <message>
+        <source>右スティック ←</source>
+        <translation>Right stick ←</translation>
+    </message>
+    <message>
+        <source>右スティック →</source>
+        <translation>Right stick →</translation>
+    </message>
+    <message>
+        <source>右スティック ↑</source>
+        <translation>Right stick ↑</translation>
+    </message>
+    <message>
+        <source>右スティック ↓</source>
+        <translation>Right stick ↓</translation>
+    </message>
+    <message>
+        <source>L2/LT (アナログ)</source>
+        <translation>L2/LT (analogue)</translation>
+    </message>
+    <message>
+        <source>R2/RT (アナログ)</source>
+        <translation>R2/RT (analogue)</translation>
+    </message>
+    <message>
+        <source>ボタン %1</source>
+        <translation>Button %1</translation>
+    </message>
+    <message>
+        <source>軸 %1 −</source>
+        <translation>Axis %1 −</translation>
+    </message>
+    <message>
+        <source>軸 %1 ＋</source>
+        <translation>Axis %1 +</translation>
+    </message>
+    <message>
+        <source>端から端までの時間 (ms)</source>
+        <translation>End to end (ms)</translation>
+    </message>
+    <message>
+        <source>「%1」</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1から</source>
+        <translation>from the %1</translation>
+    </message>
+    <message>
+        <source>%1 「%2」の向き 端から端までの時間 (ms)</source>
+        <translation>%1, &quot;%2&quot; way, end to end (ms)</translation>
+    </message>
+    <message>
+        <source>%1 開始位置 %2から (%)</source>
+        <translation>%1, start pose from the %2 (%)</translation>
+    </message>
+    <message>
+        <source>%1 「%2」の時間「%3」は使えません。0 (未測定) から 600000 までの整数 (ms) を入力してください</source>
+        <translation>%1, &quot;%2&quot;: the time &quot;%3&quot; cannot be used. Type a whole number of ms from 0 (not measured) to 600000</translation>
+    </message>
+    <message>
+        <source>%1 開始位置「%2」は使えません。0 から 100 までの数 (%、小数点以下 1 桁まで) を入力してください</source>
+        <translation>%1, start pose &quot;%2&quot; cannot be used. Type a number from 0 to 100 (%, at most one decimal)</translation>
+    </message>
+    <message>
+        <source>%1: 片方の向きの時間だけでは使えません。両方の向きを入力するか、両方を空にしてください</source>
+        <translation>%1: a time for one way alone cannot be used. Type both ways, or leave both empty</translation>
+    </message>
+    <message>
+        <source>余裕「%1」は使えません。0 から 45 までの整数 (%) を入力してください</source>
+        <translation>The margin &quot;%1&quot; cannot be used. Type a whole number from 0 to 45 (%)</translation>
+    </message>
+    <message>
+        <source>%1: 「%2」の向きは %3 ms、「%4」の向きは %5 ms で、半分以上違います。どちらかの向きで端まで届かなかったか、途中でボタンを離したのかもしれません。この値を使いますか？</source>
+        <translation>%1: the &quot;%2&quot; way took %3 ms and the &quot;%4&quot; way %5 ms, more than half apart. Perhaps one drive did not reach its end, or the button was let go on the way. Use these figures?</translation>
+    </message>
+    <message>
+        <source>この値を使う(&amp;U)</source>
+        <translation>&amp;Use these figures</translation>
+    </message>
+    <message>
+        <source>測り直す(&amp;R)</source>
+        <translation>&amp;Measure again</translation>
+    </message>
+    <message>
+        <source>%1の可動範囲を測りました: 端から端まで「%2」の向きに %3 ms、「%4」の向きに %5 ms、開始位置は%6から %7 %</source>
+        <translation>Measured the travel of the %1: end to end %3 ms the &quot;%2&quot; way and %5 ms the &quot;%4&quot; way; start pose %7 % from the %6</translation>
+    </message>
+    <message>
+        <source>%1 を開きました (%2 行)</source>
+        <translation>Opened %1 (%2 rows)</translation>
+    </message>
+    <message>
+        <source>%1 行目は再生しません: 時間が 0 から 600000 ミリ秒 (10 分) までの数ではありません</source>
+        <translation>Rows %1 are not played: their time is not a number from 0 to 600000 ms (10 minutes)</translation>
+    </message>
+    <message>
+        <source>%1があります。記録を開始すると失われます。<byte value="xd"/>
+「保存」を選ぶと、プログラムを %2 に保存してから記録を開始します</source>
+        <translation>There are %1. Starting a recording loses them.<byte value="xd"/>
+&quot;Save&quot; saves the program to %2, then starts recording</translation>
+    </message>
+    <message>
+        <source>%1があります。%2 を開くと失われます。<byte value="xd"/>
+「保存」を選ぶと、プログラムを %3 に保存してから開きます</source>
+        <translation>There are %1. Opening %2 loses them.<byte value="xd"/>
+&quot;Save&quot; saves the program to %3, then opens it</translation>
+    </message>
+    <message>
+        <source>保存しない(&amp;N)</source>
+        <translation>Do&amp;n't Save</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+保存できなかったため、終了しませんでした</source>
+        <translation><byte value="xd"/>
+The program could not be saved, so it did not exit</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+保存できなかったため、記録を開始しませんでした</source>
+        <translation><byte value="xd"/>
+The program could not be saved, so the recording did not start</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+保存できなかったため、ファイルを開きませんでした</source>
+        <translation><byte value="xd"/>
+The program could not be saved, so the file was not opened</translation>
+    </message>
+    <message>
+        <source>その名前は自動実行ファイルか開いたファイルを指しています</source>
+        <translation>that name leads to the auto-run file or to the file that is open</translation>
+    </message>
+    <message>
+        <source>保存していないステップを残せませんでした: %1</source>
+        <translation>The steps no save had written could not be kept: %1</translation>
+    </message>
+    <message>
+        <source>前回の終了 (ログアウトなど) の時に保存されていなかった %1 ステップが %2 に残っています。<byte value="xd"/>
+「はい」を選ぶと、このステップをプログラムにします (保存はまだしません)。「いいえ」を選ぶと、このステップを捨てます。どちらの場合もこのファイルは削除されます</source>
+        <translation>%1 steps that were not saved when the program last ended (a log-out, say) are kept in %2.<byte value="xd"/>
+&quot;Yes&quot; makes them the program (not saved yet). &quot;No&quot; throws them away. Either way the file is removed</translation>
+    </message>
+    <message>
+        <source>前回保存されていなかった %1 ステップをプログラムにしました</source>
+        <translation>The %1 steps not saved last time are now the program</translation>
+    </message>
+    <message>
+        <source>前回保存されていなかったステップを捨てました</source>
+        <translation>Threw away the steps not saved last time</translation>
+    </message>
+    <message>
+        <source>前回保存されていなかったステップのファイル %1 を読めません: %2</source>
+        <translation>Cannot read %1, the steps not saved last time: %2</translation>
+    </message>
+    <message>
+        <source>ファイル %1 を削除できません</source>
+        <translation>Cannot remove the file %1</translation>
     </message>
 </context>
 </TS>
