@@ -433,7 +433,7 @@ void Player::ctrlZPausesAndFgGoesOn()
     QVERIFY(run.waitForState('T'));
     QTest::qWait(200); // the trace lines of what came before the stop
     const QStringList atStop = board.frames();
-    QCOMPARE(atStop, QStringList{"RCNRC"} + ownStopFirst("RCNR0");
+    QCOMPARE(atStop, QStringList{"RCNRC"} + ownStopFirst("RCNR0"));
     verifyEveryStartStopped(board);
     QTest::qWait(1500);
     QCOMPARE(run.state(), 'T');
