@@ -10,6 +10,7 @@
 #include "stop_all_codes.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -614,6 +615,8 @@ void ArmEngineTest::aRecordedStepIsAChangeToSave()
     rig.engine.replaceProgram(read, QStringLiteral("/tmp/lesson.txt"));
     QVERIFY(!rig.engine.document().modified());
     QVERIFY(rig.engine.exitSave().path.isEmpty());
+    // Every view of the program (the editor's title, its save) is told, not only the exit.
+    QSignalSpy told(&rig.engine.document(), &ProgramDocument::stateChanged);
     rig.engine.setRecordMode(RecordMode::Automatic);
     if (pause) {
         rig.engine.pressPause();
@@ -626,6 +629,7 @@ void ArmEngineTest::aRecordedStepIsAChangeToSave()
     }
     QCOMPARE(rig.engine.program().StepCount, qint16(2));
     QVERIFY(rig.engine.document().modified());
+    QCOMPARE(told.count(), 1);
     QCOMPARE(rig.engine.exitSave().path, QStringLiteral("/tmp/lesson.txt"));
 }
 

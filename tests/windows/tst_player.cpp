@@ -369,7 +369,7 @@ void Player::closedOutputNeverEndsThePlayer_data()
     // Ctrl+C reaches tee and the player together; tee is gone when キャンセルしました is written.
     QTest::newRow("| tee, then Ctrl+C")
         << QByteArray("RCNRC5000\r\n") << QStringList{"--line-rate", "9600"} << false << SIGINT << 128 + SIGINT
-        << QStringList{"RCNRC"} + kStopAll;
+        << QStringList{"RCNRC"} + ownStopFirst("RCNR0");
 }
 
 void Player::closedOutputNeverEndsThePlayer()
