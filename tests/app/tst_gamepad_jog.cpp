@@ -327,8 +327,8 @@ void GamepadJogging::stopButtonEndsARun_data()
     QTest::addColumn<QString>("during");
     QTest::addColumn<quint16>("button");
     QTest::addColumn<QStringList>("stops"); // after the first row's start code
-    QTest::newRow("a row's wait, the right face button") << "wait" << quint16(BTN_EAST) << kStopAll;
-    QTest::newRow("a row's wait, Back/Select") << "wait" << quint16(BTN_SELECT) << kStopAll;
+    QTest::newRow("a row's wait, the right face button") << "wait" << quint16(BTN_EAST) << ownStopFirst("RCFO0"); // the moving joint first
+    QTest::newRow("a row's wait, Back/Select") << "wait" << quint16(BTN_SELECT) << ownStopFirst("RCFO0");
     // The pause's stop-all, the row's own stop first, then the cancel's.
     QTest::newRow("a pause") << "pause" << quint16(BTN_EAST) << ownStopFirst("RCFO0") + kStopAll;
 }
@@ -394,7 +394,7 @@ void GamepadJogging::stopButtonEndsTheWayBack()
     f->clock.onSleep = nullptr;
     QVERIFY(f->clock.sleeps.size() <= 3);
     QCOMPARE(f->log().last(), QStringLiteral("キャンセルしました"));
-    QCOMPARE(settledFrames(*f, before + 11).mid(before), QStringList{"RCRLC"} + kStopAll);
+    QCOMPARE(settledFrames(*f, before + 11).mid(before), QStringList{"RCRLC"} + ownStopFirst("RCRL0"));
 }
 
 // Start plays the program as 実行 does, only once the layout window allows it; it never cancels.

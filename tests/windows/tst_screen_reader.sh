@@ -101,6 +101,9 @@ for _ in $(seq 50); do
   xdotool search --onlyvisible --name '^KT540 ARM CTRL$' >/dev/null 2>&1 || break
   sleep 0.2
 done
+# The row deleted above was kept for the next start (a termination signal loses nothing); the
+# English part starts from the file as it was, without that question.
+rm -f "$scratch/data/KT540 ARM CTRL/auto_run.txt.recovered"
 start_program --lang en
 xdotool key Return
 title="" expect_read alert "Exit the program?" "Yes" "No"
