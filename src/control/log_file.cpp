@@ -33,7 +33,7 @@ LogFile::LogFile(QString folder, std::function<QDateTime()> now) : folder_(std::
 QString LogFile::defaultFolder()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification: a relative path is to be ignored.
+    // XDG: a relative state folder is no folder of the user's, and is ignored.
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
     return state + QStringLiteral("/kt540-arm-ctrl");
